@@ -1,0 +1,50 @@
+#pragma once
+
+#include "host/ActionService.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sandbox {
+
+class Trace;
+
+// The action service: action listeners by (code, channel), and the actions the module posts.
+class ActionService final : public IActionService {
+public:
+    explicit ActionService(Trace& trace) : m_Trace(trace) {}
+
+    void PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
+                    ICharacter* sender) override;
+    int32_t AddActionListener(IActionListener* listener, uint16_t action, int32_t channel, int32_t reserved,
+                              const char* name) override;
+    int32_t RemoveActionListener(IActionListener* listener, uint16_t action, int32_t channel,
+                                 int32_t reserved) override;
+
+    void Refuse(int32_t action, int32_t channel) { m_Refused.insert({action, channel}); }
+
+    // Hands the action to the listeners of (code, channel) in registration order; without a
+    // channel, that of the first registration for the code. Returns how many heard it.
+    int Deliver(uint16_t code, std::optional<int32_t> channel, const std::vector<uint8_t>& data);
+
+    void AppendLeftovers(std::vector<std::string>& out) const;
+
+private:
+    struct Registration {
+        uint64_t nSerial;
+        IActionListener* pListener;
+        uint16_t nAction;
+        int32_t nChannel;
+    };
+
+    Trace& m_Trace;
+    std::vector<Registration> m_Registrations;
+    std::set<std::pair<int32_t, int32_t>> m_Refused;
+    uint64_t m_nNextSerial = 0;
+};
+
+} // namespace sandbox

@@ -1,0 +1,157 @@
+#include "sandbox/host/Gbk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace sandbox {
+
+namespace {
+
+// One iconv conversion for the length of a call.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_Cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Ok()) {
+            iconv_close(m_Cd);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Ok() const { return m_Cd != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole input converted, or nullopt when any of it is invalid or incomplete.
+    std::optional<std::string> Convert(std::string_view input) {
+        iconv(m_Cd, nullptr, nullptr, nullptr, nullptr);
+        std::string output;
+        char buffer[256];
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        while (inLeft > 0) {
+            char* out = buffer;
+            size_t outLeft = sizeof(buffer);
+            const size_t result = iconv(m_Cd, &in, &inLeft, &out, &outLeft);
+            output.append(buffer, static_cast<size_t>(out - buffer));
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+                return std::nullopt;
+            }
+        }
+        return output;
+    }
+
+private:
+    iconv_t m_Cd;
+};
+
+// glibc knows the code page by both names; older installations may lack one of them.
+Converter* OpenGbk(std::optional<Converter>& slot, bool toGbk) {
+    for (const char* name : {"GBK", "CP936"}) {
+        slot.emplace(toGbk ? name : "UTF-8", toGbk ? "UTF-8" : name);
+        if (slot->Ok()) {
+            return &*slot;
+        }
+    }
+    return nullptr;
+}
+
+void AppendHexEscape(std::string& out, unsigned char byte) {
+    static const char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0x0F];
+}
+
+bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+bool IsTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+} // namespace
+
+std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
+    std::optional<Converter> slot;
+    Converter* converter = OpenGbk(slot, true);
+    if (converter == nullptr) {
+        return std::nullopt;
+    }
+    return converter->Convert(utf8);
+}
+
+std::string GbkToTrace(std::string_view gbk) {
+    std::optional<Converter> slot;
+    Converter* converter = OpenGbk(slot, false);
+    std::string out;
+    out.reserve(gbk.size());
+    size_t i = 0;
+    while (i < gbk.size()) {
+        const auto byte = static_cast<unsigned char>(gbk[i]);
+        if (byte < 0x80) {
+            switch (byte) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                if (byte < 0x20) {
+                    AppendHexEscape(out, byte);
+                } else {
+                    out += static_cast<char>(byte);
+                }
+            }
+            ++i;
+            continue;
+        }
+        // A lead byte without a trail byte is escaped alone, so that the next byte is read afresh.
+        if (!IsLeadByte(byte) || i + 1 >= gbk.size() ||
+            !IsTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+            AppendHexEscape(out, byte);
+            ++i;
+            continue;
+        }
+        std::optional<std::string> decoded;
+        if (converter != nullptr) {
+            decoded = converter->Convert(gbk.substr(i, 2));
+        }
+        if (decoded && !decoded->empty()) {
+            out += *decoded;
+        } else {
+            AppendHexEscape(out, byte);
+            AppendHexEscape(out, static_cast<unsigned char>(gbk[i + 1]));
+        }
+        i += 2;
+    }
+    return out;
+}
+
+std::string QuoteGbk(std::string_view gbk) {
+    return "\"" + GbkToTrace(gbk) + "\"";
+}
+
+std::string_view FixedField(const char* field, size_t width) {
+    if (field == nullptr) {
+        return {};
+    }
+    const void* nul = std::memchr(field, '\0', width);
+    return {field, nul == nullptr ? width : static_cast<size_t>(static_cast<const char*>(nul) - field)};
+}
+
+std::string FormatObjectId(uint32_t low, uint32_t high) {
+    if (low == 0xFFFFFFFFu && high == 0xFFFFFFFFu) {
+        return "none";
+    }
+    return std::to_string(low) + ":" + std::to_string(high);
+}
+
+} // namespace sandbox

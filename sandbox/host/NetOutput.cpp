@@ -1,0 +1,25 @@
+#include "sandbox/host/NetOutput.h"
+
+#include "sandbox/host/Trace.h"
+#include "sandbox/host/WireText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sandbox {
+
+void NetOutput::Send(const void* data, int32_t length) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const size_t size = bytes == nullptr || length < 0 ? 0 : static_cast<size_t>(length);
+    m_nLastLength = std::min(size, kMaxMessage);
+    if (m_nLastLength > 0) {
+        std::memcpy(m_LastSent.data(), bytes, m_nLastLength);
+    }
+    if (!m_Trace.Enabled()) {
+        return;
+    }
+    m_Trace.Add(DescribeSend(bytes, size));
+    m_Sent.emplace_back(bytes, bytes + size);
+}
+
+} // namespace sandbox

@@ -1,0 +1,59 @@
+#include "sandbox/host/SandboxCharacter.h"
+
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/Trace.h"
+#include "sandbox/host/World.h"
+
+namespace sandbox {
+
+SandboxCharacter::SandboxCharacter(int32_t roleId) : m_nRoleId(roleId) {}
+
+uint64_t SandboxCharacter::GetObjectId() {
+    return MakeObjectId(m_nObjLow, m_nObjHigh);
+}
+
+CellPos* SandboxCharacter::GetCellPos(CellPos* out) {
+    if (out != nullptr) {
+        *out = m_Pos;
+    }
+    return out;
+}
+
+ITypeInfo* SandboxCharacter::GetTypeInfo() {
+    return &m_TypeInfo;
+}
+
+const char* SandboxCharacter::GetName() {
+    return m_strName.c_str();
+}
+
+int32_t SandboxCharacter::GetAttribute(int32_t index) {
+    const auto it = m_Attributes.find(index);
+    return it == m_Attributes.end() ? 0 : it->second;
+}
+
+IGameList* SandboxCharacter::GetList(int32_t number) {
+    switch (number) {
+    case kListBuffs:
+        // The buff list arrives with the buff entries; until then a character has none.
+        return nullptr;
+    case kListWorkSkills:
+        return m_bWorkSkills ? &m_WorkSkillList : nullptr;
+    case kListBattleTeam:
+        return m_nBattleTeam < 0 ? nullptr : &m_BattleTeamList;
+    default:
+        return nullptr;
+    }
+}
+
+int32_t SandboxCharacter::GetRoleId() {
+    return m_nRoleId;
+}
+
+void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh) {
+    if (m_Owner.m_pWorld != nullptr && m_Owner.m_pWorld->GetTrace().Enabled()) {
+        m_Owner.m_pWorld->GetTrace().Add("workskills " + FormatObjectId(objIdLow, objIdHigh));
+    }
+}
+
+} // namespace sandbox

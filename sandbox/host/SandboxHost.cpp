@@ -1,0 +1,272 @@
+#include "sandbox/host/SandboxHost.h"
+
+#include "platform/win/DebugOutput.h"
+#include "sandbox/host/ActionService.h"
+#include "sandbox/host/DataCenter.h"
+#include "sandbox/host/EventNotifier.h"
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/LogSink.h"
+#include "sandbox/host/MessageOutput.h"
+#include "sandbox/host/NetOutput.h"
+#include "sandbox/host/PackageLoader.h"
+#include "sandbox/host/PeerServices.h"
+#include "sandbox/host/ResourceManager.h"
+#include "sandbox/host/SceneManager.h"
+#include "sandbox/host/TimerService.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace sandbox {
+
+namespace {
+
+struct ServiceName {
+    std::string_view name;
+    Service service;
+};
+
+constexpr ServiceName kServiceNames[] = {
+    {"message-output", Service::MessageOutput},
+    {"event-notifier", Service::EventNotifier},
+    {"event-hub", Service::EventHub},
+    {"social", Service::Social},
+    {"master", Service::Master},
+    {"trade", Service::Trade},
+    {"word-filter", Service::WordFilter},
+    {"family", Service::Family},
+    {"battle-team", Service::BattleTeam},
+    {"network-output", Service::NetworkOutput},
+    {"scene", Service::Scene},
+    {"log-sink", Service::LogSink},
+    {"ui-package", Service::UiPackage},
+    {"script-table", Service::ScriptTable},
+    {"timer", Service::Timer},
+    {"resources", Service::Resources},
+    {"local-player", Service::LocalPlayer},
+    {"ui-router", Service::UiRouter},
+    {"data-center", Service::DataCenter},
+    {"action-service", Service::ActionService},
+};
+
+// Notices come back in records of this size, the posted bytes from kNoticeDataOffset.
+constexpr size_t kNoticeRecordSize = 520;
+constexpr size_t kNoticeDataOffset = 8;
+constexpr uint16_t kNoticeAction = 3;
+constexpr int32_t kNoticeChannel = 13;
+
+void OnDebugOutput(const char* text, void* context) {
+    Trace& trace = *static_cast<Trace*>(context);
+    if (trace.Enabled()) {
+        trace.Add("debug " + QuoteGbk(text == nullptr ? "" : text));
+    }
+}
+
+void PutI32(std::vector<uint8_t>& out, size_t offset, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (size_t i = 0; i < 4; ++i) {
+        out[offset + i] = static_cast<uint8_t>(u >> (8 * i));
+    }
+}
+
+} // namespace
+
+std::optional<Service> ServiceByName(std::string_view name) {
+    for (const ServiceName& entry : kServiceNames) {
+        if (entry.name == name) {
+            return entry.service;
+        }
+    }
+    return std::nullopt;
+}
+
+struct SandboxHost::Impl {
+    // The object the module holds: each getter and field answers a service unless the scenario
+    // took it away.
+    class Services final : public HostServices {
+    public:
+        explicit Services(Impl& impl) : m_Impl(impl) {}
+
+        IEventNotifier* GetEventNotifier() override {
+            return m_Impl.Offer(Service::EventNotifier, m_Impl.notifier);
+        }
+        IMessageOutput* GetMessageOutput() override {
+            return m_Impl.Offer(Service::MessageOutput, m_Impl.messages);
+        }
+        IEventHub* GetEventHub() override { return m_Impl.Offer(Service::EventHub, m_Impl.hub); }
+        ISocialService* GetSocialService() override { return m_Impl.Offer(Service::Social, m_Impl.social); }
+        ITradeService* GetTradeService() override { return m_Impl.Offer(Service::Trade, m_Impl.trade); }
+        IWordFilter* GetWordFilter() override { return m_Impl.Offer(Service::WordFilter, m_Impl.filter); }
+        IFamilyService* GetFamilyService() override { return m_Impl.Offer(Service::Family, m_Impl.family); }
+        IBattleTeamService* GetBattleTeamService() override {
+            return m_Impl.Offer(Service::BattleTeam, m_Impl.battleTeam);
+        }
+
+        void Refresh(World& world) {
+            m_pNetOutput = m_Impl.Offer(Service::NetworkOutput, m_Impl.net);
+            m_pSceneManager = m_Impl.Offer(Service::Scene, m_Impl.scene);
+            m_pLogSink = m_Impl.Offer(Service::LogSink, m_Impl.log);
+            m_pPackageLoader = m_Impl.Offer(Service::UiPackage, m_Impl.packages);
+            // The script-table loader arrives with the portrait table's file format.
+            m_pScriptLoader = nullptr;
+            m_pTimerService = m_Impl.Offer(Service::Timer, m_Impl.timers);
+            m_pResourceManager = m_Impl.Offer(Service::Resources, m_Impl.resources);
+            m_pLocalPlayer = m_Impl.Offers(Service::LocalPlayer) ? world.Player() : nullptr;
+            m_pUIRouter = m_Impl.Offer(Service::UiRouter, m_Impl.router);
+            m_pDataCenter = m_Impl.Offer(Service::DataCenter, m_Impl.data);
+            m_pActionService = m_Impl.Offer(Service::ActionService, m_Impl.actions);
+        }
+
+    private:
+        Impl& m_Impl;
+    };
+
+    Impl(Trace& trace, World& world, std::string dataDir)
+        : messages(trace), notifier(trace), hub(trace), master(trace), social(trace, master), trade(trace),
+          filter(trace, world), family(trace), battleTeam(trace), net(trace), scene(world), log(trace),
+          packages(std::move(dataDir)), timers(trace), router(trace), data(world), actions(trace) {}
+
+    bool Offers(Service service) const { return without.count(service) == 0; }
+    template <typename T> T* Offer(Service service, T& object) const {
+        return Offers(service) ? &object : nullptr;
+    }
+
+    MessageOutput messages;
+    EventNotifier notifier;
+    EventHub hub;
+    MasterService master;
+    SocialService social;
+    TradeService trade;
+    WordFilter filter;
+    FamilyService family;
+    BattleTeamService battleTeam;
+    NetOutput net;
+    SceneManager scene;
+    LogSink log;
+    PackageLoader packages;
+    TimerService timers;
+    ResourceManager resources;
+    UIRouter router;
+    DataCenter data;
+    ActionService actions;
+    std::set<Service> without;
+    Services services{*this};
+};
+
+SandboxHost::SandboxHost(std::string dataDir)
+    : m_World(m_Trace), m_pImpl(std::make_unique<Impl>(m_Trace, m_World, std::move(dataDir))) {
+    WinSetDebugOutputHook(&OnDebugOutput, &m_Trace);
+}
+
+SandboxHost::~SandboxHost() {
+    WinSetDebugOutputHook(nullptr, nullptr);
+}
+
+void SandboxHost::Without(Service service) {
+    m_pImpl->without.insert(service);
+    if (service == Service::Master) {
+        m_pImpl->social.DropMaster();
+    }
+}
+
+void SandboxHost::RefuseHub(int32_t type, int32_t code) {
+    m_pImpl->hub.Refuse(type, code);
+}
+
+void SandboxHost::RefuseAction(int32_t action, int32_t channel) {
+    m_pImpl->actions.Refuse(action, channel);
+}
+
+void SandboxHost::SetMode(int32_t mode) {
+    m_pImpl->router.SetMode(mode);
+}
+
+HostServices* SandboxHost::Services() {
+    m_pImpl->services.Refresh(m_World);
+    return &m_pImpl->services;
+}
+
+std::optional<int32_t> SandboxHost::DeliverHub(int32_t type, int32_t code, const std::vector<uint8_t>& body) {
+    return m_pImpl->hub.Deliver(type, code, body);
+}
+
+int SandboxHost::DeliverAction(uint16_t code, std::optional<int32_t> channel,
+                               const std::vector<uint8_t>& data) {
+    return m_pImpl->actions.Deliver(code, channel, data);
+}
+
+const std::vector<Notice>& SandboxHost::Notices() const {
+    return m_pImpl->hub.Notices();
+}
+
+int SandboxHost::DeliverNotices() {
+    std::vector<int32_t> handles;
+    for (const Notice& notice : m_pImpl->hub.Notices()) {
+        handles.push_back(notice.nHandle);
+    }
+    int delivered = 0;
+    for (int32_t handle : handles) {
+        std::optional<Notice> notice = m_pImpl->hub.Take(handle);
+        if (!notice) {
+            continue;
+        }
+        std::vector<uint8_t> record(kNoticeRecordSize, 0);
+        PutI32(record, 0, notice->nType);
+        PutI32(record, 4, notice->nHandle);
+        static_assert(kNoticeDataOffset + Notice::kMaxData == kNoticeRecordSize);
+        if (notice->nLength > 0) {
+            std::memcpy(record.data() + kNoticeDataOffset, notice->data.data(), notice->nLength);
+        }
+        m_pImpl->actions.Deliver(kNoticeAction, kNoticeChannel, record);
+        ++delivered;
+    }
+    return delivered;
+}
+
+const std::vector<ConfirmBox>& SandboxHost::OpenBoxes() const {
+    return m_pImpl->router.Boxes();
+}
+
+std::optional<int32_t> SandboxHost::AnswerBox(size_t index, int32_t code) {
+    return m_pImpl->router.Answer(index, code);
+}
+
+void SandboxHost::Advance(int32_t ms) {
+    m_pImpl->timers.Advance(ms);
+}
+
+int64_t SandboxHost::Now() const {
+    return m_pImpl->timers.Now();
+}
+
+std::optional<int64_t> SandboxHost::NextTimerDue() const {
+    return m_pImpl->timers.NextDue();
+}
+
+void SandboxHost::AddIcon(uint32_t key) {
+    m_pImpl->resources.AddIcon(key);
+}
+
+std::vector<std::string> SandboxHost::Leftovers() const {
+    std::vector<std::string> leftovers;
+    m_pImpl->hub.AppendLeftovers(leftovers);
+    m_pImpl->actions.AppendLeftovers(leftovers);
+    m_pImpl->timers.AppendLeftovers(leftovers);
+    return leftovers;
+}
+
+const std::vector<std::vector<uint8_t>>& SandboxHost::Sent() const {
+    return m_pImpl->net.Sent();
+}
+
+void SandboxHost::ClearSent() {
+    m_pImpl->net.ClearSent();
+}
+
+std::span<const uint8_t> SandboxHost::LastSent() const {
+    return m_pImpl->net.LastSent();
+}
+
+} // namespace sandbox

@@ -1,0 +1,11 @@
+#include "sandbox/host/SceneManager.h"
+
+#include "sandbox/host/World.h"
+
+namespace sandbox {
+
+ISceneObject* SceneManager::ObjectTable::FindObject(uint32_t idLow, uint32_t idHigh) {
+    return m_World.FindInView(idLow, idHigh);
+}
+
+} // namespace sandbox

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "host/DataServices.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+class Trace;
+
+// Timers on the sandbox's virtual clock. A listener has at most one timer: RemoveTimer names only
+// the listener, so adding a timer for a listener that has one replaces it.
+class TimerService final : public ITimerService {
+public:
+    explicit TimerService(Trace& trace) : m_Trace(trace) {}
+
+    void AddTimer(int32_t reserved, ITimerListener* listener, int32_t intervalMs, const char* name) override;
+    void RemoveTimer(int32_t reserved, ITimerListener* listener) override;
+
+    // Moves the clock on by ms and fires every timer that falls due on the way, in time order
+    // (timers due at the same moment in the order they were armed), each re-armed by its interval.
+    void Advance(int32_t ms);
+    int64_t Now() const { return m_nNow; }
+    // When the next timer falls due; nullopt without timers.
+    std::optional<int64_t> NextDue() const;
+
+    void AppendLeftovers(std::vector<std::string>& out) const;
+
+private:
+    struct Timer {
+        ITimerListener* pListener;
+        int32_t nIntervalMs;
+        std::string strName; // GBK
+        int64_t nDue;
+        uint64_t nArmed; // order of arming, for timers due at the same moment
+    };
+
+    Timer* Earliest();
+
+    Trace& m_Trace;
+    std::vector<Timer> m_Timers;
+    int64_t m_nNow = 0;
+    uint64_t m_nNextArmed = 0;
+};
+
+} // namespace sandbox

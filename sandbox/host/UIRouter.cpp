@@ -1,0 +1,124 @@
+#include "sandbox/host/UIRouter.h"
+
+#include "module/Tavrel.h"
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/Trace.h"
+
+#include <cstring>
+
+namespace sandbox {
+
+namespace {
+
+// How the host reads a message parameter.
+enum class ParamKind { Number, Name, ObjectId, Pointer };
+
+struct ParamKinds {
+    ParamKind first;
+    ParamKind second;
+};
+
+ParamKinds KindsOf(int32_t window, int32_t code) {
+    switch (window) {
+    case 70:
+        return {ParamKind::Name, ParamKind::Number};
+    case 120:
+    case 182:
+    case 250:
+    case 268:
+    case 316:
+    case 832:
+        return {ParamKind::ObjectId, ParamKind::Number};
+    case 48115: // the recruit board
+        if (code == 401 || code == 402) {
+            return {ParamKind::Pointer, ParamKind::Number};
+        }
+        if (code == 403) {
+            return {ParamKind::Pointer, ParamKind::Pointer};
+        }
+        break;
+    case 48140: // the recruit-conditions dialog
+        if (code == 404) {
+            return {ParamKind::Pointer, ParamKind::Pointer};
+        }
+        if (code == 405) {
+            return {ParamKind::Pointer, ParamKind::Number};
+        }
+        break;
+    default:
+        break;
+    }
+    return {ParamKind::Number, ParamKind::Number};
+}
+
+std::string FormatParam(ParamKind kind, intptr_t value) {
+    if (kind == ParamKind::Number) {
+        return std::to_string(value);
+    }
+    if (value == 0) {
+        return "0";
+    }
+    switch (kind) {
+    case ParamKind::Name:
+        return "name=" + QuoteGbk(reinterpret_cast<const char*>(value));
+    case ParamKind::ObjectId: {
+        uint32_t halves[2];
+        std::memcpy(halves, reinterpret_cast<const void*>(value), sizeof(halves));
+        return "obj=" + FormatObjectId(halves[0], halves[1]);
+    }
+    default:
+        return "ptr";
+    }
+}
+
+} // namespace
+
+void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1,
+                            intptr_t param2) {
+    if (!m_Trace.Enabled()) {
+        return;
+    }
+    const ParamKinds kinds = KindsOf(window, code);
+    m_Trace.Add(std::string(word) + " " + std::to_string(window) + " " + std::to_string(code) + " " +
+                FormatParam(kinds.first, param1) + " " + FormatParam(kinds.second, param2));
+}
+
+void UIRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
+    TraceMessage("post", window, code, param1, param2);
+}
+
+void UIRouter::Show(int32_t window, int32_t show) {
+    if (m_Trace.Enabled()) {
+        m_Trace.Add("show " + std::to_string(window) + " " + std::to_string(show));
+    }
+}
+
+void UIRouter::PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
+    TraceMessage("command", window, code, param1, param2);
+}
+
+void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3*/, int32_t /*arg4*/,
+                              IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/, int32_t /*arg8*/,
+                              int32_t boxId) {
+    ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener};
+    if (m_Trace.Enabled()) {
+        m_Trace.Add("box open id=" + std::to_string(boxId) + " " + QuoteGbk(box.strText));
+    }
+    m_Boxes.push_back(std::move(box));
+}
+
+std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
+    if (index >= m_Boxes.size()) {
+        return std::nullopt;
+    }
+    // The box closes before its listener hears the answer: the listener may delete itself or open
+    // another box.
+    const ConfirmBox box = m_Boxes[index];
+    m_Boxes.erase(m_Boxes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_Trace.Enabled()) {
+        m_Trace.Add("box answered id=" + std::to_string(box.nBoxId) + " code=" + std::to_string(code));
+    }
+    return box.pListener == nullptr ? 0 : box.pListener->OnAnswer(0, code, 0, 0);
+}
+
+} // namespace sandbox

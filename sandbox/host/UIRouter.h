@@ -1,0 +1,49 @@
+#pragma once
+
+#include "host/UIRouter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+class Trace;
+
+// A yes/no box the module opened and that waits for its answer.
+struct ConfirmBox {
+    int32_t nBoxId;
+    std::string strText; // GBK
+    IPopBoxListener* pListener;
+};
+
+// The UI router: numbered messages to host windows and module dialogs, and the yes/no boxes.
+class UIRouter final : public IUIRouter {
+public:
+    explicit UIRouter(Trace& trace) : m_Trace(trace) {}
+
+    void Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) override;
+    void Show(int32_t window, int32_t show) override;
+    int32_t GetMode() override { return m_nMode; }
+    void PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) override;
+    void OpenConfirmBox(const char* text, int32_t arg2, int32_t arg3, int32_t arg4, IPopBoxListener* listener,
+                        int32_t arg6, int32_t arg7, int32_t arg8, int32_t boxId) override;
+
+    void SetMode(int32_t mode) { m_nMode = mode; }
+
+    // The open boxes, oldest first.
+    const std::vector<ConfirmBox>& Boxes() const { return m_Boxes; }
+    // Closes the box at that index and gives its listener the answer code; the listener's result,
+    // nullopt when there is no such box.
+    std::optional<int32_t> Answer(size_t index, int32_t code);
+
+private:
+    void TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1, intptr_t param2);
+
+    Trace& m_Trace;
+    int32_t m_nMode = 1;
+    std::vector<ConfirmBox> m_Boxes;
+};
+
+} // namespace sandbox

@@ -1,0 +1,145 @@
+// tavrel-sandbox: plays a scenario against the team module loaded from its shared library and
+// prints the trace of every call the module makes.
+
+#include "sandbox/host/ModuleLoader.h"
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/scenario/ScenarioRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tavrel-sandbox run FILE [--module PATH] [--data DIR] [--shots DIR]\n"
+    "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR]\n"
+    "\n"
+    "  run FILE       play a scenario and print its trace\n"
+    "  demo           play the bundled demo scenario\n"
+    "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
+    "  --data DIR     the game data (default: the bundled data)\n"
+    "  --shots DIR    where screenshots go\n"
+    "\n"
+    "Exit status: 0 every expectation held, 1 one failed, 2 the scenario cannot be played.\n";
+
+struct Options {
+    std::string command;
+    std::string file;
+    std::optional<std::string> module;
+    std::optional<std::string> data;
+    std::optional<std::string> shots;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    if (argc < 2) {
+        return std::nullopt;
+    }
+    Options options;
+    options.command = argv[1];
+    if (options.command != "run" && options.command != "demo") {
+        return std::nullopt;
+    }
+    bool haveFile = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::optional<std::string>* target = arg == "--module"  ? &options.module
+                                             : arg == "--data"  ? &options.data
+                                             : arg == "--shots" ? &options.shots
+                                                                : nullptr;
+        if (target != nullptr) {
+            if (i + 1 == argc || target->has_value()) {
+                return std::nullopt;
+            }
+            *target = argv[++i];
+        } else if (options.command == "run" && !haveFile && !arg.starts_with("--")) {
+            options.file = arg;
+            haveFile = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.command == "run" && !haveFile) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+fs::path ExecutableDir(const char* argv0) {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        exe = fs::absolute(argv0, error);
+    }
+    return exe.parent_path();
+}
+
+// An installed program finds its data in share/tavrel beside its bin/; one in the build tree uses
+// the source tree's data folder.
+std::string DefaultDataDir(const fs::path& exeDir) {
+    const fs::path installed = (exeDir / ".." / "share" / "tavrel").lexically_normal();
+    std::error_code error;
+    if (fs::is_directory(installed, error)) {
+        return installed.string();
+    }
+    return TAVREL_SOURCE_DATA_DIR;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return sandbox::kScenarioUnplayable;
+    }
+
+    const fs::path exeDir = ExecutableDir(argv[0]);
+    const std::string modulePath =
+        options->module.value_or((exeDir / ".." / "lib" / "libtavrel.so").lexically_normal().string());
+    const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
+    // Screenshots come with the statements that take them; --shots is accepted until then.
+    const std::string file =
+        options->command == "demo" ? (fs::path(dataDir) / "scenarios" / "demo.scn").string() : options->file;
+
+    const std::optional<std::string> text = ReadFile(file);
+    if (!text) {
+        std::cerr << file << ": cannot be read\n";
+        return sandbox::kScenarioUnplayable;
+    }
+
+    // The loader outlives the host, so that the library stays mapped until the host lets go of
+    // everything the module handed it.
+    sandbox::ModuleLoader loader;
+    const bool loaded = loader.Load(modulePath);
+    sandbox::SandboxHost host(dataDir);
+    sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr, std::cout,
+                                   std::cerr);
+    if (!loaded) {
+        runner.SetEntryError(loader.Error());
+    }
+    return runner.Run();
+}

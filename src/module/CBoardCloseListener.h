@@ -1,0 +1,10 @@
+#pragma once
+
+#include "module/Tavrel.h"
+
+// Closes the recruit board when the host's (5, 4) event arrives.
+class CBoardCloseListener final : public IPacketListener {
+public:
+    int32_t OnPacket(const uint8_t* data, int32_t length) override;
+    virtual ~CBoardCloseListener() = default;
+};

@@ -1,0 +1,218 @@
+#include "module/CTavrel.h"
+
+#include "common/ByteOrder.h"
+#include "host/HostServices.h"
+#include "module/CLog.h"
+#include "module/HostCalls.h"
+#include "module/ModuleSettings.h"
+#include "module/UIMessages.h"
+#include "team/WireLayout.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+CTavrel* CTavrel::s_pInstance = nullptr;
+
+namespace {
+
+enum : uint16_t {
+    kActionResetInvites = 2,
+    kActionResetAll = 6,
+    kActionIgnored = 16439,
+};
+constexpr int32_t kResetChannel = 13;
+
+constexpr const char* kCreateName = "CTavrel::Create";
+constexpr const char* kLocationName = "CTavrel::OnAction";
+
+} // namespace
+
+CTavrel* CTavrel::GetInstance() {
+    if (s_pInstance == nullptr) {
+        s_pInstance = new (std::nothrow) CTavrel();
+    }
+    return s_pInstance;
+}
+
+int32_t CTavrel::Create(HostServices* host) {
+    if (m_bCreated) {
+        return 1;
+    }
+    m_pHost = host;
+    g_pHost = host;
+    if (host == nullptr) {
+        return 0;
+    }
+
+    if (host->m_pPackageLoader == nullptr ||
+        host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey) == nullptr) {
+        return 0;
+    }
+
+    IEventHub* hub = host->GetEventHub();
+    if (hub == nullptr || !hub->AddListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
+        return 0;
+    }
+    IActionService* actions = host->m_pActionService;
+    if (actions == nullptr) {
+        return 0;
+    }
+    IActionListener* listener = this;
+    if (!actions->AddActionListener(listener, kActionResetInvites, kResetChannel, 0, kCreateName) ||
+        !actions->AddActionListener(listener, kActionResetAll, kResetChannel, 0, kCreateName)) {
+        return 0;
+    }
+    if (!hub->AddListener(&m_BoardCloser, 5, 4)) {
+        return 0;
+    }
+    if (!actions->AddActionListener(listener, kLocationAction, kLocationChannel, 0, kLocationName)) {
+        return 0;
+    }
+    m_bCreated = 1;
+    return 1;
+}
+
+CTavrel::~CTavrel() {
+    if (m_pHost != nullptr) {
+        if (IEventHub* hub = m_pHost->GetEventHub()) {
+            hub->RemoveListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0);
+            hub->RemoveListener(&m_BoardCloser, 5, 4);
+        }
+        if (IActionService* actions = m_pHost->m_pActionService) {
+            IActionListener* listener = this;
+            actions->RemoveActionListener(listener, kActionResetInvites, kResetChannel, 0);
+            actions->RemoveActionListener(listener, kActionResetAll, kResetChannel, 0);
+            actions->RemoveActionListener(listener, kLocationAction, kLocationChannel, 0);
+        }
+    }
+}
+
+void CTavrel::Release() {
+    delete this;
+    s_pInstance = nullptr;
+    g_pHost = nullptr;
+    // The log sink came with the host's services and is not theirs to outlive.
+    g_Log.Forget();
+}
+
+ICharacter* CTavrel::GetLocalPlayer() const {
+    return m_pHost != nullptr ? m_pHost->m_pLocalPlayer : nullptr;
+}
+
+ITimerService* CTavrel::GetTimerService() const {
+    return m_pHost != nullptr ? m_pHost->m_pTimerService : nullptr;
+}
+
+void CTavrel::ShowPlayerMenu(ICharacter*, const ScreenPoint*, int32_t) {
+    // The context menus are built with the menu window; until then the host's request opens none.
+}
+
+int32_t CTavrel::IsTeamMember(int32_t roleId) {
+    return m_Roster.Contains(roleId);
+}
+
+void CTavrel::LeaveTeam() {
+    if (m_Roster.GetTeamId() != 0) {
+        m_MsgHandler.SendLeave();
+    }
+}
+
+const int32_t* CTavrel::GetMemberIds(int32_t* count) {
+    if (count != nullptr) {
+        *count = m_Roster.Count();
+    }
+    return m_Roster.MemberIds();
+}
+
+int32_t CTavrel::GetLeaderId() {
+    return m_Roster.Count() > 0 ? m_Roster.GetLeaderId() : 0;
+}
+
+void CTavrel::InviteByRoleId(int32_t roleId) {
+    ICharacter* player = GetLocalPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    if (roleId == player->GetRoleId()) {
+        ShowLine("您不能跟自己组队");
+        return;
+    }
+    if (m_Roster.Count() > 0) {
+        if (player->GetRoleId() != m_Roster.GetLeaderId()) {
+            ShowLine("您不是队长");
+            return;
+        }
+        if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
+            ShowLine("队伍成员已满");
+            return;
+        }
+    }
+    m_MsgHandler.SendInvite(roleId);
+}
+
+void CTavrel::InviteByName(const char* name) {
+    ICharacter* player = GetLocalPlayer();
+    if (player == nullptr || name == nullptr) {
+        return;
+    }
+    char line[256];
+    std::snprintf(line, sizeof(line), "您向[%s]发出了组队邀请.", name);
+
+    const char* ownName = player->GetName();
+    if (ownName != nullptr && std::strcmp(name, ownName) == 0) {
+        ShowLine("您不能跟自己组队");
+        return;
+    }
+    if (m_Roster.Count() > 0) {
+        if (player->GetRoleId() != m_Roster.GetLeaderId()) {
+            ShowLine("您不是队长");
+            return;
+        }
+        if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
+            ShowLine("队伍成员已满");
+            return;
+        }
+    }
+    ShowLine(line);
+    m_MsgHandler.SendInviteByName(name);
+}
+
+int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
+    return m_MsgHandler.Dispatch(data, length);
+}
+
+void CTavrel::ResetTeam() {
+    // The confirmation boxes and the status windows join this reset when they are built.
+    m_Roster.Clear();
+}
+
+void CTavrel::OnAction(IAction* action) {
+    if (action == nullptr) {
+        return;
+    }
+    switch (action->GetCode()) {
+    case kActionResetInvites:
+        m_bAcceptInvites = 1;
+        LeaveTeam();
+        ResetTeam();
+        break;
+    case kActionResetAll:
+        LeaveTeam();
+        ResetTeam();
+        PostToWindow(kWndRecruitBoard, kMsgCloseBoard, 0, 0);
+        break;
+    case kActionIgnored:
+        break;
+    default: {
+        int32_t size = 0;
+        const void* data = action->GetData(&size);
+        if (data != nullptr && size == kLocationAnswerSize) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            m_Roster.SetLocation(LoadI32(bytes + kLocationAnswerRoleOffset),
+                                 LoadI32(bytes + kLocationAnswerLocationOffset));
+        }
+        break;
+    }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "module/CBoardCloseListener.h"
+#include "module/Tavrel.h"
+#include "team/CTeamMsgHandler.h"
+#include "team/CTeamRoster.h"
+
+class HostServices;
+class ITimerService;
+
+// The one module object: owns every part of the module and is the host's way in.
+class CTavrel final : public ITavrel, public IPacketListener, public IActionListener {
+public:
+    // Builds the object on first use; null when it cannot be allocated.
+    static CTavrel* GetInstance();
+    // The object when it exists; never builds one. For code that may run after Release.
+    static CTavrel* FindInstance() { return s_pInstance; }
+
+    int32_t Create(HostServices* host);
+
+    // ITavrel
+    void Release() override;
+    void ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) override;
+    int32_t IsTeamMember(int32_t roleId) override;
+    void LeaveTeam() override;
+    const int32_t* GetMemberIds(int32_t* count) override;
+    int32_t GetLeaderId() override;
+    int32_t GetAcceptInvites() override { return m_bAcceptInvites; }
+    void SetAcceptInvites(int32_t accept) override { m_bAcceptInvites = accept; }
+    void InviteByName(const char* name) override;
+    void InviteByRoleId(int32_t roleId) override;
+    int32_t GetTeamId() override { return m_Roster.GetTeamId(); }
+
+    virtual ~CTavrel();
+
+    // IPacketListener: team messages.
+    int32_t OnPacket(const uint8_t* data, int32_t length) override;
+    // IActionListener: host actions 2, 6 and the location answers.
+    void OnAction(IAction* action) override;
+
+    HostServices* GetHost() const { return m_pHost; }
+    ICharacter* GetLocalPlayer() const;
+    ITimerService* GetTimerService() const;
+    CTeamRoster& GetRoster() { return m_Roster; }
+    CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
+
+private:
+    CTavrel() = default;
+    CTavrel(const CTavrel&) = delete;
+    CTavrel& operator=(const CTavrel&) = delete;
+
+    void ResetTeam();
+
+    int32_t m_bCreated = 0;
+    HostServices* m_pHost = nullptr;
+    CTeamMsgHandler m_MsgHandler;
+    CTeamRoster m_Roster;
+    int32_t m_bAcceptInvites = 1;
+    CBoardCloseListener m_BoardCloser;
+
+    static CTavrel* s_pInstance;
+};

@@ -1,0 +1,24 @@
+#include "host/HostServices.h"
+#include "module/CLog.h"
+#include "module/CTavrel.h"
+#include "module/Tavrel.h"
+
+int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out) {
+    if (version != 1 || host == nullptr || out == nullptr) {
+        return 0;
+    }
+    *out = nullptr;
+    g_Log.SetSink(host->m_pLogSink);
+
+    CTavrel* module = CTavrel::GetInstance();
+    if (module == nullptr) {
+        return 0;
+    }
+    if (!module->Create(host)) {
+        g_Log.Log("Tavrel - 创建组队模块失败");
+        module->Release();
+        return 0;
+    }
+    *out = module;
+    return 1;
+}

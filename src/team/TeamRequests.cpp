@@ -1,0 +1,288 @@
+// Every request the module sends to the server. Each is filled into a fixed buffer of its own.
+
+#include "common/ByteOrder.h"
+#include "common/CMemStream.h"
+#include "common/FixedText.h"
+#include "module/CTavrel.h"
+#include "module/HostCalls.h"
+#include "team/CPacketBuffer.h"
+#include "team/CTeamMsgHandler.h"
+#include "team/WireLayout.h"
+
+#include <cstring>
+
+namespace {
+
+CTeamRoster* Roster() {
+    CTavrel* module = CTavrel::FindInstance();
+    return module != nullptr ? &module->GetRoster() : nullptr;
+}
+
+uint8_t Flag(int32_t agree) {
+    return agree != 0 ? 1 : 0;
+}
+
+void StoreName(uint8_t* field, const char* name) {
+    CopyToField(reinterpret_cast<char*>(field), name);
+}
+
+void StoreMember(uint8_t* at, const TeamMemberInfo& member) {
+    std::memcpy(at, &member, sizeof(member));
+}
+
+bool TeamIsFull(const CTeamRoster& roster) {
+    if (roster.Count() < CTeamRoster::kMaxMembers) {
+        return false;
+    }
+    ShowLine("队伍人数已满，无法发出加入邀请！");
+    return true;
+}
+
+// The applicant's part of ApplyAnswer and ApplyDetailAnswer.
+void FillApplyAnswer(uint8_t* body, uint8_t subType, int32_t teamId, int32_t applicantId, int32_t headKey,
+                     const char* name, int32_t agree) {
+    TeamMemberInfo applicant{};
+    applicant.nRoleId = applicantId;
+    applicant.nHeadKey = headKey;
+    CopyToField(applicant.szName, name);
+    body[0] = subType;
+    StoreI32(body + offsetof(ApplyAnswerMsg, nTeamId), teamId);
+    StoreMember(body + offsetof(ApplyAnswerMsg, applicant), applicant);
+    StoreU8(body + offsetof(ApplyAnswerMsg, byAccept), Flag(agree));
+}
+
+} // namespace
+
+void CTeamMsgHandler::SendTeamMessage(const void* body, int32_t length) {
+    CPacketBuffer packet;
+    packet.AppendU16(kTeamMessageType);
+    // A body that does not fit beside the type word would leave as a bare type word: send nothing.
+    if (!packet.Append(body, length)) {
+        return;
+    }
+    SendToNetwork(packet.Data(), packet.Used());
+}
+
+int32_t CTeamMsgHandler::SendInvite(int32_t roleId) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr || TeamIsFull(*roster)) {
+        return 0;
+    }
+    uint8_t body[sizeof(InviteMsg)] = {kInvite};
+    StoreI32(body + offsetof(InviteMsg, nTargetId), roleId);
+    SendTeamMessage(body, sizeof(body));
+    return 1;
+}
+
+void CTeamMsgHandler::SendInviteByName(const char* name) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr || TeamIsFull(*roster)) {
+        return;
+    }
+    uint8_t body[sizeof(InviteByNameMsg)] = {kInviteByName};
+    // At most 31 bytes of the name, then its NUL.
+    CopyToField(reinterpret_cast<char*>(body + offsetof(InviteByNameMsg, szName)), name, kNameFieldSize - 1);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::AnswerInvite(int32_t inviterId, int32_t headKey, const char* name, int32_t agree) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    // The team checks hold whether or not the host can print their lines: an acceptance while in a
+    // team must never leave.
+    const bool inTeam = roster->Count() > 0;
+    const bool inviterIsMember = inTeam && roster->Contains(inviterId);
+    if (!agree) {
+        if (inviterIsMember) {
+            return;
+        }
+        CLineBuffer line;
+        line.Append("你拒绝了").AppendField(name != nullptr ? name : "").Append("的组队邀请！");
+        ShowLine(line.Text());
+    } else if (inTeam) {
+        ShowLine(inviterIsMember ? "您已经是这个队伍的一员了！"
+                                 : "对不起，你已经是一个队伍的成员了，不可以同时加入多个队伍！");
+        return;
+    }
+
+    TeamMemberInfo inviter{};
+    inviter.nRoleId = inviterId;
+    inviter.nObjIdLow = kNoObjectHalf;
+    inviter.nObjIdHigh = kNoObjectHalf;
+    inviter.nHeadKey = headKey;
+    CopyToField(inviter.szName, name);
+    inviter.bOnline = 1;
+
+    uint8_t body[sizeof(InviteAnswerMsg)] = {kInviteAnswer};
+    StoreMember(body + offsetof(InviteAnswerMsg, inviter), inviter);
+    StoreU8(body + offsetof(InviteAnswerMsg, byAccept), Flag(agree));
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendApply(int32_t roleId) {
+    ICharacter* player = LocalPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(ApplyMsg)] = {kApply};
+    StoreI32(body + offsetof(ApplyMsg, nApplicantId), player->GetRoleId());
+    StoreName(body + offsetof(ApplyMsg, szApplicantName), player->GetName());
+    StoreI32(body + offsetof(ApplyMsg, nTargetId), roleId);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::AnswerApply(int32_t applicantId, int32_t headKey, const char* name, int32_t agree) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(ApplyAnswerMsg)] = {};
+    FillApplyAnswer(body, kApplyAnswer, roster->GetTeamId(), applicantId, headKey, name, agree);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::AnswerApplyDetail(int32_t applicantId, int32_t headKey, const char* name, int32_t prof,
+                                        int32_t level, int32_t agree) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    uint8_t head[sizeof(ApplyAnswerMsg)] = {};
+    FillApplyAnswer(head, kApplyDetailAnswer, roster->GetTeamId(), applicantId, headKey, name, agree);
+    CPacketBuffer body;
+    body.Append(head, sizeof(head));
+    body.AppendI32(prof);
+    body.AppendI32(level);
+    SendTeamMessage(body.Data(), body.Used());
+}
+
+void CTeamMsgHandler::SendKick(int32_t roleId) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(TeamTargetMsg)] = {kKick};
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendLeave() {
+    CTeamRoster* roster = Roster();
+    ICharacter* player = LocalPlayer();
+    if (player == nullptr || roster == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(LeaveMsg)] = {kLeave};
+    StoreI32(body + offsetof(LeaveMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(LeaveMsg, nRoleId), player->GetRoleId());
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendLootRule(uint8_t rule) {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    if (rule == roster->GetLootRule()) {
+        static constexpr const char* kAlready[] = {"队伍的分配方式已经为自由拾取!",
+                                                   "队伍的分配方式已经为轮流拾取!",
+                                                   "队伍的分配方式已经为队长拾取!"};
+        if (rule < sizeof(kAlready) / sizeof(kAlready[0])) {
+            ShowLine(kAlready[rule]);
+        }
+    }
+    uint8_t body[sizeof(LootRuleProposalMsg)] = {kLootRuleProposal};
+    StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), roster->GetTeamId());
+    StoreU8(body + offsetof(LootRuleProposalMsg, byRule), rule);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendLootVote(uint8_t rule, int32_t agree) {
+    CTeamRoster* roster = Roster();
+    ICharacter* player = LocalPlayer();
+    if (player == nullptr || roster == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(LootRuleVoteMsg)] = {kLootRuleVote};
+    StoreI32(body + offsetof(LootRuleVoteMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(LootRuleVoteMsg, nRoleId), player->GetRoleId());
+    StoreU8(body + offsetof(LootRuleVoteMsg, byRule), rule);
+    StoreU8(body + offsetof(LootRuleVoteMsg, byAgree), Flag(agree));
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendChangeLeader(int32_t roleId) {
+    CTeamRoster* roster = Roster();
+    TeamMemberInfo member;
+    if (LocalPlayer() == nullptr || roster == nullptr || !roster->Get(roleId, &member)) {
+        return;
+    }
+    if (member.bOnline == 0) {
+        CLineBuffer line;
+        line.AppendField(member.szName).Append("不在线，你不能把他(她)提升为队长！");
+        ShowLine(line.Text());
+        return;
+    }
+    uint8_t body[sizeof(TeamTargetMsg)] = {kChangeLeader};
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendTeamStateQuery(int32_t roleId) {
+    if (LocalPlayer() == nullptr) {
+        return;
+    }
+    uint8_t body[sizeof(TeamStateQueryMsg)] = {kTeamStateQuery};
+    StoreI32(body + offsetof(TeamStateQueryMsg, nRoleId), roleId);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendLocationQuery() {
+    CTeamRoster* roster = Roster();
+    if (roster == nullptr) {
+        return;
+    }
+    uint8_t block[sizeof(LocationQueryMsg::abyIds)] = {};
+    const int32_t* ids = roster->MemberIds();
+    int count = 0;
+    while (count < CTeamRoster::kMaxMembers && ids[count] != 0) {
+        StoreI32(block + 4 * count, ids[count]);
+        ++count;
+    }
+    uint8_t head[offsetof(LocationQueryMsg, abyIds)];
+    StoreU16(head, 5);
+    StoreU16(head + 2, 5);
+    StoreU16(head + 4, kLocationAction);
+
+    uint8_t buffer[320];
+    CMemStream stream(buffer, sizeof(buffer));
+    stream.Write(head, sizeof(head));
+    stream.Write(block, sizeof(block));
+    SendToNetwork(buffer, stream.Tell());
+}
+
+void CTeamMsgHandler::SendRecruitPublish(const void* body, int32_t length) {
+    SendTeamMessage(body, length);
+}
+
+void CTeamMsgHandler::SendRecruitPageRequest(int32_t page) {
+    uint8_t body[sizeof(RecruitPageRequestMsg)] = {kRecruitPageRequest};
+    StoreI32(body + offsetof(RecruitPageRequestMsg, nPage), page);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendRecruitWithdraw(int32_t teamId) {
+    uint8_t body[sizeof(RecruitWithdrawMsg)] = {kRecruitWithdraw};
+    StoreI32(body + offsetof(RecruitWithdrawMsg, nTeamId), teamId);
+    SendTeamMessage(body, sizeof(body));
+}
+
+void CTeamMsgHandler::SendRecruitApply(int32_t teamId) {
+    uint8_t body[sizeof(RecruitApplyMsg)] = {kRecruitApply};
+    StoreI32(body + offsetof(RecruitApplyMsg, nTeamId), teamId);
+    SendTeamMessage(body, sizeof(body));
+}

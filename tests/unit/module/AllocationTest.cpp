@@ -1,0 +1,76 @@
+// Sending a request and handling a message that changes no membership allocate nothing: every
+// buffer is a fixed one. The module's entry is called directly, so that only its own allocations
+// are counted, with the host's trace off.
+
+#include "module/CTavrel.h"
+#include "support/AllocationCounter.h"
+#include "support/ModuleHarness.h"
+
+#include <gtest/gtest.h>
+
+using test::Bytes;
+
+namespace {
+
+class Allocation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.AddStandardCast();
+        ASSERT_EQ(h.Start(), 1);
+        h.FormTeam(1001, {1001, 1002, 1003});
+        h.Host().GetTrace().SetEnabled(false);
+    }
+    void TearDown() override { h.Host().GetTrace().SetEnabled(true); }
+
+    size_t AllocationsOf(const std::vector<uint8_t>& body) {
+        CTavrel* module = CTavrel::FindInstance();
+        test::AllocationScope scope;
+        module->OnPacket(body.data(), static_cast<int32_t>(body.size()));
+        return scope.Count();
+    }
+
+    test::ModuleHarness h;
+};
+
+} // namespace
+
+TEST_F(Allocation, RequestsAllocateNothing) {
+    CTeamMsgHandler& handler = CTavrel::FindInstance()->GetMsgHandler();
+    const std::string name = test::Gbk("青竹");
+    test::AllocationScope scope;
+    handler.SendInvite(1004);
+    handler.SendInviteByName(name.c_str());
+    handler.AnswerInvite(1004, 7, name.c_str(), 1);
+    handler.SendApply(1004);
+    handler.AnswerApply(1004, 7, name.c_str(), 1);
+    handler.AnswerApplyDetail(1004, 7, name.c_str(), 3, 45, 1);
+    handler.SendKick(1002);
+    handler.SendLeave();
+    handler.SendLootRule(0);
+    handler.SendLootVote(1, 1);
+    handler.SendChangeLeader(1002);
+    handler.SendTeamStateQuery(1004);
+    handler.SendLocationQuery();
+    handler.SendRecruitPageRequest(2);
+    handler.SendRecruitWithdraw(501);
+    handler.SendRecruitApply(77);
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
+TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bodies = {
+        {"Invite", Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0)},
+        {"InviteAnswer", Bytes().U8(1).Zeros(68).Field("青竹").Zeros(4).U8(0)},
+        {"LeaderChanged", Bytes().U8(12).Zeros(4).I32(1002)},
+        {"LootRuleResult", Bytes().U8(10).Zeros(4).U8(2).U8(1)},
+        {"MemberUpdate", Bytes().U8(18).Zeros(4).Member(h.World().MemberRecord(1003))},
+        {"MemberObjectId", Bytes().U8(20).I32(501).I32(1003).I32(42).I32(0)},
+        {"ServerText", Bytes().U8(21).U16(5).Raw("hello")},
+        {"RecruitFirstPage", Bytes().U8(28).Zeros(16).I32(1).I32(1).I32(77).Field("t").I32(0).I32(3)},
+        {"RecruitWithdraw", Bytes().U8(31).Zeros(4).I32(77).Zeros(8)},
+        {"Refused", Bytes().U8(5).Zeros(3)},
+    };
+    for (const auto& [name, body] : bodies) {
+        EXPECT_EQ(AllocationsOf(body), 0u) << name;
+    }
+}

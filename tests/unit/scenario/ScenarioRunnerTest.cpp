@@ -1,0 +1,132 @@
+// Whole scenarios played by the runner against the linked module: the exit codes, the order of
+// expectations, and what the trace and the errors say.
+
+#include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/host/SandboxHost.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+const std::string kCast = "player role=1001 name=林风 obj=11:0\n"
+                          "char role=1002 name=白雪 obj=12:0\n";
+
+struct Played {
+    int exit;
+    std::string trace;
+    std::string errors;
+};
+
+Played Play(const std::string& text, CreateTavrelFn create = &CreateTavrel) {
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::ScenarioRunner runner(text, "t.scn", host, create, trace, errors);
+    runner.SetEntryError("no such library");
+    const int exit = runner.Run();
+    EXPECT_TRUE(host.Leftovers().empty()) << "the runner releases a module the scenario left started";
+    return {exit, trace.str(), errors.str()};
+}
+
+struct ExitCase {
+    const char* name;
+    std::string text;
+    int exit;
+    const char* error; // in the errors; empty: none
+};
+
+} // namespace
+
+TEST(ScenarioRunner, ExitCodes) {
+    const ExitCase cases[] = {
+        {"expectations in order", kCast + "start\nexpect listen hub 9 0\nexpect   create 1\n", 0, ""},
+        {"one line twice", kCast + "start\nexpect listen hub 9 0\nexpect listen hub 9 0\n", 1,
+         "t.scn:5: expectation not met: expect listen hub 9 0"},
+        {"wildcard, then a later line", kCast + "start\nexpect listen *\nexpect listen *\nexpect create 1\n",
+         0, ""},
+        {"out of order", kCast + "start\nexpect create 1\nexpect listen hub 9 0\n", 1, "t.scn:5:"},
+        {"result line", kCast + "start\ncall GetTeamId\nexpect result 0\n", 0, ""},
+        {"expectations look at the last step only", kCast + "start\ncall GetTeamId\nexpect create 1\n", 1,
+         "t.scn:5:"},
+        {"world statements are no steps", kCast + "start\nset role=1002 hp=1/2\nexpect create 1\n", 0, ""},
+        {"expect no holds", kCast + "start\nexpect no send\nexpect no leftover\n", 0, ""},
+        {"expect no fails", kCast + "start\nexpect no  listen hub\n", 1, "trace line 1 starts with it"},
+        {"expect before any step", kCast + "expect create 1\n", 1, "no step ran before it"},
+        {"handled", kCast + "start\nrecv hex=1300\nexpect handled 0\n", 0, ""},
+        {"dropped hub", kCast + "start\nhub 77 1 hex=00\nexpect dropped hub 77 1\n", 0, ""},
+        {"released", kCast + "start\nrelease\nexpect unlisten hub 9 0\nexpect released\nexpect no leftover\n",
+         0, ""},
+        {"a failed start keeps no module",
+         kCast + "host without=event-hub\nstart\nexpect create 0\ncall GetTeamId\n", 2,
+         "t.scn:5: the module is not started"},
+        {"call before start", kCast + "call GetTeamId\n", 2, "t.scn:3: the module is not started"},
+        {"recv after release", kCast + "start\nrelease\nrecv TeamDisbanded\n", 2,
+         "t.scn:5: the module is not started"},
+        {"syntax stops before anything runs", kCast + "start\nchar role=1 name=\"x\n", 2,
+         "t.scn:4: a quote is not closed"},
+        {"unknown statement", "stat\n", 2, "t.scn:1: unknown statement 'stat'"},
+        {"later statement", "player role=1 name=a\ntick 500\n", 2, "t.scn:2: 'tick' is not supported yet"},
+        {"server on", "server on\n", 2, "t.scn:1: 'server on' is not supported yet"},
+        {"server off", "server off\n", 0, ""},
+        {"unknown key", "char role=1002 name=a colour=red\n", 2, "t.scn:1: unknown key 'colour'"},
+        {"a key of others on the player", "player role=1 name=a inview=0\n", 2, "unknown key 'inview'"},
+        {"the player is no char", "player role=1 name=a\nchar role=1 name=b\n", 2,
+         "t.scn:2: role 1 is the player"},
+        {"set on nobody", "set role=5 hp=1/2\n", 2, "no character with role 5"},
+        {"unknown service", "host without=timer,telepathy\n", 2, "t.scn:1: unknown service 'telepathy'"},
+        {"host after start", kCast + "start\nmode 2\n", 2, "t.scn:4: 'mode' is only allowed while"},
+        {"unknown operation", kCast + "start\ncall Fly\n", 2, "unknown operation 'Fly'"},
+        {"menu for nobody", kCast + "start\ncall ShowPlayerMenu role=9 at=1,2\n", 2,
+         "no character with role 9"},
+        {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
+        {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Played played = Play(c.text);
+        EXPECT_EQ(played.exit, c.exit) << played.errors;
+        if (*c.error != '\0') {
+            EXPECT_NE(played.errors.find(c.error), std::string::npos) << played.errors;
+        } else {
+            EXPECT_EQ(played.errors, "");
+        }
+    }
+}
+
+TEST(ScenarioRunner, PrintsEveryStepWithItsResultLast) {
+    const Played played = Play(kCast + "start\nhub 77 1\ncall IsTeamMember 1002\naction 9999\nrelease\n");
+    ASSERT_EQ(played.exit, 0) << played.errors;
+    const std::string tail = "create 1\ndropped hub 77 1\nresult 0\ndropped action 9999\n";
+    const size_t created = played.trace.find(tail);
+    ASSERT_NE(created, std::string::npos) << played.trace;
+    EXPECT_NE(played.trace.find("listen hub 9 0\n"), std::string::npos);
+    EXPECT_LT(played.trace.find("listen hub 9 0\n"), created);
+    const std::string afterRelease = played.trace.substr(created + tail.size());
+    EXPECT_NE(afterRelease.find("unlisten hub 9 0\n"), std::string::npos);
+    EXPECT_TRUE(afterRelease.ends_with("\nreleased\n")) << afterRelease;
+}
+
+TEST(ScenarioRunner, AFailedExpectationShowsTheLinesOfItsStep) {
+    const Played played = Play(kCast + "start\ncall GetLeaderId\nexpect result 7\n");
+    EXPECT_EQ(played.exit, 1);
+    EXPECT_NE(played.errors.find("t.scn:5: expectation not met: expect result 7\n"), std::string::npos);
+    EXPECT_NE(played.errors.find("trace of the step at line 4:\n  1: result 0\n"), std::string::npos)
+        << played.errors;
+}
+
+TEST(ScenarioRunner, AMissingModuleStopsAtStart) {
+    const Played played = Play(kCast + "set role=1002 hp=1/2\nstart\n", nullptr);
+    EXPECT_EQ(played.exit, 2);
+    EXPECT_EQ(played.errors, "t.scn:4: the module cannot be loaded: no such library\n");
+    EXPECT_EQ(played.trace, "");
+}
+
+TEST(ScenarioRunner, TextsReachTheModuleAsGbk) {
+    const Played played =
+        Play(kCast + "start\nrecv TeamInfo team=5 reason=4 rule=0 leader=1001 members=1001,1002\n"
+                     "recv ServerText text=\"队伍已满\"\nexpect line \"队伍已满\"\n"
+                     "recv Left role=1002\nexpect line \"白雪离开了队伍！\"\n");
+    EXPECT_EQ(played.exit, 0) << played.errors << played.trace;
+}
