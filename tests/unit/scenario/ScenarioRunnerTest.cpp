@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -60,7 +61,7 @@ TEST(ScenarioRunner, ExitCodes) {
          0, ""},
         {"a failed start keeps no module",
          kCast + "host without=event-hub\nstart\nexpect create 0\ncall GetTeamId\n", 2,
-         "t.scn:5: the module is not started"},
+         "t.scn:6: the module is not started"},
         {"call before start", kCast + "call GetTeamId\n", 2, "t.scn:3: the module is not started"},
         {"recv after release", kCast + "start\nrelease\nrecv TeamDisbanded\n", 2,
          "t.scn:5: the module is not started"},
@@ -129,4 +130,13 @@ TEST(ScenarioRunner, TextsReachTheModuleAsGbk) {
                      "recv ServerText text=\"队伍已满\"\nexpect line \"队伍已满\"\n"
                      "recv Left role=1002\nexpect line \"白雪离开了队伍！\"\n");
     EXPECT_EQ(played.exit, 0) << played.errors << played.trace;
+}
+
+TEST(ScenarioRunner, TheBundledDemoHolds) {
+    std::ifstream in(std::string(TAVREL_TEST_DATA_DIR) + "/scenarios/demo.scn", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Played played = Play(text.str());
+    EXPECT_EQ(played.exit, 0) << played.errors;
 }
