@@ -91,6 +91,17 @@ std::string DefaultDataDir(const fs::path& exeDir) {
     return TAVREL_SOURCE_DATA_DIR;
 }
 
+// The build tree puts the module in lib/ beside bin/; an installation in its library folder, which
+// need not be lib/.
+std::string DefaultModulePath(const fs::path& exeDir) {
+    const fs::path built = (exeDir / ".." / "lib" / "libtavrel.so").lexically_normal();
+    std::error_code error;
+    if (fs::exists(built, error)) {
+        return built.string();
+    }
+    return (exeDir / ".." / TAVREL_INSTALL_LIBDIR / "libtavrel.so").lexically_normal().string();
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -119,7 +130,7 @@ int main(int argc, char** argv) {
 
     const fs::path exeDir = ExecutableDir(argv[0]);
     const std::string modulePath =
-        options->module.value_or((exeDir / ".." / "lib" / "libtavrel.so").lexically_normal().string());
+        options->module.value_or(DefaultModulePath(exeDir));
     const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
     // Screenshots come with the statements that take them; --shots is accepted until then.
     const std::string file =

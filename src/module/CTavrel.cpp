@@ -129,6 +129,22 @@ int32_t CTavrel::GetLeaderId() {
     return m_Roster.Count() > 0 ? m_Roster.GetLeaderId() : 0;
 }
 
+bool CTavrel::MayInvite(ICharacter& player) {
+    // Without a team anyone may invite; within one only its leader, while there is room.
+    if (m_Roster.Count() == 0) {
+        return true;
+    }
+    if (player.GetRoleId() != m_Roster.GetLeaderId()) {
+        ShowLine("您不是队长");
+        return false;
+    }
+    if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
+        ShowLine("队伍成员已满");
+        return false;
+    }
+    return true;
+}
+
 void CTavrel::InviteByRoleId(int32_t roleId) {
     ICharacter* player = GetLocalPlayer();
     if (player == nullptr) {
@@ -138,15 +154,8 @@ void CTavrel::InviteByRoleId(int32_t roleId) {
         ShowLine("您不能跟自己组队");
         return;
     }
-    if (m_Roster.Count() > 0) {
-        if (player->GetRoleId() != m_Roster.GetLeaderId()) {
-            ShowLine("您不是队长");
-            return;
-        }
-        if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
-            ShowLine("队伍成员已满");
-            return;
-        }
+    if (!MayInvite(*player)) {
+        return;
     }
     m_MsgHandler.SendInvite(roleId);
 }
@@ -164,15 +173,8 @@ void CTavrel::InviteByName(const char* name) {
         ShowLine("您不能跟自己组队");
         return;
     }
-    if (m_Roster.Count() > 0) {
-        if (player->GetRoleId() != m_Roster.GetLeaderId()) {
-            ShowLine("您不是队长");
-            return;
-        }
-        if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
-            ShowLine("队伍成员已满");
-            return;
-        }
+    if (!MayInvite(*player)) {
+        return;
     }
     ShowLine(line);
     m_MsgHandler.SendInviteByName(name);

@@ -50,6 +50,8 @@ private:
     CTavrel& operator=(const CTavrel&) = delete;
 
     void ResetTeam();
+    // The checks both invitation operations make after the self check; prints the refusal.
+    bool MayInvite(ICharacter& player);
 
     int32_t m_bCreated = 0;
     HostServices* m_pHost = nullptr;

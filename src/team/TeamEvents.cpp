@@ -76,6 +76,22 @@ void PostToBoard(int32_t code, intptr_t param1, intptr_t param2) {
     PostToWindow(kWndRecruitBoard, code, param1, param2);
 }
 
+// Another member goes, with its line. A removal that leaves fewer than two members leaves none,
+// and the team is over.
+bool RemoveOtherMember(CTeamRoster& roster, int32_t roleId, const char* text) {
+    TeamMemberInfo member;
+    if (!roster.Get(roleId, &member)) {
+        return false;
+    }
+    ShowNameLine(member.szName, text);
+    roster.Remove(roleId);
+    if (roster.Count() == 0) {
+        ShowLine("你的队伍解散了!");
+        ShowTeamDisplay(0);
+    }
+    return true;
+}
+
 bool OwnId(int32_t* id) {
     ICharacter* player = LocalPlayer();
     if (player == nullptr) {
@@ -227,17 +243,8 @@ int32_t CTeamMsgHandler::OnKicked(const uint8_t* body) {
     if (roleId == ownId) {
         roster.Clear();
         ShowLine("你被队长踢出了队伍!");
-    } else {
-        TeamMemberInfo member;
-        if (!roster.Get(roleId, &member)) {
-            return 0;
-        }
-        ShowNameLine(member.szName, "被踢出了队伍!");
-        roster.Remove(roleId);
-        if (roster.Count() < 2) {
-            ShowLine("你的队伍解散了!");
-            ShowTeamDisplay(0);
-        }
+    } else if (!RemoveOtherMember(roster, roleId, "被踢出了队伍!")) {
+        return 0;
     }
     snapshot.FillAfter(roster);
     PostSnapshot(snapshot);
@@ -257,17 +264,8 @@ int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
         roster.Clear();
         ShowLine("你离开了队伍!");
         ShowTeamDisplay(0);
-    } else {
-        TeamMemberInfo member;
-        if (!roster.Get(roleId, &member)) {
-            return 0;
-        }
-        ShowNameLine(member.szName, "离开了队伍！");
-        roster.Remove(roleId);
-        if (roster.Count() == 0) {
-            ShowLine("你的队伍解散了!");
-            ShowTeamDisplay(0);
-        }
+    } else if (!RemoveOtherMember(roster, roleId, "离开了队伍！")) {
+        return 0;
     }
     snapshot.FillAfter(roster);
     PostSnapshot(snapshot);
