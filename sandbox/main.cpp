@@ -129,8 +129,7 @@ int main(int argc, char** argv) {
     }
 
     const fs::path exeDir = ExecutableDir(argv[0]);
-    const std::string modulePath =
-        options->module.value_or(DefaultModulePath(exeDir));
+    const std::string modulePath = options->module.value_or(DefaultModulePath(exeDir));
     const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
     // Screenshots come with the statements that take them; --shots is accepted until then.
     const std::string file =

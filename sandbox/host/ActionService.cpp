@@ -50,16 +50,22 @@ std::string Pair(int32_t action, int32_t channel) {
 } // namespace
 
 void ActionService::PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
-                               ICharacter* /*sender*/) {
+                               ICharacter* sender) {
     if (!m_Trace.Enabled()) {
         return;
     }
+    std::string line;
     if (action == kSnapshotAction && channel == kSnapshotChannel && length == kSnapshotLength &&
         data != nullptr) {
-        m_Trace.Add(DescribeSnapshot(static_cast<const uint8_t*>(data), kSnapshotLength));
+        line = DescribeSnapshot(static_cast<const uint8_t*>(data), kSnapshotLength);
     } else {
-        m_Trace.Add("action post " + Pair(action, channel) + " len=" + std::to_string(length));
+        line = "action post " + Pair(action, channel) + " len=" + std::to_string(length);
     }
+    // The local player posts; any other sender is worth a look.
+    if (m_pHost != nullptr && sender != m_pHost->m_pLocalPlayer) {
+        line += sender == nullptr ? " sender=null" : " sender=" + std::to_string(sender->GetRoleId());
+    }
+    m_Trace.Add(std::move(line));
 }
 
 int32_t ActionService::AddActionListener(IActionListener* listener, uint16_t action, int32_t channel,

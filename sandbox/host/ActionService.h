@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/ActionService.h"
+#include "host/HostServices.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@ class Trace;
 class ActionService final : public IActionService {
 public:
     explicit ActionService(Trace& trace) : m_Trace(trace) {}
+    // The services the module was handed: its posts should name their local player as sender.
+    void SetHost(const HostServices* host) { m_pHost = host; }
 
     void PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
                     ICharacter* sender) override;
@@ -42,6 +45,7 @@ private:
     };
 
     Trace& m_Trace;
+    const HostServices* m_pHost = nullptr;
     std::vector<Registration> m_Registrations;
     std::set<std::pair<int32_t, int32_t>> m_Refused;
     uint64_t m_nNextSerial = 0;

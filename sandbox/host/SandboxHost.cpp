@@ -126,7 +126,9 @@ struct SandboxHost::Impl {
     Impl(Trace& trace, World& world, std::string dataDir)
         : messages(trace), notifier(trace), hub(trace), master(trace), social(trace, master), trade(trace),
           filter(trace, world), family(trace), battleTeam(trace), net(trace), scene(world), log(trace),
-          packages(std::move(dataDir)), timers(trace), router(trace), data(world), actions(trace) {}
+          packages(std::move(dataDir)), timers(trace), router(trace), data(world), actions(trace) {
+        actions.SetHost(&services);
+    }
 
     bool Offers(Service service) const { return without.count(service) == 0; }
     template <typename T> T* Offer(Service service, T& object) const {

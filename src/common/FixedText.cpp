@@ -31,7 +31,9 @@ CLineBuffer& CLineBuffer::AppendBytes(const uint8_t* bytes, size_t length) {
     size_t take = 0;
     // Walk whole characters: a GBK lead byte (0x81 to 0xFE) and its trail byte travel together.
     while (take < length && bytes[take] != 0) {
-        size_t step = (bytes[take] >= 0x81 && bytes[take] <= 0xFE && take + 1 < length) ? 2 : 1;
+        const bool pair =
+            bytes[take] >= 0x81 && bytes[take] <= 0xFE && take + 1 < length && bytes[take + 1] != 0;
+        const size_t step = pair ? 2 : 1;
         if (take + step > room) {
             break;
         }

@@ -57,10 +57,12 @@ void CTeamRoster::Update(const TeamMemberInfo& member) {
 
 int32_t CTeamRoster::Get(int32_t roleId, TeamMemberInfo* out) const {
     const TeamMemberInfo* member = Find(roleId);
-    if (member == nullptr || out == nullptr) {
+    if (member == nullptr) {
         return 0;
     }
-    *out = *member;
+    if (out != nullptr) {
+        *out = *member;
+    }
     return 1;
 }
 

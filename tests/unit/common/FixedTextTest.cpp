@@ -48,6 +48,11 @@ TEST(LineBuffer, BytesStopAtAnEmbeddedNulAndFieldsAtTheirWidth) {
     line.AppendBytes(bytes, sizeof(bytes)).Append("!");
     EXPECT_STREQ(line.Text(), "hi!");
 
+    const uint8_t leadThenNul[] = {'a', 0xC4, 0, 'x'};
+    CLineBuffer cut;
+    cut.AppendBytes(leadThenNul, sizeof(leadThenNul)).Append("!");
+    EXPECT_STREQ(cut.Text(), "a\xC4!") << "a lead byte before a NUL does not swallow the NUL";
+
     char name[32];
     std::memset(name, 'z', sizeof(name));
     CLineBuffer named;

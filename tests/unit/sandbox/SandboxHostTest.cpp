@@ -101,3 +101,24 @@ TEST(PackageLoader, OpensOnlyThePackageWithItsKey) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ActionService, NamesASenderThatIsNotTheLocalPlayer) {
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    sandbox::SandboxCharacter& player = host.GetWorld().SetPlayer(1001);
+    sandbox::SandboxCharacter& other = host.GetWorld().Char(1002);
+    IActionService* actions = host.Services()->m_pActionService;
+    const uint8_t snapshot[82] = {};
+    actions->PostAction(snapshot, sizeof(snapshot), 23, 12, &player);
+    actions->PostAction(snapshot, sizeof(snapshot), 23, 12, &other);
+    actions->PostAction(snapshot, 4, 7, 1, nullptr);
+    const std::vector<std::string> expected = {
+        "snapshot before=- after=-",
+        "snapshot before=- after=- sender=1002",
+        "action post 7 1 len=4 sender=null",
+    };
+    EXPECT_EQ(host.GetTrace().TakeStep(), expected);
+}
+
+} // namespace
