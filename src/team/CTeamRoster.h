@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CNodePool.h"
 #include "team/TeamMemberInfo.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
         int32_t nRoleId;
         int32_t nLocationId;
     };
-    using MemberList = std::list<TeamMemberInfo>;
+    using MemberList = std::list<TeamMemberInfo, CPoolAllocator<TeamMemberInfo>>;
     static constexpr int kMaxMembers = 5;
 
     CTeamRoster() = default;
@@ -53,5 +54,5 @@ private:
     int32_t m_nLeaderId = 0;
     MemberList m_lstMembers;
     int32_t m_aMemberIds[kMaxMembers] = {};
-    std::list<LocationEntry> m_lstLocations;
+    std::list<LocationEntry, CPoolAllocator<LocationEntry>> m_lstLocations;
 };

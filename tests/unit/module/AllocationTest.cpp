@@ -2,11 +2,14 @@
 // buffer is a fixed one. The module's entry is called directly, so that only its own allocations
 // are counted, with the host's trace off.
 
+#include "host/ActionService.h"
 #include "module/CTavrel.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using test::Bytes;
 
@@ -73,4 +76,49 @@ TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
     for (const auto& [name, body] : bodies) {
         EXPECT_EQ(AllocationsOf(body), 0u) << name;
     }
+}
+
+namespace {
+
+class LocationAnswer final : public IAction {
+public:
+    LocationAnswer(int32_t role, int32_t location) {
+        std::memcpy(m_aData + 84, &role, 4);
+        std::memcpy(m_aData + 8, &location, 4);
+    }
+    uint16_t GetCode() override { return 4185; }
+    const void* GetData(int32_t* size) override {
+        *size = sizeof(m_aData);
+        return m_aData;
+    }
+
+private:
+    uint8_t m_aData[120] = {};
+};
+
+} // namespace
+
+TEST_F(Allocation, AWholeTeamLifeAllocatesNothingOnceWarm) {
+    const std::vector<std::vector<uint8_t>> life = {
+        h.TeamInfoBody(502, 4, 1, 1002, {1002, 1001, 1003, 1004}),
+        Bytes().U8(14).Zeros(4).Member(h.World().MemberRecord(1005)),
+        Bytes().U8(7).Zeros(4).I32(1003),
+        Bytes().U8(5).Zeros(4).I32(1004),
+        Bytes().U8(19).Zeros(4),
+    };
+    CTavrel* module = CTavrel::FindInstance();
+    auto live = [&] {
+        for (const std::vector<uint8_t>& body : life) {
+            ASSERT_EQ(module->OnPacket(body.data(), static_cast<int32_t>(body.size())), 1);
+        }
+        for (int32_t role : {1002, 1003, 1004}) {
+            LocationAnswer answer(role, 7);
+            module->OnAction(&answer);
+        }
+    };
+    live();
+    live();
+    test::AllocationScope scope;
+    live();
+    EXPECT_EQ(scope.Count(), 0u);
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+// Keeps freed nodes of one size for reuse, so that a container that grows and shrinks around the
+// same size allocates nothing once it has been as large as it gets. Nodes are never given back to
+// the system; the free list stays reachable for the life of the process.
+template <size_t Size, size_t Align> class CNodePool {
+public:
+    static void* Take() {
+        Lock();
+        FreeNode* node = s_pFree;
+        if (node != nullptr) {
+            s_pFree = node->pNext;
+        }
+        Unlock();
+        if (node != nullptr) {
+            return node;
+        }
+        return ::operator new(Size < sizeof(FreeNode) ? sizeof(FreeNode) : Size, std::align_val_t(Align));
+    }
+
+    static void Give(void* p) {
+        FreeNode* node = static_cast<FreeNode*>(p);
+        Lock();
+        node->pNext = s_pFree;
+        s_pFree = node;
+        Unlock();
+    }
+
+private:
+    struct FreeNode {
+        FreeNode* pNext;
+    };
+
+    // The module runs on the host's one UI thread; the lock costs nothing there and keeps the lists
+    // sound should a host call from elsewhere.
+    static void Lock() {
+        while (s_Lock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    static void Unlock() { s_Lock.clear(std::memory_order_release); }
+
+    static inline FreeNode* s_pFree = nullptr;
+    static inline std::atomic_flag s_Lock;
+};
+
+// A standard allocator whose single-object allocations (list nodes) come from CNodePool.
+template <typename T> class CPoolAllocator {
+public:
+    using value_type = T;
+
+    CPoolAllocator() noexcept = default;
+    template <typename U> CPoolAllocator(const CPoolAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n == 1) {
+            return static_cast<T*>(Pool::Take());
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+    }
+
+    void deallocate(T* p, size_t n) noexcept {
+        if (n == 1) {
+            Pool::Give(p);
+        } else {
+            ::operator delete(p, std::align_val_t(alignof(T)));
+        }
+    }
+
+    template <typename U> bool operator==(const CPoolAllocator<U>&) const noexcept { return true; }
+
+private:
+    using Pool = CNodePool<sizeof(T), alignof(T)>;
+};
