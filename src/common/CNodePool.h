@@ -5,8 +5,8 @@
 #include <new>
 
 // Keeps freed nodes of one size for reuse, so that a container that grows and shrinks around the
-// same size allocates nothing once it has been as large as it gets. Nodes are never given back to
-// the system; the free list stays reachable for the life of the process.
+// same size allocates nothing once it has been as large as it gets. The free nodes go back to the
+// system when the library is unloaded.
 template <size_t Size, size_t Align> class CNodePool {
 public:
     static void* Take() {
@@ -23,6 +23,7 @@ public:
     }
 
     static void Give(void* p) {
+        (void)&s_Reaper;
         FreeNode* node = static_cast<FreeNode*>(p);
         Lock();
         node->pNext = s_pFree;
@@ -43,7 +44,21 @@ private:
     }
     static void Unlock() { s_Lock.clear(std::memory_order_release); }
 
+    // Frees the kept nodes at unload; nodes still in use belong to their containers.
+    struct Reaper {
+        ~Reaper() {
+            FreeNode* node = s_pFree;
+            s_pFree = nullptr;
+            while (node != nullptr) {
+                FreeNode* next = node->pNext;
+                ::operator delete(node, std::align_val_t(Align));
+                node = next;
+            }
+        }
+    };
+
     static inline FreeNode* s_pFree = nullptr;
+    static inline Reaper s_Reaper;
     static inline std::atomic_flag s_Lock;
 };
 
