@@ -264,4 +264,25 @@ bool Arguments::Finish() {
     return Ok();
 }
 
+int32_t NextInt32(Arguments& a, std::string_view what) {
+    const auto word = a.NextWord(what);
+    return word ? a.ToInt32(*word, what).value_or(0) : 0;
+}
+
+std::optional<std::pair<int32_t, int32_t>> ToPair(Arguments& a, std::string_view value, std::string_view key,
+                                                  char separator, int64_t min, int64_t max) {
+    const std::vector<std::string_view> parts = Split(value, separator);
+    if (parts.size() != 2) {
+        a.Fail(std::string(key) + "=" + std::string(value) + " needs two numbers separated by '" + separator +
+               "'");
+        return std::nullopt;
+    }
+    const auto first = a.ToRange(parts[0], key, min, max);
+    const auto second = a.ToRange(parts[1], key, min, max);
+    if (!first || !second) {
+        return std::nullopt;
+    }
+    return std::pair{*first, *second};
+}
+
 } // namespace sandbox

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -75,5 +76,14 @@ private:
     std::vector<Entry> m_Entries;
     std::string m_Failure;
 };
+
+// The next bare word as a 32-bit number; 0 with a failure naming `what` when it is missing or
+// not one.
+int32_t NextInt32(Arguments& a, std::string_view what);
+
+// A value of two numbers within [min, max] separated by `separator`, as in key=X,Y; nullopt with
+// a failure naming the key when it is not.
+std::optional<std::pair<int32_t, int32_t>> ToPair(Arguments& a, std::string_view value, std::string_view key,
+                                                  char separator, int64_t min, int64_t max);
 
 } // namespace sandbox

@@ -1,0 +1,95 @@
+// The host statements, played before the module starts: host without=..., refuse, mode, server.
+#include "sandbox/scenario/Session.h"
+
+#include "sandbox/host/SandboxHost.h"
+
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+Outcome Session::NotStarted(const Statement& s) const {
+    if (m_pModule != nullptr) {
+        return Unplayable("'" + s.keyword + "' is only allowed while the module is not started");
+    }
+    return std::nullopt;
+}
+
+Outcome Session::Host(const Statement& s) {
+    if (auto stop = NotStarted(s)) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const auto without = a.Take("without");
+    if (!without && a.Ok()) {
+        a.Fail("missing without=");
+    }
+    std::vector<Service> services;
+    for (std::string_view name : Split(without.value_or(""), ',')) {
+        const auto service = ServiceByName(name);
+        if (!service) {
+            a.Fail("unknown service '" + std::string(name) + "'");
+            break;
+        }
+        services.push_back(*service);
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    for (Service service : services) {
+        m_Host.Without(service);
+    }
+    return std::nullopt;
+}
+
+Outcome Session::Refuse(const Statement& s) {
+    if (auto stop = NotStarted(s)) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const std::string kind(a.NextWord("hub or action").value_or(""));
+    if (a.Ok() && kind != "hub" && kind != "action") {
+        a.Fail("refuse takes hub or action, not '" + kind + "'");
+    }
+    const int32_t first = NextInt32(a, kind == "hub" ? "a message type" : "an action code");
+    const int32_t second = NextInt32(a, kind == "hub" ? "a message code" : "a channel");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (kind == "hub") {
+        m_Host.RefuseHub(first, second);
+    } else {
+        m_Host.RefuseAction(first, second);
+    }
+    return std::nullopt;
+}
+
+Outcome Session::Mode(const Statement& s) {
+    if (auto stop = NotStarted(s)) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const int32_t mode = NextInt32(a, "a mode");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.SetMode(mode);
+    return std::nullopt;
+}
+
+Outcome Session::Server(const Statement& s) {
+    Arguments a(s.words, 0);
+    const std::string state(a.NextWord("on or off").value_or(""));
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (state == "on") {
+        return Unplayable("'server on' is not supported yet");
+    }
+    if (state != "off") {
+        return Unplayable("server takes on or off, not '" + state + "'");
+    }
+    return NotStarted(s);
+}
+
+} // namespace sandbox

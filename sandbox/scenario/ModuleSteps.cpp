@@ -1,0 +1,259 @@
+// The steps that run the module: start, release, recv, hub, action and call.
+#include "sandbox/scenario/Session.h"
+
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/scenario/InboundBuilders.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+namespace {
+
+// The member id block of the module has a slot for each of the five members a team can have.
+constexpr int kMemberSlots = 5;
+// The location answer of action 4185: location id at 8, role id at 84.
+constexpr size_t kLocationAnswerSize = 120;
+
+void PutI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    }
+}
+
+// A `call`: its arguments are read first; the invocation then runs against the module and gives
+// the result line, if the operation answers.
+using Invocation = std::function<std::optional<std::string>(ITavrel&)>;
+
+struct CallOp {
+    std::string_view name;
+    Invocation (*parse)(Arguments& a, World& world);
+};
+
+std::optional<std::string> Result(int32_t value) {
+    return "result " + std::to_string(value);
+}
+
+const std::array kCallOps = {
+    CallOp{"InviteByName",
+           [](Arguments& a, World&) -> Invocation {
+               const auto word = a.NextWord("a name");
+               const std::string name = word ? a.ToGbk(*word, "name").value_or("") : "";
+               return [name](ITavrel& m) -> std::optional<std::string> {
+                   m.InviteByName(name.c_str());
+                   return std::nullopt;
+               };
+           }},
+    CallOp{"InviteByRoleId",
+           [](Arguments& a, World&) -> Invocation {
+               const int32_t role = NextInt32(a, "a role id");
+               return [role](ITavrel& m) -> std::optional<std::string> {
+                   m.InviteByRoleId(role);
+                   return std::nullopt;
+               };
+           }},
+    CallOp{"LeaveTeam",
+           [](Arguments&, World&) -> Invocation {
+               return [](ITavrel& m) -> std::optional<std::string> {
+                   m.LeaveTeam();
+                   return std::nullopt;
+               };
+           }},
+    CallOp{"SetAcceptInvites",
+           [](Arguments& a, World&) -> Invocation {
+               const int32_t accept = NextInt32(a, "a value");
+               return [accept](ITavrel& m) -> std::optional<std::string> {
+                   m.SetAcceptInvites(accept);
+                   return std::nullopt;
+               };
+           }},
+    CallOp{"GetAcceptInvites",
+           [](Arguments&, World&) -> Invocation {
+               return [](ITavrel& m) { return Result(m.GetAcceptInvites()); };
+           }},
+    CallOp{"IsTeamMember",
+           [](Arguments& a, World&) -> Invocation {
+               const int32_t role = NextInt32(a, "a role id");
+               return [role](ITavrel& m) { return Result(m.IsTeamMember(role)); };
+           }},
+    CallOp{"GetMemberIds",
+           [](Arguments&, World&) -> Invocation {
+               return [](ITavrel& m) -> std::optional<std::string> {
+                   int32_t count = 0;
+                   const int32_t* ids = m.GetMemberIds(&count);
+                   std::string line = "result count=" + std::to_string(count) + " ids=";
+                   if (ids == nullptr) {
+                       return line + "null";
+                   }
+                   for (int i = 0; i < kMemberSlots; ++i) {
+                       line += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+                   }
+                   return line;
+               };
+           }},
+    CallOp{
+        "GetLeaderId",
+        [](Arguments&, World&) -> Invocation { return [](ITavrel& m) { return Result(m.GetLeaderId()); }; }},
+    CallOp{"GetTeamId",
+           [](Arguments&, World&) -> Invocation { return [](ITavrel& m) { return Result(m.GetTeamId()); }; }},
+    CallOp{"ShowPlayerMenu",
+           [](Arguments& a, World& world) -> Invocation {
+               const int32_t role = a.Int32("role").value_or(0);
+               const auto at = a.Take("at");
+               if (!at && a.Ok()) {
+                   a.Fail("missing at=");
+               }
+               const auto point = at ? ToPair(a, *at, "at", ',', INT32_MIN, INT32_MAX) : std::nullopt;
+               const int32_t show = a.Int32("show", false).value_or(1);
+               SandboxCharacter* character = world.Find(role);
+               if (character == nullptr && a.Ok()) {
+                   a.Fail("no character with role " + std::to_string(role) + " in the world");
+               }
+               const ScreenPoint screen{point ? point->first : 0, point ? point->second : 0};
+               return [character, screen, show](ITavrel& m) -> std::optional<std::string> {
+                   m.ShowPlayerMenu(character, &screen, show);
+                   return std::nullopt;
+               };
+           }},
+};
+
+} // namespace
+
+Outcome Session::NeedModule() const {
+    if (m_pModule == nullptr) {
+        return Unplayable("the module is not started");
+    }
+    return std::nullopt;
+}
+
+std::string Session::DeliveryResult(int32_t type, int32_t code, const std::vector<uint8_t>& body) {
+    const std::optional<int32_t> answer = m_Host.DeliverHub(type, code, body);
+    if (!answer) {
+        return "dropped hub " + std::to_string(type) + " " + std::to_string(code);
+    }
+    return "handled " + std::to_string(*answer);
+}
+
+Outcome Session::Start(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t version = a.Int32("version", false).value_or(1);
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (m_Create == nullptr) {
+        return Unplayable("the module cannot be loaded: " + m_EntryError);
+    }
+    ITavrel* out = nullptr;
+    const int32_t result = m_Create(version, m_Host.Services(), &out);
+    if (result == 1 && out != nullptr) {
+        m_pModule = out;
+    }
+    EndStep(s.line, {"create " + std::to_string(result)});
+    return std::nullopt;
+}
+
+Outcome Session::Release(const Statement& s) {
+    if (auto stop = NeedModule()) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_pModule->Release();
+    m_pModule = nullptr;
+    std::vector<std::string> results;
+    for (const std::string& leftover : m_Host.Leftovers()) {
+        results.push_back("leftover " + leftover);
+    }
+    results.emplace_back("released");
+    EndStep(s.line, std::move(results));
+    return std::nullopt;
+}
+
+Outcome Session::Recv(const Statement& s) {
+    if (auto stop = NeedModule()) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const auto body = BuildRecvBody(a, m_World);
+    if (!body) {
+        return Unplayable(a);
+    }
+    std::string result = DeliveryResult(9, 0, *body);
+    EndStep(s.line, {std::move(result)});
+    return std::nullopt;
+}
+
+Outcome Session::Hub(const Statement& s) {
+    if (auto stop = NeedModule()) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const int32_t type = NextInt32(a, "a message type");
+    const int32_t code = NextInt32(a, "a message code");
+    const std::vector<uint8_t> body = a.Hex("hex").value_or(std::vector<uint8_t>());
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    std::string result = DeliveryResult(type, code, body);
+    EndStep(s.line, {std::move(result)});
+    return std::nullopt;
+}
+
+Outcome Session::Action(const Statement& s) {
+    if (auto stop = NeedModule()) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const auto codeWord = a.NextWord("an action code");
+    const int32_t code = codeWord ? a.ToRange(*codeWord, "action code", 0, 0xFFFF).value_or(0) : 0;
+    const auto channel = a.Int32("channel", false);
+    std::vector<uint8_t> data;
+    if (a.Flag("loc")) {
+        data.assign(kLocationAnswerSize, 0);
+        PutI32(data, 8, a.Int32("id").value_or(0));
+        PutI32(data, 84, a.Int32("role").value_or(0));
+    } else {
+        data = a.Hex("hex").value_or(std::vector<uint8_t>());
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    std::vector<std::string> results;
+    if (m_Host.DeliverAction(static_cast<uint16_t>(code), channel, data) == 0) {
+        results.push_back("dropped action " + std::to_string(code) +
+                          (channel ? " " + std::to_string(*channel) : std::string()));
+    }
+    EndStep(s.line, std::move(results));
+    return std::nullopt;
+}
+
+Outcome Session::Call(const Statement& s) {
+    if (auto stop = NeedModule()) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    const std::string name(a.NextWord("an operation").value_or(""));
+    const auto* op =
+        std::find_if(kCallOps.begin(), kCallOps.end(), [&](const CallOp& o) { return o.name == name; });
+    if (a.Ok() && op == kCallOps.end()) {
+        return Unplayable("unknown operation '" + name + "'");
+    }
+    const Invocation invocation = a.Ok() ? op->parse(a, m_World) : Invocation();
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    std::vector<std::string> results;
+    if (std::optional<std::string> result = invocation(*m_pModule)) {
+        results.push_back(std::move(*result));
+    }
+    EndStep(s.line, std::move(results));
+    return std::nullopt;
+}
+
+} // namespace sandbox

@@ -1,0 +1,105 @@
+#pragma once
+
+// The inside of the scenario runner: one session plays the statements of a scenario in order.
+// Each group of statements has its own file (WorldStatements, HostSetup, ModuleSteps,
+// Expectations); ScenarioRunner.cpp holds the table that maps a statement's word to its handler.
+// A new statement is one handler declared here and defined in its group's file, and one row in
+// that table.
+
+#include "module/Tavrel.h"
+#include "sandbox/scenario/Arguments.h"
+#include "sandbox/scenario/Lexer.h"
+#include "sandbox/scenario/ScenarioRunner.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sandbox {
+
+class SandboxHost;
+class World;
+
+// Why a run stops: its exit code and the reason written after FILE:LINE:.
+struct Stop {
+    int code;
+    std::string message;
+};
+// What a statement gives: nothing when the run goes on.
+using Outcome = std::optional<Stop>;
+
+inline Outcome Unplayable(std::string reason) {
+    return Stop{kScenarioUnplayable, std::move(reason)};
+}
+
+inline Outcome Unplayable(const Arguments& args) {
+    return Unplayable(args.Failure());
+}
+
+class Session {
+public:
+    Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace);
+    // Releases a module the scenario left started; its trace is dropped.
+    ~Session();
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Outcome Play(const Statement& s);
+
+private:
+    // A row of the statement table: the word that starts a statement and the handler that plays it.
+    struct Handler {
+        std::string_view keyword;
+        Outcome (Session::*play)(const Statement&);
+    };
+    static const Handler kHandlers[];
+
+    // The world (WorldStatements.cpp).
+    Outcome Player(const Statement& s);
+    Outcome Char(const Statement& s);
+    Outcome Set(const Statement& s);
+    Outcome Profession(const Statement& s);
+    Outcome Location(const Statement& s);
+
+    // The host, before the module starts (HostSetup.cpp).
+    Outcome NotStarted(const Statement& s) const;
+    Outcome Host(const Statement& s);
+    Outcome Refuse(const Statement& s);
+    Outcome Mode(const Statement& s);
+    Outcome Server(const Statement& s);
+
+    // Steps (ModuleSteps.cpp).
+    Outcome NeedModule() const;
+    std::string DeliveryResult(int32_t type, int32_t code, const std::vector<uint8_t>& body);
+    Outcome Start(const Statement& s);
+    Outcome Release(const Statement& s);
+    Outcome Recv(const Statement& s);
+    Outcome Hub(const Statement& s);
+    Outcome Action(const Statement& s);
+    Outcome Call(const Statement& s);
+
+    // Expectations on the lines of the last step (Expectations.cpp).
+    // Ends a step: its trace lines, then its result lines, written out and kept for `expect`.
+    void EndStep(int line, std::vector<std::string> results);
+    Outcome Expect(const Statement& s);
+    Outcome NotMet(const Statement& s, const std::string& why) const;
+
+    SandboxHost& m_Host;
+    World& m_World;
+    CreateTavrelFn m_Create;
+    const std::string& m_EntryError;
+    std::ostream& m_Trace;
+    ITavrel* m_pModule = nullptr;
+
+    std::vector<std::string> m_StepLines;
+    int m_nStepLine = 0;   // line of the last step; 0 before the first
+    size_t m_nMatched = 0; // trace lines of the step up to the one the last expectation matched
+};
+
+} // namespace sandbox
