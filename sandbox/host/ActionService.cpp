@@ -1,5 +1,6 @@
 #include "sandbox/host/ActionService.h"
 
+#include "host/HostServices.h"
 #include "module/Tavrel.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/Trace.h"

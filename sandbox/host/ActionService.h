@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/ActionService.h"
-#include "host/HostServices.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class HostServices;
 
 namespace sandbox {
 
