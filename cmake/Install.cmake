@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tavrel winapi EXPORT TavrelTargets
+install(TARGETS tavrel winapi wndsys EXPORT TavrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
 install(DIRECTORY src/host src/toolkit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")

@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
     const fs::path exeDir = ExecutableDir(argv[0]);
     const std::string modulePath = options->module.value_or(DefaultModulePath(exeDir));
     const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
-    // Screenshots come with the statements that take them; --shots is accepted until then.
     const std::string file =
         options->command == "demo" ? (fs::path(dataDir) / "scenarios" / "demo.scn").string() : options->file;
 
@@ -150,6 +149,9 @@ int main(int argc, char** argv) {
                                    std::cerr);
     if (!loaded) {
         runner.SetEntryError(loader.Error());
+    }
+    if (options->shots) {
+        runner.SetShotsDir(*options->shots);
     }
     return runner.Run();
 }

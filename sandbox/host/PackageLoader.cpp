@@ -1,41 +1,23 @@
 #include "sandbox/host/PackageLoader.h"
 
+#include "sandbox/host/PackageParser.h"
+
 #include <fstream>
+#include <iterator>
 
 namespace sandbox {
 
-namespace {
-
-constexpr std::string_view kHeaderPrefix = "tavrel-ui-package key=";
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+IResObject* UIPackage::GetDescription(int32_t number) {
+    const auto it = m_Descriptions.find(number);
+    return it != m_Descriptions.end() ? it->second.get() : nullptr;
 }
 
-// The key of the package's header line, or nullopt when the file has no valid header.
-std::optional<std::string> ReadHeaderKey(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string_view text = Trim(line);
-        if (text.empty() || text.front() == '#') {
-            continue;
-        }
-        if (text.substr(0, kHeaderPrefix.size()) != kHeaderPrefix) {
-            return std::nullopt;
-        }
-        return std::string(text.substr(kHeaderPrefix.size()));
+std::vector<int32_t> UIPackage::Numbers() const {
+    std::vector<int32_t> numbers;
+    for (const auto& [number, description] : m_Descriptions) {
+        numbers.push_back(number);
     }
-    return std::nullopt;
-}
-
-} // namespace
-
-IResObject* UIPackage::GetDescription(int32_t /*number*/) {
-    return nullptr;
+    return numbers;
 }
 
 std::optional<std::string> PackageLoader::Resolve(std::string_view modulePath) const {
@@ -60,24 +42,59 @@ std::optional<std::string> PackageLoader::Resolve(std::string_view modulePath) c
     return m_strDataDir + "/" + relative;
 }
 
+void PackageLoader::DropDescription(int32_t number) {
+    m_Dropped.insert(number);
+}
+
+void PackageLoader::OverrideRect(int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    m_Rects[number] = {left, top, right, bottom};
+}
+
+void PackageLoader::UseFile(std::string path) {
+    m_strUseFile = std::move(path);
+}
+
 IUIPackage* PackageLoader::OpenPackage(const char* path, int32_t /*reserved*/, const char* key) {
     if (path == nullptr || key == nullptr) {
-        return nullptr;
+        return Refuse("no package path or key");
     }
-    const std::optional<std::string> file = Resolve(path);
-    if (!file) {
-        return nullptr;
+    std::optional<std::string> file = m_strUseFile;
+    if (m_strUseFile.empty()) {
+        file = Resolve(path);
+        if (!file) {
+            return Refuse(std::string(path) + ": not a path inside the data folder");
+        }
     }
-    std::ifstream in(*file);
+    std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        return nullptr;
+        return Refuse(*file + ": cannot be read");
     }
-    const std::optional<std::string> fileKey = ReadHeaderKey(in);
-    if (!fileKey || *fileKey != key) {
-        return nullptr;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    PackageParser parser(*file);
+    std::optional<PackageContents> contents = parser.Parse(text);
+    if (!contents) {
+        return Refuse(parser.Error());
     }
-    m_Packages.push_back(std::make_unique<UIPackage>());
+    if (contents->key != key) {
+        return Refuse(*file + ": the package's key is not the module's");
+    }
+    for (const int32_t number : m_Dropped) {
+        contents->descriptions.erase(number);
+    }
+    for (const auto& [number, rect] : m_Rects) {
+        const auto it = contents->descriptions.find(number);
+        if (it != contents->descriptions.end()) {
+            it->second->SetProperty("rect", std::vector<int32_t>(rect.begin(), rect.end()));
+        }
+    }
+    m_strLastError.clear();
+    m_Packages.push_back(std::make_unique<UIPackage>(std::move(contents->descriptions)));
     return m_Packages.back().get();
+}
+
+IUIPackage* PackageLoader::Refuse(std::string reason) {
+    m_strLastError = std::move(reason);
+    return nullptr;
 }
 
 } // namespace sandbox

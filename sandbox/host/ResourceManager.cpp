@@ -1,8 +1,16 @@
 #include "sandbox/host/ResourceManager.h"
 
+#include "toolkit/CImageLoader.h"
+
 #include <cstring>
 
 namespace sandbox {
+
+ResourceManager::~ResourceManager() = default;
+
+ResourceManager::Icon::~Icon() {
+    CImageLoader::GetInstance()->FreeImage(m_pBitmap);
+}
 
 IResource* ResourceManager::GetResource(int32_t kind, const void* key, int32_t keyLength) {
     uint32_t value = 0;
@@ -14,11 +22,8 @@ IResource* ResourceManager::GetResource(int32_t kind, const void* key, int32_t k
     return it == m_Icons.end() ? nullptr : it->second.get();
 }
 
-void ResourceManager::AddIcon(uint32_t key) {
-    auto& icon = m_Icons[key];
-    if (!icon) {
-        icon = std::make_unique<Icon>();
-    }
+void ResourceManager::AddIcon(uint32_t key, const std::string& imageName) {
+    m_Icons[key] = std::make_unique<Icon>(CImageLoader::GetInstance()->LoadImageA(imageName.c_str()));
 }
 
 } // namespace sandbox

@@ -12,6 +12,7 @@
 #include "sandbox/host/PeerServices.h"
 #include "sandbox/host/ResourceManager.h"
 #include "sandbox/host/SceneManager.h"
+#include "sandbox/host/Screen.h"
 #include "sandbox/host/TimerService.h"
 
 #include <algorithm>
@@ -117,6 +118,7 @@ struct SandboxHost::Impl {
             m_pUIRouter = m_Impl.Offer(Service::UiRouter, m_Impl.router);
             m_pDataCenter = m_Impl.Offer(Service::DataCenter, m_Impl.data);
             m_pActionService = m_Impl.Offer(Service::ActionService, m_Impl.actions);
+            m_hMainWnd = m_Impl.screen.MainWindow();
         }
 
     private:
@@ -124,9 +126,10 @@ struct SandboxHost::Impl {
     };
 
     Impl(Trace& trace, World& world, std::string dataDir)
-        : messages(trace), notifier(trace), hub(trace), master(trace), social(trace, master), trade(trace),
-          filter(trace, world), family(trace), battleTeam(trace), net(trace), scene(world), log(trace),
-          packages(std::move(dataDir)), timers(trace), router(trace), data(world), actions(trace) {
+        : screen(trace, dataDir), messages(trace), notifier(trace), hub(trace), master(trace),
+          social(trace, master), trade(trace), filter(trace, world), family(trace), battleTeam(trace),
+          net(trace), scene(world), log(trace), packages(std::move(dataDir)), timers(trace), router(trace),
+          data(world), actions(trace) {
         actions.SetHost(&services);
     }
 
@@ -135,6 +138,8 @@ struct SandboxHost::Impl {
         return Offers(service) ? &object : nullptr;
     }
 
+    // First made, last gone: the module's windows and the resource manager's images live on it.
+    Screen screen;
     MessageOutput messages;
     EventNotifier notifier;
     EventHub hub;
@@ -236,7 +241,25 @@ std::optional<int32_t> SandboxHost::AnswerBox(size_t index, int32_t code) {
 }
 
 void SandboxHost::Advance(int32_t ms) {
-    m_pImpl->timers.Advance(ms);
+    // The host's timers and the desktop's time axis run on one clock: each moment at which either
+    // has a timer due is reached in turn, the host's timers first.
+    TimerService& timers = m_pImpl->timers;
+    XDesktop& desktop = m_pImpl->screen.Desktop();
+    const int64_t target = timers.Now() + std::max(ms, 0);
+    for (;;) {
+        int64_t next = target;
+        if (const std::optional<int64_t> due = timers.NextDue(); due && *due < next) {
+            next = *due;
+        }
+        if (const int64_t due = desktop.NextTimerDue(); due >= 0 && due < next) {
+            next = due;
+        }
+        timers.Advance(static_cast<int32_t>(next - timers.Now()));
+        desktop.RunTimers(next);
+        if (next >= target) {
+            break;
+        }
+    }
 }
 
 int64_t SandboxHost::Now() const {
@@ -247,8 +270,16 @@ std::optional<int64_t> SandboxHost::NextTimerDue() const {
     return m_pImpl->timers.NextDue();
 }
 
-void SandboxHost::AddIcon(uint32_t key) {
-    m_pImpl->resources.AddIcon(key);
+void SandboxHost::AddIcon(uint32_t key, const std::string& imageName) {
+    m_pImpl->resources.AddIcon(key, imageName);
+}
+
+Screen& SandboxHost::GetScreen() {
+    return m_pImpl->screen;
+}
+
+PackageLoader& SandboxHost::GetPackageLoader() {
+    return m_pImpl->packages;
 }
 
 std::vector<std::string> SandboxHost::Leftovers() const {

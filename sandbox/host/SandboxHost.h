@@ -16,6 +16,9 @@
 
 namespace sandbox {
 
+class PackageLoader;
+class Screen;
+
 // The services a scenario can take away with `host without=...`, named as there.
 enum class Service {
     MessageOutput,
@@ -93,8 +96,15 @@ public:
     // When the next host timer falls due on the virtual clock; nullopt without timers.
     std::optional<int64_t> NextTimerDue() const;
 
-    // The resource manager holds an icon (kind 17) for the 4-byte key.
-    void AddIcon(uint32_t key);
+    // The resource manager holds an icon (kind 17) for the 4-byte key, whose bitmap is the image
+    // of that name (a name inside the data folder, as the toolkit's image loader takes it).
+    void AddIcon(uint32_t key, const std::string& imageName = kDefaultIconImage);
+    static constexpr const char* kDefaultIconImage = "Data\\Image\\Team\\icon_default.png";
+
+    // The desktop that the module's windows live on, with the pointer and screenshots.
+    Screen& GetScreen();
+    // The UI package loader, for changes to the package before the module opens it.
+    PackageLoader& GetPackageLoader();
 
     // Registrations the module still holds: "hub T C", "action A C", `timer "NAME"`.
     std::vector<std::string> Leftovers() const;

@@ -1,6 +1,8 @@
-// The host statements, played before the module starts: host without=..., refuse, mode, server.
+// The host statements, played before the module starts: host without=..., refuse, mode, server,
+// package.
 #include "sandbox/scenario/Session.h"
 
+#include "sandbox/host/PackageLoader.h"
 #include "sandbox/host/SandboxHost.h"
 
 #include <string>
@@ -90,6 +92,44 @@ Outcome Session::Server(const Statement& s) {
         return Unplayable("server takes on or off, not '" + state + "'");
     }
     return NotStarted(s);
+}
+
+Outcome Session::Package(const Statement& s) {
+    if (auto stop = NotStarted(s)) {
+        return stop;
+    }
+    Arguments a(s.words, 0);
+    PackageLoader& loader = m_Host.GetPackageLoader();
+    const auto drop = a.Int32("drop", false);
+    const auto file = a.Take("file");
+    std::optional<int32_t> number;
+    std::vector<int32_t> rect;
+    if (a.Flag("rect")) {
+        number = NextInt32(a, "a description number");
+        const auto word = a.NextWord("a rectangle L,T,R,B");
+        for (std::string_view part : Split(word.value_or(""), ',')) {
+            rect.push_back(a.ToInt32(part, "rectangle").value_or(0));
+        }
+        if (a.Ok() && rect.size() != 4) {
+            a.Fail("a rectangle is four numbers L,T,R,B");
+        }
+    }
+    if (a.Ok() && static_cast<int>(drop.has_value()) + static_cast<int>(file.has_value()) +
+                          static_cast<int>(number.has_value()) !=
+                      1) {
+        a.Fail("package takes one of drop=N, rect N L,T,R,B, file=PATH");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (drop) {
+        loader.DropDescription(*drop);
+    } else if (file) {
+        loader.UseFile(std::string(*file));
+    } else {
+        loader.OverrideRect(*number, rect[0], rect[1], rect[2], rect[3]);
+    }
+    return std::nullopt;
 }
 
 } // namespace sandbox

@@ -21,9 +21,8 @@ namespace {
 
 // The words of steps and world statements that later work brings; until then a scenario that
 // uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 16> kNotSupportedYet = {
-    "buff",  "icon", "portrait", "blocked", "package", "deliver", "box",  "move",
-    "press", "pick", "type",     "key",     "menu",    "tick",    "dump", "shot",
+constexpr std::array<std::string_view, 6> kNotSupportedYet = {
+    "buff", "portrait", "blocked", "deliver", "box", "menu",
 };
 
 } // namespace
@@ -36,11 +35,13 @@ const Session::Handler Session::kHandlers[] = {
     {"set", &Session::Set},
     {"profession", &Session::Profession},
     {"location", &Session::Location},
+    {"icon", &Session::Icon},
     // The host, before the module starts (HostSetup.cpp).
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},
     {"mode", &Session::Mode},
     {"server", &Session::Server},
+    {"package", &Session::Package},
     // Steps (ModuleSteps.cpp).
     {"start", &Session::Start},
     {"release", &Session::Release},
@@ -48,12 +49,23 @@ const Session::Handler Session::kHandlers[] = {
     {"hub", &Session::Hub},
     {"action", &Session::Action},
     {"call", &Session::Call},
+    // Steps on the screen (ScreenSteps.cpp).
+    {"move", &Session::Move},
+    {"press", &Session::Press},
+    {"pick", &Session::Pick},
+    {"type", &Session::Type},
+    {"key", &Session::Key},
+    {"tick", &Session::Tick},
+    {"dump", &Session::Dump},
+    {"shot", &Session::Shot},
     // Expectations on the lines of the last step (Expectations.cpp).
     {"expect", &Session::Expect},
 };
 
-Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace)
-    : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace) {}
+Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
+                 std::string shotsDir)
+    : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace),
+      m_ShotsDir(std::move(shotsDir)) {}
 
 Session::~Session() {
     if (m_pModule != nullptr) {
@@ -85,7 +97,7 @@ int ScenarioRunner::Run() {
         m_Errors << m_FileName << ':' << lexed.error->line << ": " << lexed.error->reason << '\n';
         return kScenarioUnplayable;
     }
-    Session session(m_Host, m_Create, m_EntryError, m_Trace);
+    Session session(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
     for (const Statement& statement : lexed.statements) {
         if (Outcome stop = session.Play(statement)) {
             m_Errors << m_FileName << ':' << statement.line << ": " << stop->message << '\n';

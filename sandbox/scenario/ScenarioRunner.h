@@ -27,6 +27,9 @@ public:
     // Without an entry, the first `start` stops the run with this reason.
     void SetEntryError(std::string reason) { m_EntryError = std::move(reason); }
 
+    // Where `shot` writes its files; the current folder by default.
+    void SetShotsDir(std::string dir) { m_ShotsDir = std::move(dir); }
+
     int Run();
 
 private:
@@ -35,6 +38,7 @@ private:
     SandboxHost& m_Host;
     CreateTavrelFn m_Create;
     std::string m_EntryError;
+    std::string m_ShotsDir = ".";
     std::ostream& m_Trace;
     std::ostream& m_Errors;
 };

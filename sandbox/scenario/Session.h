@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class XWindow;
+
 namespace sandbox {
 
 class SandboxHost;
@@ -43,7 +45,8 @@ inline Outcome Unplayable(const Arguments& args) {
 
 class Session {
 public:
-    Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace);
+    Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
+            std::string shotsDir);
     // Releases a module the scenario left started; its trace is dropped.
     ~Session();
 
@@ -66,6 +69,7 @@ private:
     Outcome Set(const Statement& s);
     Outcome Profession(const Statement& s);
     Outcome Location(const Statement& s);
+    Outcome Icon(const Statement& s);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;
@@ -73,6 +77,7 @@ private:
     Outcome Refuse(const Statement& s);
     Outcome Mode(const Statement& s);
     Outcome Server(const Statement& s);
+    Outcome Package(const Statement& s);
 
     // Steps (ModuleSteps.cpp).
     Outcome NeedModule() const;
@@ -83,6 +88,18 @@ private:
     Outcome Hub(const Statement& s);
     Outcome Action(const Statement& s);
     Outcome Call(const Statement& s);
+
+    // Steps on the screen (ScreenSteps.cpp).
+    // The window that the next bare word names; a failure of the arguments when there is none.
+    XWindow* TakeWindow(Arguments& a, std::string* name);
+    Outcome Move(const Statement& s);
+    Outcome Press(const Statement& s);
+    Outcome Pick(const Statement& s);
+    Outcome Type(const Statement& s);
+    Outcome Key(const Statement& s);
+    Outcome Tick(const Statement& s);
+    Outcome Dump(const Statement& s);
+    Outcome Shot(const Statement& s);
 
     // Expectations on the lines of the last step (Expectations.cpp).
     // Ends a step: its trace lines, then its result lines, written out and kept for `expect`.
@@ -95,6 +112,7 @@ private:
     CreateTavrelFn m_Create;
     const std::string& m_EntryError;
     std::ostream& m_Trace;
+    std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
 
     std::vector<std::string> m_StepLines;

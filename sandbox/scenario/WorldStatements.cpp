@@ -1,4 +1,4 @@
-// The world statements: player, char, set, profession and location.
+// The world statements: player, char, set, profession, location and icon.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -186,6 +186,17 @@ Outcome Session::Location(const Statement& s) {
         return Unplayable(a);
     }
     m_World.SetLocation(id, *name);
+    return std::nullopt;
+}
+
+Outcome Session::Icon(const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto key = a.Int32("key");
+    const std::string image(a.Take("image").value_or(SandboxHost::kDefaultIconImage));
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.AddIcon(static_cast<uint32_t>(*key), image);
     return std::nullopt;
 }
 

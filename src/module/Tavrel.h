@@ -2,6 +2,8 @@
 
 // The module's interface to its host and the one-operation listener interfaces it implements.
 
+#include "host/TimerListener.h"
+
 #include <cstdint>
 
 class HostServices;
@@ -66,14 +68,6 @@ public:
 
 protected:
     ~IStatusWndListener() = default;
-};
-
-class ITimerListener {
-public:
-    virtual void OnTimer(int32_t arg) = 0;
-
-protected:
-    ~ITimerListener() = default;
 };
 
 // A yes/no box's answer; code 1 agreed, 0 refused.

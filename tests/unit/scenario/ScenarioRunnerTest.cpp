@@ -68,7 +68,7 @@ TEST(ScenarioRunner, ExitCodes) {
         {"syntax stops before anything runs", kCast + "start\nchar role=1 name=\"x\n", 2,
          "t.scn:4: a quote is not closed"},
         {"unknown statement", "stat\n", 2, "t.scn:1: unknown statement 'stat'"},
-        {"later statement", "player role=1 name=a\ntick 500\n", 2, "t.scn:2: 'tick' is not supported yet"},
+        {"later statement", "player role=1 name=a\nbox yes\n", 2, "t.scn:2: 'box' is not supported yet"},
         {"server on", "server on\n", 2, "t.scn:1: 'server on' is not supported yet"},
         {"server off", "server off\n", 0, ""},
         {"unknown key", "char role=1002 name=a colour=red\n", 2, "t.scn:1: unknown key 'colour'"},
@@ -83,6 +83,20 @@ TEST(ScenarioRunner, ExitCodes) {
          "no character with role 9"},
         {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
+        {"a window nobody built", kCast + "start\ndump board\n", 2, "t.scn:4: no window 'board'"},
+        {"a list step on no list", kCast + "start\npick status0 1\n", 2, "no window 'status0'"},
+        {"an unknown key", "key space\n", 2, "t.scn:1: unknown key 'space'"},
+        {"time runs on", "tick 0\ntick 1500\n", 0, ""},
+        {"time does not run back", "tick -5\n", 2, "time does not run back"},
+        {"a shot outside its folder", "shot ../x.png\n", 2, "stays inside the shots folder"},
+        {"an absolute shot", "shot /tmp/x.png\n", 2, "relative to the shots folder"},
+        {"a package change after start", kCast + "start\npackage drop=481\n", 2, "only allowed while"},
+        {"a rectangle of three", "package rect 481 1,2,3\n", 2, "four numbers"},
+        {"two package changes at once", "package drop=1 file=x\n", 2, "one of drop=N"},
+        {"a package of another key",
+         kCast + "package file=" TAVREL_TEST_DATA_DIR
+                 "/../tests/data/other-key.res\nstart\nexpect create 0\n",
+         0, ""},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,66 @@
+#include "platform/wndsys/Bitmap.h"
+
+#include "toolkit/ICanvas.h"
+
+#include <algorithm>
+#include <cstddef>
+
+CBitmap::CBitmap(int32_t width, int32_t height)
+    : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_nPitch(m_nWidth),
+      m_Storage(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), 0),
+      m_AlphaStorage(m_Storage.size(), 0), m_pPixels(m_Storage.data()), m_pAlpha(m_AlphaStorage.data()) {}
+
+CBitmap::CBitmap(CBitmap& parent, int32_t x, int32_t y, int32_t width, int32_t height)
+    : m_nWidth(width), m_nHeight(height), m_nPitch(parent.m_nPitch),
+      m_pPixels(parent.m_pPixels + static_cast<ptrdiff_t>(y) * parent.m_nPitch + x),
+      m_pAlpha(parent.m_pAlpha + static_cast<ptrdiff_t>(y) * parent.m_nPitch + x) {}
+
+CBitmap::~CBitmap() = default;
+
+IBitmap* CBitmap::GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width < 0 || height < 0 || x < 0 || y < 0 || x > m_nWidth || y > m_nHeight || width > m_nWidth - x ||
+        height > m_nHeight - y) {
+        return nullptr;
+    }
+    // An empty part has no pixels to view; it keeps the parent's first one rather than point past
+    // the end.
+    const bool empty = width == 0 || height == 0;
+    m_Children.push_back(
+        std::unique_ptr<CBitmap>(new CBitmap(*this, empty ? 0 : x, empty ? 0 : y, width, height)));
+    return m_Children.back().get();
+}
+
+int32_t CBitmap::GetWidth() {
+    return m_nWidth;
+}
+
+int32_t CBitmap::GetHeight() {
+    return m_nHeight;
+}
+
+void CBitmap::Draw(ICanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
+                   int32_t sy, int32_t flags) {
+    if (canvas != nullptr) {
+        canvas->DrawBitmap(this, x, y, width, height, sx, sy, flags);
+    }
+}
+
+uint16_t CBitmap::GetPixel(int32_t x, int32_t y) {
+    return Contains(x, y) ? m_pPixels[static_cast<ptrdiff_t>(y) * m_nPitch + x] : 0;
+}
+
+uint8_t CBitmap::GetAlpha(int32_t x, int32_t y) {
+    return Contains(x, y) ? m_pAlpha[static_cast<ptrdiff_t>(y) * m_nPitch + x] : 0;
+}
+
+void CBitmap::SetPixel(int32_t x, int32_t y, uint16_t color, uint8_t alpha) {
+    if (Contains(x, y)) {
+        const ptrdiff_t index = static_cast<ptrdiff_t>(y) * m_nPitch + x;
+        m_pPixels[index] = color;
+        m_pAlpha[index] = alpha;
+    }
+}
+
+bool CBitmap::Contains(int32_t x, int32_t y) const {
+    return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/wndsys/TimeAxis.h"
+#include "toolkit/XDesktop.h"
+#include "toolkit/XToolTip.h"
+
+#include <memory>
+#include <vector>
+
+// What the desktop keeps besides its child list. Every window it remembers lies on the desktop,
+// and ForgetWindow drops a window and everything inside it before any of them can go away.
+class __attribute__((visibility("hidden"))) XDesktop::Impl {
+public:
+    explicit Impl(XDesktop& desktop) : m_TimeAxis(desktop) {}
+
+    // Keeps a pointer that a handler's code might outlive: forgetting the window nulls it.
+    class Watch {
+    public:
+        Watch(Impl& impl, XWindow*& window) : m_Impl(impl) { m_Impl.m_Watches.push_back(&window); }
+        ~Watch() { m_Impl.m_Watches.pop_back(); }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        Impl& m_Impl;
+    };
+
+    // Drops the window and everything inside it from what the desktop remembers.
+    void Forget(XWindow* window);
+    // Gives exit to the windows the pointer left and enter to those it came into.
+    void UpdateHover(XDesktop& desktop, WPoint point);
+
+    std::unique_ptr<XToolTip> m_pToolTip;
+    TimeAxis m_TimeAxis;
+    IDesktopObserver* m_pObserver = nullptr;
+    XWindow* m_pActive = nullptr;
+    // The windows under the pointer, the top-level one first, each the parent of the next.
+    std::vector<XWindow*> m_Hover;
+    // The chain a pointer move is entering, while its enter and exit handlers run.
+    std::vector<XWindow*> m_PendingHover;
+    std::vector<XWindow**> m_Watches;
+    WPoint m_ptPointer{0, 0};
+    WRect m_rcDirty{0, 0, 0, 0};
+    bool m_bDirty = false;
+    uint64_t m_nInvalidations = 0;
+};

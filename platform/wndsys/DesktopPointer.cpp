@@ -1,0 +1,80 @@
+#include "platform/win/PlatformState.h"
+#include "platform/wndsys/DesktopImpl.h"
+#include "toolkit/XDesktop.h"
+
+namespace {
+
+// The topmost visible child holding the point; whether it is transparent there does not matter.
+XWindow* TopmostChildHolding(XWindow* parent, WPoint point) {
+    for (int32_t i = parent->GetChildCount(); i > 0; --i) {
+        XWindow* child = parent->GetChild(i - 1);
+        if (child != nullptr && child->IsVisible() && child->PtInWindow(point)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool SamePoint(WPoint a, WPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+} // namespace
+
+void XDesktop::Impl::UpdateHover(XDesktop& desktop, WPoint point) {
+    m_PendingHover.clear();
+    for (XWindow* w = desktop.TopLevelAt(point); w != nullptr; w = TopmostChildHolding(w, point)) {
+        m_PendingHover.push_back(w);
+    }
+    size_t common = 0;
+    while (common < m_Hover.size() && common < m_PendingHover.size() &&
+           m_Hover[common] == m_PendingHover[common]) {
+        ++common;
+    }
+    // Both chains stay in the desktop while the handlers run, so that a window a handler destroys
+    // or moves away drops out of them. The hover chain is always the start of the pending one.
+    while (m_Hover.size() > common) {
+        XWindow* left = m_Hover.back();
+        m_Hover.pop_back();
+        left->OnMouseExit();
+    }
+    while (m_Hover.size() < m_PendingHover.size()) {
+        XWindow* entered = m_PendingHover[m_Hover.size()];
+        m_Hover.push_back(entered);
+        entered->OnMouseEnter();
+    }
+    m_PendingHover.clear();
+}
+
+void XDesktop::PointerMove(WPoint point) {
+    m_pImpl->m_ptPointer = point;
+    WinSetCursorPosition(point);
+    m_pImpl->UpdateHover(*this, point);
+    if (XWindow* top = TopLevelAt(point)) {
+        top->OnMouseMove(0, 0, point);
+    }
+}
+
+void XDesktop::PointerDown(int32_t button, WPoint point) {
+    if (!SamePoint(point, m_pImpl->m_ptPointer)) {
+        m_pImpl->m_ptPointer = point;
+        WinSetCursorPosition(point);
+        m_pImpl->UpdateHover(*this, point);
+    }
+    Activate(TopLevelAt(point));
+    // Looked up again: activation handlers may have shown, hidden or destroyed windows.
+    if (XWindow* top = TopLevelAt(point)) {
+        top->OnMouseDown(button, 0, point);
+    }
+}
+
+void XDesktop::PointerUp(int32_t button, WPoint point) {
+    if (!SamePoint(point, m_pImpl->m_ptPointer)) {
+        m_pImpl->m_ptPointer = point;
+        WinSetCursorPosition(point);
+        m_pImpl->UpdateHover(*this, point);
+    }
+    if (XWindow* top = TopLevelAt(point)) {
+        top->OnMouseUp(button, 0, point);
+    }
+}

@@ -1,0 +1,5 @@
+#include "toolkit/XStaticBitmap.h"
+
+XStaticBitmap::XStaticBitmap() = default;
+
+XStaticBitmap::~XStaticBitmap() = default;

@@ -1,0 +1,135 @@
+#include "toolkit/XToolTip.h"
+
+#include "platform/wndsys/WindowDrawing.h"
+#include "toolkit/ICanvas.h"
+#include "toolkit/ITTFont.h"
+#include "toolkit/XDesktop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// A tooltip without a font is sized as if every byte were this wide and every line this high.
+constexpr int32_t kFallbackCharWidth = 6;
+constexpr int32_t kFallbackLineHeight = 12;
+constexpr int32_t kPaddingX = 4;
+constexpr int32_t kPaddingY = 3;
+
+constexpr std::string_view kYellowTag = "[yc]";
+constexpr std::string_view kWhiteTag = "[wc]";
+
+} // namespace
+
+XToolTip::XToolTip() {
+    SetVisible(false);
+}
+
+XToolTip::~XToolTip() = default;
+
+void XToolTip::OnEraseBkgnd(ICanvas* canvas, const WRect& rect) {
+    if (canvas == nullptr || GetAlpha() == 0) {
+        return;
+    }
+    canvas->FillRect(rect, wndsys::kToolTipBackColor, 0, GetAlpha());
+}
+
+void XToolTip::OnDraw(ICanvas* canvas, const WRect& rect) {
+    ITTFont* font = GetFont();
+    if (canvas == nullptr || font == nullptr) {
+        return;
+    }
+    const int32_t lineHeight = font->GetHeight();
+    int32_t y = rect.top + kPaddingY;
+    for (const Line& line : m_Lines) {
+        canvas->DrawText(font, line.strText.c_str(), rect.left + kPaddingX, y, line.clrText, &GetWindowRect(),
+                         0);
+        y += lineHeight;
+    }
+}
+
+void XToolTip::SetText(const char* text) {
+    XWindow::SetText(text);
+    m_Lines.clear();
+    // Lines end at LF, a CR before the LF belonging to the end; the text's last end of line
+    // starts no line of its own.
+    std::string_view rest = GetText();
+    WPixel color = wndsys::kWhiteTextColor;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.starts_with(kYellowTag)) {
+            color = wndsys::kYellowTextColor;
+            line.remove_prefix(kYellowTag.size());
+        } else if (line.starts_with(kWhiteTag)) {
+            color = wndsys::kWhiteTextColor;
+            line.remove_prefix(kWhiteTag.size());
+        }
+        m_Lines.push_back(Line{std::string(line), color});
+    }
+
+    ITTFont* font = GetFont();
+    int32_t widest = 0;
+    for (const Line& line : m_Lines) {
+        const int32_t width = font != nullptr
+                                  ? font->GetTextWidth(line.strText.c_str())
+                                  : static_cast<int32_t>(line.strText.size()) * kFallbackCharWidth;
+        widest = std::max(widest, width);
+    }
+    const int32_t lineHeight = font != nullptr ? font->GetHeight() : kFallbackLineHeight;
+    const WRect& rc = GetWindowRect();
+    SetWindowPos(WRect{rc.left, rc.top, rc.left + widest + 2 * kPaddingX,
+                       rc.top + static_cast<int32_t>(m_Lines.size()) * lineHeight + 2 * kPaddingY});
+}
+
+void XToolTip::SetTextLines(const char* text) {
+    SetText(text);
+}
+
+void XToolTip::Show(int32_t x, int32_t y) {
+    const WRect& rc = GetWindowRect();
+    SetWindowPos(WRect{x, y, x + (rc.right - rc.left), y + (rc.bottom - rc.top)});
+    SetVisible(true);
+    XDesktop* desktop = GetDesktop();
+    if (IDesktopObserver* observer = desktop != nullptr ? desktop->GetObserver() : nullptr) {
+        observer->OnToolTipShow(GetText(), WPoint{x, y});
+    }
+}
+
+void XToolTip::Hide() {
+    if (!IsShown()) {
+        return;
+    }
+    SetVisible(false);
+    XDesktop* desktop = GetDesktop();
+    if (IDesktopObserver* observer = desktop != nullptr ? desktop->GetObserver() : nullptr) {
+        observer->OnToolTipHide();
+    }
+}
+
+bool XToolTip::IsShown() const {
+    return IsVisible();
+}
+
+int32_t XToolTip::GetLineCount() const {
+    return static_cast<int32_t>(m_Lines.size());
+}
+
+const char* XToolTip::GetLineText(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_Lines.size()) {
+        return nullptr;
+    }
+    return m_Lines[static_cast<size_t>(index)].strText.c_str();
+}
+
+WPixel XToolTip::GetLineColor(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_Lines.size()) {
+        return wndsys::kWhiteTextColor;
+    }
+    return m_Lines[static_cast<size_t>(index)].clrText;
+}

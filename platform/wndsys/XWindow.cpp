@@ -1,0 +1,454 @@
+#include "toolkit/XWindow.h"
+
+#include "platform/wndsys/WindowGeometry.h"
+#include "platform/wndsys/WindowList.h"
+#include "toolkit/CImageLoader.h"
+#include "toolkit/IBitmap.h"
+#include "toolkit/ICanvas.h"
+#include "toolkit/IResObject.h"
+#include "toolkit/XDesktop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<uint64_t> g_NextSerial{1};
+
+// The ancestor (or the window itself) that sits in the desktop's child list; null for the desktop.
+XWindow* TopLevelOf(XWindow* window, const XDesktop* desktop) {
+    XWindow* w = window;
+    while (w != nullptr && w->GetParent() != desktop) {
+        w = w->GetParent();
+    }
+    return w;
+}
+
+} // namespace
+
+XWindow::XWindow() : m_nSerial(g_NextSerial.fetch_add(1)) {}
+
+XWindow::~XWindow() {
+    DetachFromParent();
+    // One child at a time from the live list: a child's destructor may take a sibling with it.
+    while (!m_Children.empty()) {
+        XWindow* child = m_Children.back();
+        m_Children.pop_back();
+        child->m_pParent = nullptr;
+        if (child->m_bAutoDelete) {
+            delete child;
+        }
+    }
+    if (m_pOwnImage != nullptr) {
+        CImageLoader::GetInstance()->FreeImage(m_pOwnImage);
+    }
+}
+
+bool XWindow::IsTransparent(WPoint point) {
+    return !PtInWindow(point);
+}
+
+void XWindow::SetVisible(bool visible) {
+    if (m_bVisible == visible) {
+        return;
+    }
+    m_bVisible = visible;
+    InvalidRect();
+}
+
+int32_t XWindow::OnMouseDown(int32_t, int32_t, WPoint) {
+    return 0;
+}
+
+int32_t XWindow::OnMouseUp(int32_t, int32_t, WPoint) {
+    return 0;
+}
+
+int32_t XWindow::OnMouseMove(int32_t, int32_t, WPoint) {
+    return 0;
+}
+
+int32_t XWindow::OnMouseEnter() {
+    return 0;
+}
+
+int32_t XWindow::OnMouseExit() {
+    return 0;
+}
+
+void XWindow::OnActivate(bool) {}
+
+void XWindow::OnEscape() {}
+
+void XWindow::OnEraseBkgnd(ICanvas* canvas, const WRect& rect) {
+    if (canvas == nullptr || m_nAlpha == 0) {
+        return;
+    }
+    if (m_pBitmap != nullptr) {
+        const int32_t width = std::min(wndsys::RectWidth(rect), m_pBitmap->GetWidth());
+        const int32_t height = std::min(wndsys::RectHeight(rect), m_pBitmap->GetHeight());
+        m_pBitmap->Draw(canvas, rect.left, rect.top, width, height, 0, 0, m_bMask ? kDrawMasked : 0);
+    } else if (m_bBackColor) {
+        canvas->FillRect(rect, m_clrBack, 0, m_nAlpha);
+    }
+}
+
+void XWindow::OnPaint(ICanvas* canvas) {
+    if (canvas == nullptr || !m_bVisible) {
+        return;
+    }
+    OnEraseBkgnd(canvas, m_rcWindow);
+    OnDraw(canvas, m_rcWindow);
+    // By index, checked on every step: a child's painting may change the list.
+    size_t i = 0;
+    while (i < m_Children.size()) {
+        XWindow* child = m_Children[i];
+        if (child->m_bVisible) {
+            canvas->BeginWindow(child);
+            child->OnPaint(canvas);
+            canvas->EndWindow(child);
+        }
+        i = wndsys::IndexAfter(m_Children, i, child);
+    }
+}
+
+void XWindow::OnDraw(ICanvas*, const WRect&) {}
+
+void XWindow::SetParent(XWindow* parent) {
+    if (parent == m_pParent) {
+        return;
+    }
+    if (parent != nullptr) {
+        parent->AddWindow(this);
+    } else {
+        DetachFromParent();
+    }
+}
+
+XWindow* XWindow::GetParent() const {
+    return m_pParent;
+}
+
+void XWindow::AddWindow(XWindow* child) {
+    // A window cannot hold itself or one of its ancestors.
+    if (child == nullptr || wndsys::IsWithin(this, child)) {
+        return;
+    }
+    if (child->m_pParent == this &&
+        std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end()) {
+        return;
+    }
+    child->DetachFromParent();
+    m_Children.push_back(child);
+    child->m_pParent = this;
+    // A control given its description's place before it had a parent takes it now.
+    if (child->m_bRectAwaitsParent) {
+        child->m_bRectAwaitsParent = false;
+        child->MoveWindow(m_rcWindow.left, m_rcWindow.top);
+    }
+    if (child->m_bVisible) {
+        child->InvalidRect();
+    }
+}
+
+void XWindow::RemoveWindow(XWindow* child) {
+    if (child == nullptr || child->m_pParent != this) {
+        return;
+    }
+    XDesktop* desktop = GetDesktop();
+    if (child->m_bVisible) {
+        child->InvalidRect();
+    }
+    const auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    if (it != m_Children.end()) {
+        m_Children.erase(it);
+    }
+    child->m_pParent = nullptr;
+    if (desktop != nullptr) {
+        desktop->ForgetWindow(child);
+    }
+}
+
+void XWindow::DetachFromParent() {
+    if (m_pParent != nullptr) {
+        m_pParent->RemoveWindow(this);
+    }
+}
+
+int32_t XWindow::GetChildCount() const {
+    return static_cast<int32_t>(m_Children.size());
+}
+
+XWindow* XWindow::GetChild(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_Children.size()) {
+        return nullptr;
+    }
+    return m_Children[static_cast<size_t>(index)];
+}
+
+XWindow* XWindow::ChildAt(WPoint point) const {
+    // IsTransparent is the window's own code and may change the list, hence the checked index.
+    size_t i = m_Children.size();
+    while (i > 0) {
+        --i;
+        if (i >= m_Children.size()) {
+            i = m_Children.size();
+            continue;
+        }
+        XWindow* child = m_Children[i];
+        if (child->m_bVisible && child->PtInWindow(point) && !child->IsTransparent(point)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+XDesktop* XWindow::GetDesktop() const {
+    const XWindow* root = this;
+    while (root->m_pParent != nullptr) {
+        root = root->m_pParent;
+    }
+    return dynamic_cast<XDesktop*>(const_cast<XWindow*>(root));
+}
+
+void XWindow::SetAutoDelete(bool autoDelete) {
+    m_bAutoDelete = autoDelete;
+}
+
+bool XWindow::IsAutoDelete() const {
+    return m_bAutoDelete;
+}
+
+const WRect& XWindow::GetWindowRect() const {
+    return m_rcWindow;
+}
+
+void XWindow::SetRelativeRect(const WRect& rect) {
+    if (m_pParent == nullptr) {
+        SetWindowPos(rect);
+        m_bRectAwaitsParent = true;
+        return;
+    }
+    const WRect& origin = m_pParent->GetWindowRect();
+    SetWindowPos(WRect{origin.left + rect.left, origin.top + rect.top, origin.left + rect.right,
+                       origin.top + rect.bottom});
+}
+
+void XWindow::SetWindowPos(const WRect& rect) {
+    m_bRectAwaitsParent = false;
+    if (wndsys::SameRect(rect, m_rcWindow)) {
+        return;
+    }
+    if (m_bVisible) {
+        InvalidRect();
+    }
+    m_rcWindow = rect;
+    if (m_bVisible) {
+        InvalidRect();
+    }
+}
+
+void XWindow::MoveWindow(int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    if (m_bVisible) {
+        InvalidRect();
+    }
+    OffsetTree(dx, dy);
+    if (m_bVisible) {
+        InvalidRect();
+    }
+}
+
+void XWindow::OffsetTree(int32_t dx, int32_t dy) {
+    m_rcWindow.left += dx;
+    m_rcWindow.right += dx;
+    m_rcWindow.top += dy;
+    m_rcWindow.bottom += dy;
+    for (XWindow* child : m_Children) {
+        child->OffsetTree(dx, dy);
+    }
+}
+
+bool XWindow::PtInWindow(WPoint point) const {
+    return wndsys::RectHolds(m_rcWindow, point);
+}
+
+bool XWindow::IsVisible() const {
+    return m_bVisible;
+}
+
+void XWindow::SetAlpha(int32_t alpha) {
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha != m_nAlpha) {
+        m_nAlpha = alpha;
+        InvalidRect();
+    }
+}
+
+int32_t XWindow::GetAlpha() const {
+    return m_nAlpha;
+}
+
+void XWindow::SetMask(bool mask) {
+    if (mask != m_bMask) {
+        m_bMask = mask;
+        InvalidRect();
+    }
+}
+
+bool XWindow::IsMask() const {
+    return m_bMask;
+}
+
+void XWindow::SetEnabled(bool enabled) {
+    if (enabled != m_bEnabled) {
+        m_bEnabled = enabled;
+        InvalidRect();
+    }
+}
+
+bool XWindow::IsEnabled() const {
+    return m_bEnabled;
+}
+
+void XWindow::SetFont(ITTFont* font) {
+    if (font != m_pFont) {
+        m_pFont = font;
+        InvalidRect();
+    }
+}
+
+ITTFont* XWindow::GetFont() const {
+    return m_pFont;
+}
+
+void XWindow::SetBitmap(IBitmap* bitmap) {
+    if (bitmap != m_pBitmap) {
+        m_pBitmap = bitmap;
+        InvalidRect();
+    }
+}
+
+IBitmap* XWindow::GetBitmap() const {
+    return m_pBitmap;
+}
+
+void XWindow::SetBackColor(WPixel color) {
+    if (!m_bBackColor || color != m_clrBack) {
+        m_bBackColor = true;
+        m_clrBack = color;
+        InvalidRect();
+    }
+}
+
+void XWindow::SetWndTraits(uint32_t traits, bool on) {
+    m_nTraits = on ? (m_nTraits | traits) : (m_nTraits & ~traits);
+}
+
+uint32_t XWindow::GetWndTraits() const {
+    return m_nTraits;
+}
+
+void XWindow::SetId(int32_t id) {
+    m_nId = id;
+}
+
+int32_t XWindow::GetId() const {
+    return m_nId;
+}
+
+void XWindow::SetText(const char* text) {
+    const char* value = text != nullptr ? text : "";
+    if (m_strText != value) {
+        m_strText.assign(value);
+        InvalidRect();
+    }
+}
+
+const char* XWindow::GetText() const {
+    return m_strText.c_str();
+}
+
+void XWindow::InvalidRect(const WRect* rect) {
+    if (XDesktop* desktop = GetDesktop()) {
+        desktop->AddDirty(rect != nullptr ? *rect : m_rcWindow);
+    }
+}
+
+void XWindow::LoadAllImage() {
+    if (m_pRes == nullptr) {
+        return;
+    }
+    const char* name = m_pRes->GetString("bitmap");
+    if (name == nullptr || *name == '\0') {
+        return;
+    }
+    CImageLoader* loader = CImageLoader::GetInstance();
+    IBitmap* image = loader->LoadImageA(name);
+    if (image == nullptr) {
+        return;
+    }
+    // Loaded before the old one is freed, so that reloading the same image keeps it in the loader.
+    if (m_pOwnImage != nullptr) {
+        if (m_pBitmap == m_pOwnImage) {
+            m_pBitmap = nullptr;
+        }
+        loader->FreeImage(m_pOwnImage);
+    }
+    m_pOwnImage = image;
+    SetBitmap(image);
+}
+
+void XWindow::SetActive() {
+    XDesktop* desktop = GetDesktop();
+    if (desktop == nullptr) {
+        return;
+    }
+    if (XWindow* top = TopLevelOf(this, desktop)) {
+        desktop->Activate(top);
+    }
+}
+
+bool XWindow::IsActive() const {
+    XDesktop* desktop = GetDesktop();
+    if (desktop == nullptr) {
+        return false;
+    }
+    XWindow* top = TopLevelOf(const_cast<XWindow*>(this), desktop);
+    return top != nullptr && desktop->GetActiveWindow() == top;
+}
+
+void XWindow::BringToTopLevel() {
+    XDesktop* desktop = GetDesktop();
+    if (desktop == nullptr) {
+        return;
+    }
+    if (XWindow* top = TopLevelOf(this, desktop)) {
+        desktop->RaiseToTop(top);
+    }
+}
+
+void XWindow::SetResObject(IResObject* res, int32_t typeNumber) {
+    m_pRes = res;
+    m_nResNumber = res != nullptr ? typeNumber : -1;
+}
+
+IResObject* XWindow::GetResObject() const {
+    return m_pRes;
+}
+
+int32_t XWindow::GetResNumber() const {
+    return m_nResNumber;
+}
+
+const char* XWindow::GetResClassName() const {
+    const char* name = m_pRes != nullptr ? m_pRes->GetClassName() : nullptr;
+    return name != nullptr ? name : "";
+}
+
+uint64_t XWindow::GetSerial() const {
+    return m_nSerial;
+}

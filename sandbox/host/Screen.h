@@ -1,0 +1,61 @@
+#pragma once
+
+#include "host/HostTypes.h"
+#include "toolkit/XDesktop.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class XWindow;
+
+namespace sandbox {
+
+class Trace;
+
+// The game screen of the sandbox: the toolkit's desktop that the module's windows live on, the
+// pointer and keyboard that scenarios drive, dumps of windows and screenshots. The desktop's
+// tooltip and time axis are traced.
+class Screen final : public IDesktopObserver {
+public:
+    static constexpr int32_t kWidth = 800;
+    static constexpr int32_t kHeight = 600;
+
+    Screen(Trace& trace, const std::string& dataDir);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    XDesktop& Desktop() { return m_Desktop; }
+    // The host's main window, at the screen's origin.
+    WindowHandle MainWindow() { return &m_MainWindowToken; }
+
+    // A module window by its scenario name: menu, status0 to status3, board, conditions, each
+    // optionally with /I for the control built from child I. Null when there is none.
+    XWindow* FindWindow(std::string_view name);
+
+    // The pointer at a point relative to the window's top-left corner.
+    void Move(XWindow* window, int32_t x, int32_t y);
+    void Press(XWindow* window, int32_t x, int32_t y, int32_t button);
+    void KeyEscape();
+
+    // The window's state and painting as dump lines.
+    std::vector<std::string> Dump(XWindow* window, std::string_view name);
+    // Paints the whole desktop into a 16-bit surface and writes it as a PNG; false when the file
+    // cannot be written.
+    bool Shot(const std::string& path);
+
+    void OnToolTipShow(const char* text, WPoint at) override;
+    void OnToolTipHide() override;
+    void OnAxisAdd(int32_t intervalMs) override;
+    void OnAxisRemove() override;
+
+private:
+    Trace& m_Trace;
+    XDesktop m_Desktop;
+    char m_MainWindowToken = 0;
+};
+
+} // namespace sandbox

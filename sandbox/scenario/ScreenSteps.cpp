@@ -1,0 +1,166 @@
+// The steps on the screen: move, press, pick, type, key, tick, dump and shot.
+#include "sandbox/scenario/Session.h"
+
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/host/Screen.h"
+#include "toolkit/XEdit.h"
+#include "toolkit/XListBox.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+namespace {
+
+// The window as the control a step needs; a failure of the arguments when it is another kind.
+template <class Control> Control* As(Arguments& a, XWindow* window, std::string_view kind) {
+    auto* control = dynamic_cast<Control*>(window);
+    if (window != nullptr && control == nullptr) {
+        a.Fail("the window is not " + std::string(kind));
+    }
+    return control;
+}
+
+} // namespace
+
+XWindow* Session::TakeWindow(Arguments& a, std::string* name) {
+    const auto word = a.NextWord("a window");
+    if (!word) {
+        return nullptr;
+    }
+    XWindow* window = m_Host.GetScreen().FindWindow(*word);
+    if (window == nullptr) {
+        a.Fail("no window '" + std::string(*word) + "'");
+    }
+    if (name != nullptr) {
+        *name = std::string(*word);
+    }
+    return window;
+}
+
+Outcome Session::Move(const Statement& s) {
+    Arguments a(s.words, 0);
+    XWindow* window = TakeWindow(a, nullptr);
+    const auto word = a.NextWord("a point X,Y");
+    const auto point = word ? ToPair(a, *word, "point", ',', INT32_MIN / 2, INT32_MAX / 2) : std::nullopt;
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.GetScreen().Move(window, point->first, point->second);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Press(const Statement& s) {
+    Arguments a(s.words, 0);
+    XWindow* window = TakeWindow(a, nullptr);
+    const auto word = a.NextWord("a point X,Y");
+    const auto point = word ? ToPair(a, *word, "point", ',', INT32_MIN / 2, INT32_MAX / 2) : std::nullopt;
+    const std::string button(a.Take("button").value_or("left"));
+    if (a.Ok() && button != "left" && button != "right") {
+        a.Fail("button=" + button + " is neither left nor right");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.GetScreen().Press(window, point->first, point->second,
+                             button == "left" ? kMouseLeft : kMouseRight);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Pick(const Statement& s) {
+    Arguments a(s.words, 0);
+    auto* list = As<XListBox>(a, TakeWindow(a, nullptr), "a list box");
+    const int32_t line = NextInt32(a, "a line");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    const WRect& rc = list->GetWindowRect();
+    const int32_t height = list->GetItemHeight();
+    m_Host.GetScreen().Press(list, (rc.right - rc.left) / 2, line * height + height / 2, kMouseLeft);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Type(const Statement& s) {
+    Arguments a(s.words, 0);
+    auto* edit = As<XEdit>(a, TakeWindow(a, nullptr), "an edit box");
+    const auto word = a.NextWord("a text");
+    const auto text = word ? a.ToGbk(*word, "text") : std::nullopt;
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    edit->TypeText(text->c_str());
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Key(const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto key = a.NextWord("a key");
+    if (key && *key != "escape") {
+        a.Fail("unknown key '" + std::string(*key) + "'");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.GetScreen().KeyEscape();
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Tick(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t ms = NextInt32(a, "milliseconds");
+    if (a.Ok() && ms < 0) {
+        a.Fail("time does not run back");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.Advance(ms);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Dump(const Statement& s) {
+    Arguments a(s.words, 0);
+    std::string name;
+    XWindow* window = TakeWindow(a, &name);
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    EndStep(s.line, m_Host.GetScreen().Dump(window, name));
+    return std::nullopt;
+}
+
+Outcome Session::Shot(const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto word = a.NextWord("a file name");
+    const std::filesystem::path file(word.value_or(""));
+    if (word && (file.is_absolute() || file.empty())) {
+        a.Fail("a screenshot is named relative to the shots folder");
+    }
+    for (const auto& part : file) {
+        if (part == "..") {
+            a.Fail("a screenshot stays inside the shots folder");
+            break;
+        }
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    const std::filesystem::path path = std::filesystem::path(m_ShotsDir) / file;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (!m_Host.GetScreen().Shot(path.string())) {
+        return Unplayable("cannot write " + path.string());
+    }
+    EndStep(s.line, {"shot " + path.string()});
+    return std::nullopt;
+}
+
+} // namespace sandbox

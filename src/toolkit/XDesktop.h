@@ -1,0 +1,83 @@
+#pragma once
+
+#include "toolkit/XWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ICanvas;
+class ITimeAxis;
+class ITTFont;
+class ITimerListener;
+class XToolTip;
+
+// Told of what the desktop does that a host may want to show or trace.
+class IDesktopObserver {
+public:
+    virtual void OnToolTipShow(const char* text, WPoint at) = 0;
+    virtual void OnToolTipHide() = 0;
+    virtual void OnAxisAdd(int32_t intervalMs) = 0;
+    // Only for a removal that ended a registration.
+    virtual void OnAxisRemove() = 0;
+
+protected:
+    ~IDesktopObserver() = default;
+};
+
+// The game desktop: the top-level windows are its children, the last one on top. It routes the
+// pointer, keeps the active window, and owns the system tooltip and the time axis.
+class WNDSYS_API XDesktop : public XWindow {
+public:
+    XDesktop(int32_t width, int32_t height);
+    ~XDesktop() override;
+
+    XToolTip* GetSysToolTip();
+    ITimeAxis* GetTimeAxis();
+    // The font windows get when their description names none; never null.
+    ITTFont* GetDefaultFont();
+
+    // The top-level window under the point: the topmost visible one that is not transparent there.
+    XWindow* TopLevelAt(WPoint point);
+    XWindow* GetActiveWindow() const;
+    // Deactivates the active window, raises the new one to the top and activates it. Null leaves
+    // no window active.
+    void Activate(XWindow* window);
+    void RaiseToTop(XWindow* window);
+
+    // The pointer, as the host's input drives it. A move gives exit to every window the pointer
+    // left (innermost first) and enter to every window it came into (outermost first), then the
+    // move to the top-level window under it. A press activates that window first.
+    void PointerMove(WPoint point);
+    void PointerDown(int32_t button, WPoint point);
+    void PointerUp(int32_t button, WPoint point);
+    // Goes to the active window's OnEscape.
+    void KeyEscape();
+    WPoint GetPointer() const;
+
+    // Paints every visible top-level window bottom to top, then the tooltip.
+    void Paint(ICanvas* canvas);
+    // The union of what was invalidated since the last TakeDirty; false when nothing was.
+    bool TakeDirty(WRect* rect);
+    void AddDirty(const WRect& rect);
+    // Invalidations since the desktop was made.
+    uint64_t GetInvalidationCount() const;
+
+    // The time axis runs on the host's clock: SetTime moves it (timers do not fire), RunTimers
+    // fires every timer due up to now in time order, NextTimerDue is -1 when none is registered.
+    void SetTime(int64_t nowMs);
+    int64_t GetTime() const;
+    int64_t NextTimerDue() const;
+    void RunTimers(int64_t nowMs);
+
+    void SetObserver(IDesktopObserver* observer);
+    IDesktopObserver* GetObserver() const;
+
+    // A window that is going away: forget it as active, hovered or timer listener.
+    void ForgetWindow(XWindow* window);
+
+private:
+    class TimeAxis;
+    class Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

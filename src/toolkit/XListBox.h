@@ -1,0 +1,56 @@
+#pragma once
+
+#include "toolkit/Signal.h"
+#include "toolkit/XWindow.h"
+
+#include <string>
+#include <vector>
+
+// Lines of text, each with a data pointer, one line selectable. A press on a line selects it and
+// raises the selection signal with its index.
+class WNDSYS_API XListBox : public XWindow {
+public:
+    XListBox();
+    ~XListBox() override;
+
+    int32_t OnMouseDown(int32_t button, int32_t flags, WPoint point) override;
+    void OnDraw(ICanvas* canvas, const WRect& rect) override;
+
+    // The list box's own table of virtual operations, in this order.
+    virtual int32_t GetCount();
+    // Heights below 1 are ignored.
+    virtual void SetItemHeight(int32_t height);
+    virtual int32_t GetItemHeight();
+    // Both append; the new line's index.
+    virtual int32_t AddString(const char* text, void* data);
+    virtual int32_t AddString(const char* text);
+    // The number of lines left, or -1 when the index names no line. The selection follows its
+    // line; deleting the selected line selects none.
+    virtual int32_t DeleteString(int32_t index);
+    // Before the line at index (0 to count); the new line's index, or -1.
+    virtual int32_t InsertString(int32_t index, const char* text);
+    virtual void ResetContent();
+    // 1, or 0 when the index names no line.
+    virtual int32_t SetItemData(int32_t index, void* data);
+    virtual void* GetItemData(int32_t index);
+    // -1 (or any index that names no line) selects none; the index selected, or -1.
+    virtual int32_t SetCurSel(int32_t index);
+    virtual int32_t GetCurSel();
+
+    // For hosts and tools: a line's text, null when the index names no line.
+    const char* GetLineText(int32_t index) const;
+    // The line under the point, or -1.
+    int32_t LineAt(WPoint point) const;
+    Signal1& GetSelectSignal();
+
+private:
+    struct Line {
+        std::string strText;
+        void* pData;
+    };
+
+    std::vector<Line> m_Lines;
+    int32_t m_nItemHeight = 16;
+    int32_t m_nCurSel = -1;
+    Signal1 m_sigSelect;
+};

@@ -1,0 +1,3 @@
+#include "ui/controls/WndSysHelper.h"
+
+CWndSysHelper g_WndSysHelper;

@@ -1,0 +1,173 @@
+#include "toolkit/ICanvas.h"
+#include "toolkit/ITTFont.h"
+#include "toolkit/XDesktop.h"
+#include "toolkit/XListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Op {
+    enum Kind { Add, Insert, Delete, Select, Reset } kind;
+    int32_t index;
+    const char* text;
+    int32_t result; // what the operation returns; not checked for Add and Reset
+};
+
+struct Sequence {
+    const char* name;
+    std::vector<Op> ops;
+    std::vector<std::string> lines;
+    int32_t selected;
+};
+
+std::vector<Op> Abc(int32_t selected) {
+    return {{Op::Add, 0, "a", 0},
+            {Op::Add, 0, "b", 1},
+            {Op::Add, 0, "c", 2},
+            {Op::Select, selected, nullptr, selected}};
+}
+
+std::vector<Op> Then(std::vector<Op> ops, std::initializer_list<Op> more) {
+    ops.insert(ops.end(), more);
+    return ops;
+}
+
+TEST(WndListBox, TheSelectionFollowsItsLine) {
+    const Sequence cases[] = {
+        {"insert before the selection", Then(Abc(1), {{Op::Insert, 0, "x", 0}}), {"x", "a", "b", "c"}, 2},
+        {"insert at the selection", Then(Abc(1), {{Op::Insert, 1, "x", 1}}), {"a", "x", "b", "c"}, 2},
+        {"insert after the selection", Then(Abc(1), {{Op::Insert, 3, "x", 3}}), {"a", "b", "c", "x"}, 1},
+        {"insert out of range",
+         Then(Abc(1), {{Op::Insert, 4, "x", -1}, {Op::Insert, -1, "x", -1}}),
+         {"a", "b", "c"},
+         1},
+        {"delete the selected line", Then(Abc(1), {{Op::Delete, 1, nullptr, 2}}), {"a", "c"}, -1},
+        {"delete above the selection", Then(Abc(2), {{Op::Delete, 0, nullptr, 2}}), {"b", "c"}, 1},
+        {"delete below the selection", Then(Abc(0), {{Op::Delete, 2, nullptr, 2}}), {"a", "b"}, 0},
+        {"delete out of range",
+         Then(Abc(0), {{Op::Delete, 3, nullptr, -1}, {Op::Delete, -1, nullptr, -1}}),
+         {"a", "b", "c"},
+         0},
+        {"select out of range", Then(Abc(1), {{Op::Select, 3, nullptr, -1}}), {"a", "b", "c"}, -1},
+        {"select none", Then(Abc(1), {{Op::Select, -1, nullptr, -1}}), {"a", "b", "c"}, -1},
+        {"reset", Then(Abc(1), {{Op::Reset, 0, nullptr, 0}, {Op::Add, 0, "d", 0}}), {"d"}, -1},
+    };
+    for (const Sequence& c : cases) {
+        XListBox list;
+        for (const Op& op : c.ops) {
+            switch (op.kind) {
+            case Op::Add:
+                EXPECT_EQ(list.AddString(op.text), op.result) << c.name;
+                break;
+            case Op::Insert:
+                EXPECT_EQ(list.InsertString(op.index, op.text), op.result) << c.name;
+                break;
+            case Op::Delete:
+                EXPECT_EQ(list.DeleteString(op.index), op.result) << c.name;
+                break;
+            case Op::Select:
+                EXPECT_EQ(list.SetCurSel(op.index), op.result) << c.name;
+                break;
+            case Op::Reset:
+                list.ResetContent();
+                break;
+            }
+        }
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            lines.emplace_back(list.GetLineText(i));
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(list.GetCurSel(), c.selected) << c.name;
+        EXPECT_EQ(list.GetLineText(list.GetCount()), nullptr) << c.name;
+    }
+}
+
+TEST(WndListBox, DataPointersStayWithTheirLines) {
+    int first = 1;
+    int second = 2;
+    int third = 3;
+    XListBox list;
+    list.AddString("one", &first);
+    list.AddString("two", &second);
+    list.InsertString(0, "zero");
+    EXPECT_EQ(list.GetItemData(0), nullptr);
+    EXPECT_EQ(list.GetItemData(2), &second);
+
+    EXPECT_EQ(list.SetItemData(0, &third), 1);
+    list.DeleteString(1);
+    EXPECT_EQ(list.GetItemData(0), &third);
+    EXPECT_EQ(list.GetItemData(1), &second);
+
+    EXPECT_EQ(list.SetItemData(2, &first), 0);
+    EXPECT_EQ(list.GetItemData(2), nullptr);
+    EXPECT_EQ(list.GetItemData(-1), nullptr);
+}
+
+TEST(WndListBox, LinesLieFromTheTopAtTheItemHeight) {
+    XListBox list;
+    list.SetWindowPos(WRect{10, 100, 60, 150});
+    list.SetItemHeight(0);
+    EXPECT_EQ(list.GetItemHeight(), 16);
+    list.SetItemHeight(20);
+    for (const char* text : {"a", "b", "c", "d"}) {
+        list.AddString(text);
+    }
+    struct Case {
+        WPoint at;
+        int32_t line;
+    };
+    const Case cases[] = {
+        {{10, 100}, 0}, {{59, 119}, 0},  {{20, 120}, 1}, {{20, 149}, 2},
+        {{20, 99}, -1}, {{60, 110}, -1}, {{9, 110}, -1}, {{20, 150}, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.LineAt(c.at), c.line) << c.at.x << "," << c.at.y;
+    }
+}
+
+class LineCanvas : public ICanvas {
+public:
+    void FillRect(const WRect& rect, WPixel, int32_t, int32_t) override { m_Fills.push_back(rect); }
+    void DrawText(ITTFont*, const char* text, int32_t x, int32_t y, WPixel, const WRect*, int32_t) override {
+        m_Texts.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+    void DrawBitmap(IBitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void BeginWindow(XWindow*) override {}
+    void EndWindow(XWindow*) override {}
+
+    std::vector<WRect> m_Fills;
+    std::vector<std::string> m_Texts;
+};
+
+TEST(WndListBox, DrawsTheVisibleLinesAndHighlightsTheSelectedOne) {
+    XDesktop desktop(100, 100);
+    ITTFont* font = desktop.GetDefaultFont();
+    XListBox list;
+    list.SetWindowPos(WRect{10, 20, 90, 60});
+    list.SetItemHeight(16);
+    list.SetFont(font);
+    for (const char* text : {"a", "b", "c", "d"}) {
+        list.AddString(text);
+    }
+    list.SetCurSel(1);
+    LineCanvas canvas;
+
+    list.OnPaint(&canvas);
+
+    ASSERT_EQ(canvas.m_Fills.size(), 1u);
+    EXPECT_EQ(canvas.m_Fills[0].top, 36);
+    EXPECT_EQ(canvas.m_Fills[0].bottom, 52);
+    // The third line starts inside the box; the fourth does not.
+    const int32_t offset = (16 - font->GetHeight()) / 2;
+    const std::vector<std::string> expected = {"a@13," + std::to_string(20 + offset),
+                                               "b@13," + std::to_string(36 + offset),
+                                               "c@13," + std::to_string(52 + offset)};
+    EXPECT_EQ(canvas.m_Texts, expected);
+}
+
+} // namespace

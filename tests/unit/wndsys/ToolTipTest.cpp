@@ -1,0 +1,143 @@
+#include "toolkit/ICanvas.h"
+#include "toolkit/ITTFont.h"
+#include "toolkit/XDesktop.h"
+#include "toolkit/XToolTip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WPixel kWhite = 0xFFFF;
+constexpr WPixel kYellow = MakeWPixel(255, 255, 0);
+
+struct Line {
+    std::string text;
+    WPixel color;
+    bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> LinesOf(const XToolTip& tip) {
+    std::vector<Line> lines;
+    for (int32_t i = 0; i < tip.GetLineCount(); ++i) {
+        lines.push_back(Line{tip.GetLineText(i), tip.GetLineColor(i)});
+    }
+    return lines;
+}
+
+TEST(WndToolTip, SplitsLinesAndColoursThemByTheirTags) {
+    struct Case {
+        const char* text;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"one", {{"one", kWhite}}},
+        {"[yc]gold\r\nstill gold\r\n[wc]white\r\nstill white",
+         {{"gold", kYellow}, {"still gold", kYellow}, {"white", kWhite}, {"still white", kWhite}}},
+        {"a\nb", {{"a", kWhite}, {"b", kWhite}}},
+        {"a\r\nb\r\n", {{"a", kWhite}, {"b", kWhite}}},
+        {"[yc]a\r\n\r\nb", {{"a", kYellow}, {"", kYellow}, {"b", kYellow}}},
+        {"[yc]", {{"", kYellow}}},
+        {"x[yc]y", {{"x[yc]y", kWhite}}},
+        {"", {}},
+    };
+    XDesktop desktop(200, 200);
+    XToolTip* tip = desktop.GetSysToolTip();
+    for (const Case& c : cases) {
+        tip->SetText(c.text);
+        EXPECT_EQ(LinesOf(*tip), c.lines) << c.text;
+        EXPECT_STREQ(tip->GetText(), c.text);
+    }
+    EXPECT_EQ(tip->GetLineText(tip->GetLineCount()), nullptr);
+}
+
+TEST(WndToolTip, SizesItselfToItsLines) {
+    XDesktop desktop(200, 200);
+    XToolTip* tip = desktop.GetSysToolTip();
+    ITTFont* font = tip->GetFont();
+    ASSERT_NE(font, nullptr);
+
+    tip->SetTextLines("ab\r\n[yc]abcdef");
+    const WRect& rect = tip->GetWindowRect();
+    EXPECT_EQ(rect.right - rect.left, font->GetTextWidth("abcdef") + 8);
+    EXPECT_EQ(rect.bottom - rect.top, 2 * font->GetHeight() + 6);
+
+    tip->SetFont(nullptr);
+    tip->SetText("ab\r\n[yc]abcdef\r\nabc");
+    EXPECT_EQ(rect.right - rect.left, 6 * 6 + 8);
+    EXPECT_EQ(rect.bottom - rect.top, 3 * 12 + 6);
+}
+
+class ToolTipObserver : public IDesktopObserver {
+public:
+    void OnToolTipShow(const char* text, WPoint at) override {
+        m_Calls.push_back(std::string("show ") + text + " " + std::to_string(at.x) + "," +
+                          std::to_string(at.y));
+    }
+    void OnToolTipHide() override { m_Calls.push_back("hide"); }
+    void OnAxisAdd(int32_t) override {}
+    void OnAxisRemove() override {}
+
+    std::vector<std::string> m_Calls;
+};
+
+TEST(WndToolTip, ShowingAndHidingAreToldOnceEach) {
+    XDesktop desktop(200, 200);
+    ToolTipObserver observer;
+    desktop.SetObserver(&observer);
+    XToolTip* tip = desktop.GetSysToolTip();
+    EXPECT_FALSE(tip->IsShown());
+    tip->Hide();
+    tip->SetText("[yc]Leader\r\nLevel 30");
+
+    tip->Show(40, 50);
+    EXPECT_TRUE(tip->IsShown());
+    EXPECT_EQ(tip->GetWindowRect().left, 40);
+    EXPECT_EQ(tip->GetWindowRect().top, 50);
+    tip->Hide();
+    tip->Hide();
+    EXPECT_FALSE(tip->IsShown());
+
+    const std::vector<std::string> expected = {"show [yc]Leader\r\nLevel 30 40,50", "hide"};
+    EXPECT_EQ(observer.m_Calls, expected);
+    // The tooltip is none of the desktop's windows.
+    EXPECT_EQ(desktop.GetChildCount(), 0);
+    EXPECT_EQ(desktop.TopLevelAt(WPoint{41, 51}), nullptr);
+}
+
+class TextCanvas : public ICanvas {
+public:
+    void FillRect(const WRect& rect, WPixel, int32_t, int32_t) override {
+        m_Calls.push_back("fill " + std::to_string(rect.left) + "," + std::to_string(rect.top));
+    }
+    void DrawText(ITTFont*, const char* text, int32_t x, int32_t y, WPixel color, const WRect*,
+                  int32_t) override {
+        m_Calls.push_back(std::string(text) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                          std::to_string(color));
+    }
+    void DrawBitmap(IBitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void BeginWindow(XWindow*) override {}
+    void EndWindow(XWindow*) override {}
+
+    std::vector<std::string> m_Calls;
+};
+
+TEST(WndToolTip, DrawsADarkBoxThenEveryLineInItsColour) {
+    XDesktop desktop(200, 200);
+    XToolTip* tip = desktop.GetSysToolTip();
+    const int32_t height = tip->GetFont()->GetHeight();
+    tip->SetText("plain\r\n[yc]gold");
+    tip->Show(10, 20);
+    TextCanvas canvas;
+
+    desktop.Paint(&canvas);
+
+    const std::vector<std::string> expected = {"fill 10,20", "plain 14,23 " + std::to_string(kWhite),
+                                               "gold 14," + std::to_string(23 + height) + " " +
+                                                   std::to_string(kYellow)};
+    EXPECT_EQ(canvas.m_Calls, expected);
+}
+
+} // namespace
