@@ -131,6 +131,7 @@ struct SandboxHost::Impl {
           net(trace), scene(world), log(trace), packages(std::move(dataDir)), timers(trace), router(trace),
           data(world), actions(trace) {
         actions.SetHost(&services);
+        router.SetDesktop(&screen.Desktop());
     }
 
     bool Offers(Service service) const { return without.count(service) == 0; }

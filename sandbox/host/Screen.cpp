@@ -141,9 +141,17 @@ XWindow* Screen::FindWindow(std::string_view name) {
     if (window == nullptr || !child) {
         return window;
     }
-    for (int32_t i = 0; i < window->GetChildCount(); ++i) {
-        if (window->GetChild(i)->GetResNumber() == *child) {
-            return window->GetChild(i);
+    return ChildBuiltFrom(*window, std::to_string(*child));
+}
+
+XWindow* Screen::ChildBuiltFrom(XWindow& window, std::string_view index) {
+    const std::optional<int32_t> number = ParseIndex(index);
+    if (!number) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < window.GetChildCount(); ++i) {
+        if (window.GetChild(i)->GetResNumber() == *number) {
+            return window.GetChild(i);
         }
     }
     return nullptr;

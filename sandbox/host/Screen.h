@@ -35,6 +35,8 @@ public:
     // A module window by its scenario name: menu, status0 to status3, board, conditions, each
     // optionally with /I for the control built from child I. Null when there is none.
     XWindow* FindWindow(std::string_view name);
+    // The child of the window built from child description I (I given as text); null for none.
+    static XWindow* ChildBuiltFrom(XWindow& window, std::string_view index);
 
     // The pointer at a point relative to the window's top-left corner.
     void Move(XWindow* window, int32_t x, int32_t y);

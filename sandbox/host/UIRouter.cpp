@@ -1,6 +1,7 @@
 #include "sandbox/host/UIRouter.h"
 
 #include "module/Tavrel.h"
+#include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/Trace.h"
 
@@ -73,6 +74,17 @@ std::string FormatParam(ParamKind kind, intptr_t value) {
 
 } // namespace
 
+UIRouter::UIRouter(Trace& trace) : m_Trace(trace) {}
+
+UIRouter::~UIRouter() {
+    std::vector<ConfirmBox> boxes = std::move(m_Boxes);
+    for (ConfirmBox& box : boxes) {
+        if (box.pListener != nullptr) {
+            box.pListener->OnAnswer(0, kClosedUnanswered, 0, 0);
+        }
+    }
+}
+
 void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1,
                             intptr_t param2) {
     if (!m_Trace.Enabled()) {
@@ -100,21 +112,41 @@ void UIRouter::PostCommand(int32_t window, int32_t code, intptr_t param1, intptr
 void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3*/, int32_t /*arg4*/,
                               IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/, int32_t /*arg8*/,
                               int32_t boxId) {
-    ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener};
+    m_Closed.clear();
+    ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener, nullptr};
     if (m_Trace.Enabled()) {
         m_Trace.Add("box open id=" + std::to_string(boxId) + " " + QuoteGbk(box.strText));
     }
+    if (m_pDesktop != nullptr) {
+        box.pWindow = std::make_unique<ConfirmBoxWindow>(
+            *m_pDesktop, box.strText, static_cast<int32_t>(m_Boxes.size()),
+            [this](ConfirmBoxWindow& window, int32_t code) { AnswerFromWindow(window, code); });
+    }
     m_Boxes.push_back(std::move(box));
+}
+
+void UIRouter::AnswerFromWindow(ConfirmBoxWindow& window, int32_t code) {
+    for (size_t i = 0; i < m_Boxes.size(); ++i) {
+        if (m_Boxes[i].pWindow.get() == &window) {
+            Answer(i, code);
+            return;
+        }
+    }
 }
 
 std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
     if (index >= m_Boxes.size()) {
         return std::nullopt;
     }
+    m_Closed.clear();
     // The box closes before its listener hears the answer: the listener may delete itself or open
     // another box.
-    const ConfirmBox box = m_Boxes[index];
+    ConfirmBox box = std::move(m_Boxes[index]);
     m_Boxes.erase(m_Boxes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (box.pWindow != nullptr) {
+        box.pWindow->SetVisible(false);
+        m_Closed.push_back(std::move(box.pWindow));
+    }
     if (m_Trace.Enabled()) {
         m_Trace.Add("box answered id=" + std::to_string(box.nBoxId) + " code=" + std::to_string(code));
     }

@@ -3,25 +3,35 @@
 #include "host/UIRouter.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class XDesktop;
+
 namespace sandbox {
 
+class ConfirmBoxWindow;
 class Trace;
 
-// A yes/no box the module opened and that waits for its answer.
+// A yes/no box the module opened and that waits for its answer, drawn on the desktop when the
+// router has one.
 struct ConfirmBox {
     int32_t nBoxId;
     std::string strText; // GBK
     IPopBoxListener* pListener;
+    std::unique_ptr<ConfirmBoxWindow> pWindow;
 };
 
 // The UI router: numbered messages to host windows and module dialogs, and the yes/no boxes.
 class UIRouter final : public IUIRouter {
 public:
-    explicit UIRouter(Trace& trace) : m_Trace(trace) {}
+    explicit UIRouter(Trace& trace);
+    // Boxes still open are closed without an answer: their listeners hear code -1, untraced.
+    ~UIRouter();
+    UIRouter(const UIRouter&) = delete;
+    UIRouter& operator=(const UIRouter&) = delete;
 
     void Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) override;
     void Show(int32_t window, int32_t show) override;
@@ -31,6 +41,8 @@ public:
                         int32_t arg6, int32_t arg7, int32_t arg8, int32_t boxId) override;
 
     void SetMode(int32_t mode) { m_nMode = mode; }
+    // Where the boxes are drawn; null draws none.
+    void SetDesktop(XDesktop* desktop) { m_pDesktop = desktop; }
 
     // The open boxes, oldest first.
     const std::vector<ConfirmBox>& Boxes() const { return m_Boxes; }
@@ -38,12 +50,21 @@ public:
     // nullopt when there is no such box.
     std::optional<int32_t> Answer(size_t index, int32_t code);
 
+    // The closing code of a box the host takes away.
+    static constexpr int32_t kClosedUnanswered = -1;
+
 private:
+    void AnswerFromWindow(ConfirmBoxWindow& window, int32_t code);
+
     void TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1, intptr_t param2);
 
     Trace& m_Trace;
     int32_t m_nMode = 1;
     std::vector<ConfirmBox> m_Boxes;
+    // Windows of answered boxes; one may still be inside its own button's press, so they go at the
+    // router's next box call.
+    std::vector<std::unique_ptr<ConfirmBoxWindow>> m_Closed;
+    XDesktop* m_pDesktop = nullptr;
 };
 
 } // namespace sandbox

@@ -233,6 +233,55 @@ Outcome Session::Action(const Statement& s) {
     return std::nullopt;
 }
 
+Outcome Session::Deliver(const Statement& s) {
+    Arguments a(s.words, 0);
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_Host.DeliverNotices();
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Box(const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto answer = a.NextWord("yes, no or an answer code");
+    std::optional<int32_t> code;
+    if (answer == "yes") {
+        code = 1;
+    } else if (answer == "no") {
+        code = 0;
+    } else if (answer) {
+        code = a.ToInt32(*answer, "answer code");
+    }
+    const auto boxId = a.Int32("id", false);
+    const auto nth = a.Int32("n", false);
+    if (a.Ok() && boxId && nth) {
+        a.Fail("a box is named by id= or by n=, not both");
+    }
+    if (a.Ok() && nth && *nth < 1) {
+        a.Fail("n counts the open boxes from 1");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    const auto& boxes = m_Host.OpenBoxes();
+    std::optional<size_t> index;
+    for (size_t i = 0; i < boxes.size() && !index; ++i) {
+        if (boxId ? boxes[i].nBoxId == *boxId : !nth || static_cast<int64_t>(i) + 1 == *nth) {
+            index = i;
+        }
+    }
+    if (!index) {
+        return Stop{kExpectationFailed, "no open box" + (boxId ? " with id " + std::to_string(*boxId)
+                                                         : nth ? " number " + std::to_string(*nth)
+                                                               : "")};
+    }
+    m_Host.AnswerBox(*index, *code);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
 Outcome Session::Call(const Statement& s) {
     if (auto stop = NeedModule()) {
         return stop;

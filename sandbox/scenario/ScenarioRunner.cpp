@@ -21,8 +21,11 @@ namespace {
 
 // The words of steps and world statements that later work brings; until then a scenario that
 // uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 6> kNotSupportedYet = {
-    "buff", "portrait", "blocked", "deliver", "box", "menu",
+constexpr std::array<std::string_view, 4> kNotSupportedYet = {
+    "buff",
+    "portrait",
+    "blocked",
+    "menu",
 };
 
 } // namespace
@@ -49,6 +52,8 @@ const Session::Handler Session::kHandlers[] = {
     {"hub", &Session::Hub},
     {"action", &Session::Action},
     {"call", &Session::Call},
+    {"deliver", &Session::Deliver},
+    {"box", &Session::Box},
     // Steps on the screen (ScreenSteps.cpp).
     {"move", &Session::Move},
     {"press", &Session::Press},

@@ -1,8 +1,10 @@
 // The steps on the screen: move, press, pick, type, key, tick, dump and shot.
 #include "sandbox/scenario/Session.h"
 
+#include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
+#include "sandbox/host/UIRouter.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 
@@ -30,7 +32,17 @@ XWindow* Session::TakeWindow(Arguments& a, std::string* name) {
     if (!word) {
         return nullptr;
     }
-    XWindow* window = m_Host.GetScreen().FindWindow(*word);
+    XWindow* window = nullptr;
+    // The oldest open box is the host's own window, not one of the module's.
+    if (const std::string_view box = "box"; word->substr(0, word->find('/')) == box) {
+        const auto& boxes = m_Host.OpenBoxes();
+        window = boxes.empty() ? nullptr : boxes.front().pWindow.get();
+        if (window != nullptr && word->size() > box.size()) {
+            window = Screen::ChildBuiltFrom(*window, word->substr(box.size() + 1));
+        }
+    } else {
+        window = m_Host.GetScreen().FindWindow(*word);
+    }
     if (window == nullptr) {
         a.Fail("no window '" + std::string(*word) + "'");
     }

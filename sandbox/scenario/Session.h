@@ -88,6 +88,8 @@ private:
     Outcome Hub(const Statement& s);
     Outcome Action(const Statement& s);
     Outcome Call(const Statement& s);
+    Outcome Deliver(const Statement& s);
+    Outcome Box(const Statement& s);
 
     // Steps on the screen (ScreenSteps.cpp).
     // The window that the next bare word names; a failure of the arguments when there is none.

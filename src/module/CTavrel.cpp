@@ -50,6 +50,9 @@ int32_t CTavrel::Create(HostServices* host) {
         return 0;
     }
 
+    // The boxes work without their registration; start-up goes on whatever it answers.
+    m_PopBoxes.Register(host);
+
     IEventHub* hub = host->GetEventHub();
     if (hub == nullptr || !hub->AddListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
         return 0;
@@ -185,7 +188,8 @@ int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
 }
 
 void CTavrel::ResetTeam() {
-    // The confirmation boxes and the status windows join this reset when they are built.
+    // The status windows join this reset when they are built.
+    m_PopBoxes.ClearAll();
     m_Roster.Clear();
 }
 
@@ -200,6 +204,7 @@ void CTavrel::OnAction(IAction* action) {
         ResetTeam();
         break;
     case kActionResetAll:
+        m_PopBoxes.ClearAll();
         LeaveTeam();
         ResetTeam();
         PostToWindow(kWndRecruitBoard, kMsgCloseBoard, 0, 0);

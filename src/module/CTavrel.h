@@ -2,6 +2,7 @@
 
 #include "module/CBoardCloseListener.h"
 #include "module/Tavrel.h"
+#include "popup/CPopBoxController.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 
@@ -43,6 +44,7 @@ public:
     ITimerService* GetTimerService() const;
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
+    CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
 
 private:
     CTavrel() = default;
@@ -57,6 +59,7 @@ private:
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;
+    CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
     CBoardCloseListener m_BoardCloser;
 

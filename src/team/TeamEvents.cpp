@@ -210,6 +210,8 @@ int32_t CTeamMsgHandler::OnInvite(const uint8_t* body) {
                      reinterpret_cast<const char*>(body + offsetof(InviteMsg, szInviterName)), 0);
         return 1;
     }
+    module.GetPopBoxes().AddRequest(CPopBoxController::kInviteRequest,
+                                    LoadI32(body + offsetof(InviteMsg, nInviterId)), body, sizeof(InviteMsg));
     NotifyEvent(kEventInvited);
     return 1;
 }
@@ -220,7 +222,10 @@ int32_t CTeamMsgHandler::OnInviteAnswer(const uint8_t* body) {
 }
 
 // Applications wait for their yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnApply(const uint8_t*) {
+int32_t CTeamMsgHandler::OnApply(const uint8_t* body) {
+    CTavrel::FindInstance()->GetPopBoxes().AddRequest(CPopBoxController::kApplyRequest,
+                                                      LoadI32(body + offsetof(ApplyMsg, nApplicantId)), body,
+                                                      sizeof(ApplyMsg));
     return 1;
 }
 
@@ -274,7 +279,10 @@ int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
 }
 
 // Members vote on a proposal in a yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnLootRuleProposal(const uint8_t*) {
+int32_t CTeamMsgHandler::OnLootRuleProposal(const uint8_t* body) {
+    CTavrel::FindInstance()->GetPopBoxes().AddRequest(CPopBoxController::kLootRuleRequest,
+                                                      LoadU8(body + offsetof(LootRuleProposalMsg, byRule)),
+                                                      body, sizeof(LootRuleProposalMsg));
     return 1;
 }
 
@@ -463,6 +471,9 @@ int32_t CTeamMsgHandler::OnRecruitWithdraw(const uint8_t* body) {
 }
 
 // Board applications wait for their yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnRecruitApply(const uint8_t*) {
+int32_t CTeamMsgHandler::OnRecruitApply(const uint8_t* body) {
+    CTavrel::FindInstance()->GetPopBoxes().AddRequest(
+        CPopBoxController::kApplyDetailRequest, LoadI32(body + offsetof(RecruitApplyInMsg, nApplicantId)),
+        body, sizeof(RecruitApplyInMsg));
     return 1;
 }

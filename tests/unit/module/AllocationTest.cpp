@@ -62,7 +62,6 @@ TEST_F(Allocation, RequestsAllocateNothing) {
 
 TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> bodies = {
-        {"Invite", Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0)},
         {"InviteAnswer", Bytes().U8(1).Zeros(68).Field("青竹").Zeros(4).U8(0)},
         {"LeaderChanged", Bytes().U8(12).Zeros(4).I32(1002)},
         {"LootRuleResult", Bytes().U8(10).Zeros(4).U8(2).U8(1)},
@@ -76,6 +75,12 @@ TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
     for (const auto& [name, body] : bodies) {
         EXPECT_EQ(AllocationsOf(body), 0u) << name;
     }
+}
+
+TEST_F(Allocation, AnInvitationThatStillWaitsIsDroppedWithoutAllocating) {
+    const std::vector<uint8_t> invite = Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0);
+    AllocationsOf(invite); // the first one is recorded and posted
+    EXPECT_EQ(AllocationsOf(invite), 0u);
 }
 
 namespace {

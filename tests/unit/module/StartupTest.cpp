@@ -73,6 +73,7 @@ TEST(Startup, RegistersItsListenersAndReleaseWithdrawsThem) {
     ITavrel* out = nullptr;
     ASSERT_EQ(CreateTavrel(1, h.Host().Services(), &out), 1);
     const std::vector<std::string> expected = {
+        "listen action 3 13 \"CPopBoxController::Register\"",
         "listen hub 9 0",
         "listen action 2 13 \"CTavrel::Create\"",
         "listen action 6 13 \"CTavrel::Create\"",
@@ -92,6 +93,7 @@ TEST(Startup, RegistersItsListenersAndReleaseWithdrawsThem) {
     EXPECT_TRUE(HasLine(lines, "unlisten hub 9 0"));
     EXPECT_TRUE(HasLine(lines, "unlisten hub 5 4"));
     EXPECT_TRUE(HasLine(lines, "unlisten action 4185 3"));
+    EXPECT_TRUE(HasLine(lines, "unlisten action 3 13")) << "the boxes' registration goes with the module";
 }
 
 TEST(Startup, APackageWithAnotherKeyFailsStartUp) {

@@ -1,0 +1,204 @@
+#include "popup/CPopBoxController.h"
+
+#include "common/ByteOrder.h"
+#include "common/FixedText.h"
+#include "host/HostServices.h"
+#include "popup/CPopBoxRequest.h"
+#include "team/WireLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint16_t kNoticeAction = 3;
+constexpr int32_t kNoticeChannel = 13;
+constexpr const char* kRegisterName = "CPopBoxController::Register";
+
+// The notices the module posts, and the records the host hands them back in.
+constexpr int32_t kTeamNotice = 1;
+constexpr int32_t kRecordSize = 520;
+constexpr int32_t kRecordMessageOffset = 8;
+
+enum : int32_t {
+    kInviteBox = 7,
+    kApplyBox = 0x10007,
+    kLootRuleBox = 0x20007,
+};
+
+// The host is told of a box before it opens: UI message 13 to window 10.
+constexpr int32_t kBoxWindow = 10;
+constexpr int32_t kBoxOpening = 13;
+
+// Shown when the host cannot name the applicant's profession.
+constexpr const char* kUnknownProfession = "未知";
+
+const char* LootRuleQuestion(uint8_t rule) {
+    switch (rule) {
+    case kLootFree:
+        return "队长建议把队伍的分配方式改为自由拾取,你同意吗?";
+    case kLootRoundRobin:
+        return "队长建议把队伍的分配方式改为轮流拾取,你同意吗?";
+    case kLootLeader:
+        return "队长建议把队伍的分配方式改为队长拾取,你同意吗?";
+    default:
+        return "";
+    }
+}
+
+void ReadName(CPopBoxRequest& request, const uint8_t* field) {
+    // As received: cut at the first NUL, zero-filled, all 32 bytes when there is none.
+    const size_t length = FieldLength(reinterpret_cast<const char*>(field));
+    std::memset(request.szName, 0, sizeof(request.szName));
+    std::memcpy(request.szName, field, length);
+}
+
+const char* ProfessionName(HostServices* host, int32_t prof) {
+    const char* name = host != nullptr && host->m_pDataCenter != nullptr
+                           ? host->m_pDataCenter->GetProfessionName(prof)
+                           : nullptr;
+    return name != nullptr ? name : kUnknownProfession;
+}
+
+} // namespace
+
+CPopBoxController::~CPopBoxController() {
+    Unregister();
+}
+
+int32_t CPopBoxController::Register(HostServices* host) {
+    m_pHost = host;
+    if (host == nullptr || host->m_pActionService == nullptr) {
+        return 0;
+    }
+    return host->m_pActionService->AddActionListener(this, kNoticeAction, kNoticeChannel, 0, kRegisterName) !=
+                   0
+               ? 1
+               : 0;
+}
+
+int32_t CPopBoxController::Unregister() {
+    if (m_pHost == nullptr || m_pHost->m_pActionService == nullptr) {
+        return 0;
+    }
+    return m_pHost->m_pActionService->RemoveActionListener(this, kNoticeAction, kNoticeChannel, 0) != 0 ? 1
+                                                                                                        : 0;
+}
+
+void CPopBoxController::AddRequest(int32_t kind, int32_t key, const uint8_t* message, int32_t length) {
+    if (kind != 0) {
+        std::vector<int32_t>& keys = m_mapPending[kind];
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            return;
+        }
+        keys.push_back(key);
+    }
+    IEventHub* hub = m_pHost != nullptr ? m_pHost->GetEventHub() : nullptr;
+    if (hub == nullptr) {
+        return;
+    }
+    const int32_t handle = hub->PostNotice(kTeamNotice, message, length);
+    if (kind == kLootRuleRequest) {
+        RemoveRequest(kLootRuleRequest, key);
+        hub->WithdrawNotice(m_nVoteNotice);
+        m_nVoteNotice = handle;
+    }
+}
+
+void CPopBoxController::RemoveRequest(int32_t kind, int32_t key) {
+    const auto it = m_mapPending.find(kind);
+    if (it == m_mapPending.end()) {
+        return;
+    }
+    std::vector<int32_t>& keys = it->second;
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at != keys.end()) {
+        keys.erase(at);
+    }
+}
+
+void CPopBoxController::ClearAll() {
+    m_mapPending.clear();
+    if (m_pHost != nullptr) {
+        if (IEventHub* hub = m_pHost->GetEventHub()) {
+            hub->WithdrawNotices(kTeamNotice);
+        }
+    }
+}
+
+bool CPopBoxController::IsPending(int32_t kind, int32_t key) const {
+    const auto it = m_mapPending.find(kind);
+    return it != m_mapPending.end() &&
+           std::find(it->second.begin(), it->second.end(), key) != it->second.end();
+}
+
+void CPopBoxController::OnAction(IAction* action) {
+    if (action == nullptr) {
+        return;
+    }
+    int32_t size = 0;
+    const auto* record = static_cast<const uint8_t*>(action->GetData(&size));
+    if (record == nullptr || size != kRecordSize || LoadI32(record) != kTeamNotice) {
+        return;
+    }
+    // The record's size holds every field read below.
+    const uint8_t* message = record + kRecordMessageOffset;
+    CPopBoxRequest* request = new (std::nothrow) CPopBoxRequest;
+    if (request == nullptr) {
+        return;
+    }
+    char text[512];
+    int32_t boxId = 0;
+    const uint8_t subType = message[0];
+    switch (subType) {
+    case kInvite:
+    case kApply: {
+        request->nSubType = subType;
+        // An application carries the applicant where an invitation carries the inviter.
+        static_assert(offsetof(InviteMsg, nInviterHead) == offsetof(ApplyMsg, nApplicantHead) &&
+                      offsetof(InviteMsg, szInviterName) == offsetof(ApplyMsg, szApplicantName));
+        request->nPlayerId = LoadI32(message + offsetof(InviteMsg, nInviterId));
+        request->nSecondId = LoadI32(message + offsetof(InviteMsg, nInviterHead));
+        ReadName(*request, message + offsetof(InviteMsg, szInviterName));
+        const char* question =
+            subType == kInvite ? "邀请你加入他的队伍, 你要加入吗?" : "申请加入队伍,你同意他(她)加入吗?";
+        std::snprintf(text, sizeof(text), "%.*s%s", static_cast<int>(FieldLength(request->szName)),
+                      request->szName, question);
+        boxId = subType == kInvite ? kInviteBox : kApplyBox;
+        break;
+    }
+    case kLootRuleProposal:
+        request->nSubType = subType;
+        request->byLootRule = message[offsetof(LootRuleProposalMsg, byRule)];
+        std::snprintf(text, sizeof(text), "%s", LootRuleQuestion(request->byLootRule));
+        boxId = kLootRuleBox;
+        break;
+    case kRecruitApply: {
+        request->nSubType = subType;
+        request->nPlayerId = LoadI32(message + offsetof(RecruitApplyInMsg, nApplicantId));
+        request->nSecondId = LoadI32(message + offsetof(RecruitApplyInMsg, nApplicantHead));
+        request->nProf = LoadI32(message + offsetof(RecruitApplyInMsg, nProf));
+        request->nLevel = LoadI32(message + offsetof(RecruitApplyInMsg, nLevel));
+        ReadName(*request, message + offsetof(RecruitApplyInMsg, szName));
+        char detail[256];
+        std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(m_pHost, request->nProf),
+                      request->nLevel);
+        std::snprintf(text, sizeof(text), "%.*s%s%s", static_cast<int>(FieldLength(request->szName)),
+                      request->szName, detail, "申请加入队伍,你同意他(她)加入吗?");
+        boxId = kApplyBox;
+        break;
+    }
+    default:
+        request->Discard();
+        return;
+    }
+    IUIRouter* router = m_pHost != nullptr ? m_pHost->m_pUIRouter : nullptr;
+    if (router == nullptr) {
+        request->Discard();
+        return;
+    }
+    router->Post(kBoxWindow, kBoxOpening, boxId, 0);
+    router->OpenConfirmBox(text, 1, 2, 0, request, 0, 0, 0, boxId);
+}
