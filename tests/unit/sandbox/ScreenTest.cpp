@@ -5,7 +5,10 @@
 #include "common/SlotConnection.h"
 #include "host/TimerListener.h"
 #include "platform/wndsys/PngFile.h"
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/SandboxHost.h"
+#include "support/AllocationCounter.h"
 #include "support/Bytes.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITimeAxis.h"
@@ -142,6 +145,18 @@ TEST_F(BoardOnScreen, ShotWritesTheDesktopAsAPng) {
     EXPECT_NE(pixel(board.left + 2, board.top + 2), pixel(2, 2))
         << "the board is painted over the background";
     EXPECT_FALSE(m_Screen.Shot((file.parent_path() / "no-such-folder" / "x.png").string()));
+}
+
+TEST_F(BoardOnScreen, PaintingTextAllocatesNothingOnceWarm) {
+    auto* teams = Child<XListBox>(11);
+    ASSERT_NE(teams, nullptr);
+    teams->AddString(Gbk("一起打怪                 位置2:40级--45级的法师 3/5").c_str());
+    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+    CSurfaceCanvas canvas(surface);
+    m_Screen.Desktop().Paint(&canvas); // renders and keeps every glyph the board shows
+    test::AllocationScope scope;
+    m_Screen.Desktop().Paint(&canvas);
+    EXPECT_EQ(scope.Count(), 0u);
 }
 
 class Ticker : public ITimerListener {
