@@ -8,6 +8,7 @@
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/scenario/ScenarioRunner.h"
 #include "support/AllocationCounter.h"
 #include "support/Bytes.h"
 #include "toolkit/IResObject.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,7 @@ TEST_F(BoardOnScreen, DumpsStateChildrenAndListLines) {
     EXPECT_TRUE(listSel);
 }
 
-TEST_F(BoardOnScreen, PressesPicksAndTypingReachTheControls) {
+TEST_F(BoardOnScreen, PressesAndPicksReachTheControls) {
     Counter counter;
     auto* apply = Child<XButton>(10);
     auto* teams = Child<XListBox>(11);
@@ -127,6 +129,38 @@ TEST_F(BoardOnScreen, PressesPicksAndTypingReachTheControls) {
     m_Screen.Press(teams, 10, height + height / 2, kMouseLeft);
     EXPECT_EQ(counter.m_Lines, std::vector<int32_t>{1});
     EXPECT_EQ(teams->GetCurSel(), 1);
+}
+
+TEST_F(BoardOnScreen, ScenarioStepsTypeAndPickOnTheBoard) {
+    auto* help = Child<XEdit>(2);
+    auto* teams = Child<XListBox>(11);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(teams, nullptr);
+    Counter counter;
+    ASSERT_TRUE(ConnectSlot(help->GetChangeSignal(), &counter, &Counter::Selected));
+    teams->AddString("a");
+    teams->AddString("b");
+    help->SetEnabled(false);
+
+    auto play = [&](const std::string& text) {
+        std::ostringstream trace;
+        std::ostringstream errors;
+        sandbox::ScenarioRunner runner(text, "t.scn", m_Host, nullptr, trace, errors);
+        const int exit = runner.Run();
+        EXPECT_EQ(exit == 0, errors.str().empty()) << errors.str();
+        return exit;
+    };
+    const std::string before = help->GetText();
+    EXPECT_EQ(play("type board/2 \"青竹\"\n"), 0);
+    EXPECT_EQ(help->GetText(), before) << "a disabled box takes no typing";
+    EXPECT_TRUE(counter.m_Lines.empty());
+
+    help->SetEnabled(true);
+    EXPECT_EQ(play("type board/2 \"青竹\"\npick board/11 1\nkey escape\n"), 0);
+    EXPECT_EQ(std::string(help->GetText()), Gbk("青竹"));
+    EXPECT_EQ(counter.m_Lines, std::vector<int32_t>{4}) << "the change signal carries the text's length";
+    EXPECT_EQ(teams->GetCurSel(), 1);
+    EXPECT_EQ(play("type board/11 x\n"), 2) << "a list box is no edit box";
 }
 
 TEST_F(BoardOnScreen, ShotWritesTheDesktopAsAPng) {
