@@ -1,12 +1,11 @@
 #include "toolkit/CImageLoader.h"
 
 #include "platform/wndsys/Bitmap.h"
+#include "platform/wndsys/DataName.h"
 #include "platform/wndsys/PngFile.h"
 #include "toolkit/Geometry.h"
 
-#include <cstring>
 #include <memory>
-#include <string_view>
 
 struct CImageLoader::Entry {
     std::unique_ptr<CBitmap> bitmap;
@@ -14,33 +13,6 @@ struct CImageLoader::Entry {
 };
 
 namespace {
-
-// The name with forward slashes and without empty or "." parts, or empty when it is refused:
-// absolute names, drive letters and any ".." part could reach outside the data folder.
-std::string NormaliseName(const char* name) {
-    if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\' ||
-        std::strchr(name, ':') != nullptr) {
-        return {};
-    }
-    std::string result;
-    std::string_view rest(name);
-    while (!rest.empty()) {
-        const size_t end = rest.find_first_of("/\\");
-        const std::string_view part = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (part == "..") {
-            return {};
-        }
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (!result.empty()) {
-            result += '/';
-        }
-        result += part;
-    }
-    return result;
-}
 
 std::unique_ptr<CBitmap> LoadBitmap(const std::string& path) {
     PngImage image;
@@ -73,7 +45,7 @@ CImageLoader::~CImageLoader() {
 }
 
 IBitmap* CImageLoader::LoadImageA(const char* name) {
-    const std::string key = NormaliseName(name);
+    const std::string key = wndsys::NormaliseDataName(name);
     if (key.empty()) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "sandbox/host/PackageLoader.h"
 
+#include "platform/wndsys/DataName.h"
 #include "sandbox/host/PackageParser.h"
 
 #include <fstream>
@@ -21,23 +22,9 @@ std::vector<int32_t> UIPackage::Numbers() const {
 }
 
 std::optional<std::string> PackageLoader::Resolve(std::string_view modulePath) const {
-    std::string relative(modulePath);
-    for (char& c : relative) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    // A drive letter is as absolute as a leading slash.
-    if (relative.empty() || relative.front() == '/' || relative.find(':') != std::string::npos) {
+    const std::string relative = wndsys::NormaliseDataName(std::string(modulePath).c_str());
+    if (relative.empty()) {
         return std::nullopt;
-    }
-    size_t start = 0;
-    while (start <= relative.size()) {
-        const size_t end = std::min(relative.find('/', start), relative.size());
-        if (relative.compare(start, end - start, "..") == 0) {
-            return std::nullopt;
-        }
-        start = end + 1;
     }
     return m_strDataDir + "/" + relative;
 }
