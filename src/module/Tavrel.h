@@ -79,6 +79,16 @@ protected:
     ~IPopBoxListener() = default;
 };
 
+// Messages the host's UI router delivers to a module dialog, by the dialog's description number.
+// The parameters are pointer-wide: some codes pass addresses.
+class IMsgSink {
+public:
+    virtual int32_t OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2) = 0;
+
+protected:
+    ~IMsgSink() = default;
+};
+
 // Receives a loaded script table.
 class ITableSink {
 public:
