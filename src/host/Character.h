@@ -5,9 +5,11 @@
 // Scene objects and characters as the host hands them to the module. Operations are declared in
 // the host's order; the module never frees any of these objects.
 
+enum : int32_t { kKindPlayerCharacter = 1 };
+
 class ITypeInfo {
 public:
-    // 1 for a player character.
+    // kKindPlayerCharacter for a player character.
     virtual int32_t GetKind() = 0;
 
 protected:

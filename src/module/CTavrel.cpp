@@ -107,6 +107,20 @@ ITimerService* CTavrel::GetTimerService() const {
     return m_pHost != nullptr ? m_pHost->m_pTimerService : nullptr;
 }
 
+ICharacter* CTavrel::FindPlayerObject(uint32_t idLow, uint32_t idHigh) const {
+    if (m_pHost == nullptr || m_pHost->m_pSceneManager == nullptr) {
+        return nullptr;
+    }
+    IObjectTable* table = m_pHost->m_pSceneManager->GetObjectTable();
+    ISceneObject* object = table != nullptr ? table->FindObject(idLow, idHigh) : nullptr;
+    ITypeInfo* type = object != nullptr ? object->GetTypeInfo() : nullptr;
+    if (type == nullptr || type->GetKind() != kKindPlayerCharacter) {
+        return nullptr;
+    }
+    // The host hands player characters out as the scene objects they are.
+    return static_cast<ICharacter*>(object);
+}
+
 void CTavrel::ShowPlayerMenu(ICharacter*, const ScreenPoint*, int32_t) {
     // The context menus are built with the menu window; until then the host's request opens none.
 }

@@ -42,6 +42,8 @@ public:
     HostServices* GetHost() const { return m_pHost; }
     ICharacter* GetLocalPlayer() const;
     ITimerService* GetTimerService() const;
+    // A character of the scene by its object id halves, only when it is a player character.
+    ICharacter* FindPlayerObject(uint32_t idLow, uint32_t idHigh) const;
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
