@@ -13,6 +13,7 @@
 #include "sandbox/host/ResourceManager.h"
 #include "sandbox/host/SceneManager.h"
 #include "sandbox/host/Screen.h"
+#include "sandbox/host/ScriptTableLoader.h"
 #include "sandbox/host/TimerService.h"
 
 #include <algorithm>
@@ -110,8 +111,7 @@ struct SandboxHost::Impl {
             m_pSceneManager = m_Impl.Offer(Service::Scene, m_Impl.scene);
             m_pLogSink = m_Impl.Offer(Service::LogSink, m_Impl.log);
             m_pPackageLoader = m_Impl.Offer(Service::UiPackage, m_Impl.packages);
-            // The script-table loader arrives with the portrait table's file format.
-            m_pScriptLoader = nullptr;
+            m_pScriptLoader = m_Impl.Offer(Service::ScriptTable, m_Impl.scripts);
             m_pTimerService = m_Impl.Offer(Service::Timer, m_Impl.timers);
             m_pResourceManager = m_Impl.Offer(Service::Resources, m_Impl.resources);
             m_pLocalPlayer = m_Impl.Offers(Service::LocalPlayer) ? world.Player() : nullptr;
@@ -128,8 +128,8 @@ struct SandboxHost::Impl {
     Impl(Trace& trace, World& world, std::string dataDir)
         : screen(trace, dataDir), messages(trace), notifier(trace), hub(trace), master(trace),
           social(trace, master), trade(trace), filter(trace, world), family(trace), battleTeam(trace),
-          net(trace), scene(world), log(trace), packages(std::move(dataDir)), timers(trace), router(trace),
-          data(world), actions(trace) {
+          net(trace), scene(world), log(trace), packages(dataDir), scripts(trace, std::move(dataDir)),
+          timers(trace), router(trace), data(world), actions(trace) {
         actions.SetHost(&services);
         router.SetDesktop(&screen.Desktop());
     }
@@ -154,6 +154,7 @@ struct SandboxHost::Impl {
     SceneManager scene;
     LogSink log;
     PackageLoader packages;
+    ScriptTableLoader scripts;
     TimerService timers;
     ResourceManager resources;
     UIRouter router;
@@ -281,6 +282,10 @@ Screen& SandboxHost::GetScreen() {
 
 PackageLoader& SandboxHost::GetPackageLoader() {
     return m_pImpl->packages;
+}
+
+ScriptTableLoader& SandboxHost::GetScriptLoader() {
+    return m_pImpl->scripts;
 }
 
 std::vector<std::string> SandboxHost::Leftovers() const {

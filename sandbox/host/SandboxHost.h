@@ -18,6 +18,7 @@ namespace sandbox {
 
 class PackageLoader;
 class Screen;
+class ScriptTableLoader;
 
 // The services a scenario can take away with `host without=...`, named as there.
 enum class Service {
@@ -105,6 +106,8 @@ public:
     Screen& GetScreen();
     // The UI package loader, for changes to the package before the module opens it.
     PackageLoader& GetPackageLoader();
+    // The script-table loader, for why a table did not load.
+    ScriptTableLoader& GetScriptLoader();
 
     // Registrations the module still holds: "hub T C", "action A C", `timer "NAME"`.
     std::vector<std::string> Leftovers() const;

@@ -1,0 +1,12 @@
+#include "sandbox/host/ScriptTable.h"
+
+namespace sandbox {
+
+ScriptValue* ScriptTable::GetItem(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_Items.size()) {
+        return nullptr;
+    }
+    return &m_Items[static_cast<size_t>(index)];
+}
+
+} // namespace sandbox
