@@ -49,6 +49,9 @@ int32_t CTavrel::Create(HostServices* host) {
         host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey) == nullptr) {
         return 0;
     }
+    if (!m_HeadTable.Load(host, kHeadTablePath)) {
+        return 0;
+    }
 
     // The boxes work without their registration; start-up goes on whatever it answers.
     m_PopBoxes.Register(host);

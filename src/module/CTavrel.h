@@ -3,6 +3,7 @@
 #include "module/CBoardCloseListener.h"
 #include "module/Tavrel.h"
 #include "popup/CPopBoxController.h"
+#include "portrait/CHeadTable.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 
@@ -47,6 +48,7 @@ public:
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
+    CHeadTable& GetHeadTable() { return m_HeadTable; }
 
 private:
     CTavrel() = default;
@@ -61,6 +63,7 @@ private:
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;
+    CHeadTable m_HeadTable;
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
     CBoardCloseListener m_BoardCloser;
