@@ -190,7 +190,7 @@ bool ScriptTableParser::ParseCells(std::string_view& rest, ScriptTable& into, in
 
 bool ScriptTableParser::ParseCell(std::string_view& rest, ScriptValue& cell, int depth) {
     SkipSpace(rest);
-    if (AtLineEnd(rest)) {
+    if (AtLineEnd(rest) || rest.front() == ',') {
         return Fail("a cell is missing");
     }
     const char first = rest.front();
@@ -209,7 +209,7 @@ bool ScriptTableParser::ParseCell(std::string_view& rest, ScriptValue& cell, int
         return true;
     }
     if (first == '{') {
-        if (depth >= kMaxDepth) {
+        if (depth > kMaxDepth) {
             return Fail("tables nested deeper than " + std::to_string(kMaxDepth));
         }
         rest.remove_prefix(1);

@@ -1,6 +1,8 @@
 // Start-up and release: every failing step answers 0, logs its line and leaves nothing registered.
 
 #include "module/CLog.h"
+#include "sandbox/scenario/LineMatch.h"
+#include "support/DataFolder.h"
 #include "support/ModuleHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ std::vector<FailureCase> FailureCases() {
     using sandbox::Service;
     return {
         {"no UI package loader", [](auto& host) { host.Without(Service::UiPackage); }},
+        {"no script-table loader", [](auto& host) { host.Without(Service::ScriptTable); }},
         {"no event hub", [](auto& host) { host.Without(Service::EventHub); }},
         {"no action service", [](auto& host) { host.Without(Service::ActionService); }},
         {"team messages refused", [](auto& host) { host.RefuseHub(9, 0); }},
@@ -106,6 +109,36 @@ TEST(Startup, APackageWithAnotherKeyFailsStartUp) {
     EXPECT_EQ(CreateTavrel(1, host.Services(), &out), 0);
     EXPECT_TRUE(host.Leftovers().empty());
     std::filesystem::remove_all(dir);
+}
+
+TEST(Startup, APortraitTableThatDoesNotLoadFailsStartUpBeforeAnythingRegisters) {
+    const struct {
+        const char* name;
+        const char* table;
+        const char* refusal;
+    } cases[] = {
+        {"missing", nullptr, "table refused \"*/Data/Scp/Head.cse: cannot be read\""},
+        {"broken", "2, 200, 201, 202, 203\n3, 300,\n", "table refused \"*/Data/Scp/Head.cse:2: *\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DataFolder data;
+        data.CopyBundled("Data/Scp/Team.res");
+        if (c.table != nullptr) {
+            data.Write("Data/Scp/Head.cse", c.table);
+        }
+        sandbox::SandboxHost host(data.Path());
+        host.GetWorld().SetPlayer(1001);
+        ITavrel* out = nullptr;
+        EXPECT_EQ(CreateTavrel(1, host.Services(), &out), 0);
+        EXPECT_EQ(out, nullptr);
+        const auto lines = host.GetTrace().TakeStep();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(sandbox::MatchesLine(c.refusal, lines.front())) << lines.front();
+        EXPECT_TRUE(HasLine(lines, kFailureLine));
+        EXPECT_FALSE(test::HasPrefix(lines, "listen")) << "the table loads before any registration";
+        EXPECT_TRUE(host.Leftovers().empty());
+    }
 }
 
 TEST(Startup, WithoutALogSinkTheFailureGoesToTheDebugOutput) {
