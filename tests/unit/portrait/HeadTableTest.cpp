@@ -136,6 +136,12 @@ TEST_F(HeadTable, RefillingAndLookingUpAllocateNothing) {
     ASSERT_EQ(LoadText("1, 10, 11, 12, 13\n"), 1);
     m_Host.AddIcon(10);
     ASSERT_EQ(m_Table.OnTable(&loaded->Rows(), 0, 0), 1);
+    // The cells read are integers from now on.
+    IScriptTable* row = loaded->Rows().GetItem(3)->pTable;
+    for (const auto& [cell, value] : {std::pair{1, 40}, std::pair{2, 4}}) {
+        EXPECT_EQ(row->GetItem(cell)->nTag, ScriptValue::kInteger);
+        EXPECT_EQ(row->GetItem(cell)->nInteger, value);
+    }
     test::AllocationScope scope;
     EXPECT_EQ(m_Table.OnTableAgain(&loaded->Rows(), 0, 0), 1);
     EXPECT_EQ(m_Table.GetHeadImage(4, 0), 40);
