@@ -21,11 +21,10 @@ namespace {
 
 // The words of steps and world statements that later work brings; until then a scenario that
 // uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 4> kNotSupportedYet = {
+constexpr std::array<std::string_view, 3> kNotSupportedYet = {
     "buff",
     "portrait",
     "blocked",
-    "menu",
 };
 
 } // namespace
@@ -58,6 +57,7 @@ const Session::Handler Session::kHandlers[] = {
     {"move", &Session::Move},
     {"press", &Session::Press},
     {"pick", &Session::Pick},
+    {"menu", &Session::Menu},
     {"type", &Session::Type},
     {"key", &Session::Key},
     {"tick", &Session::Tick},

@@ -1,10 +1,11 @@
-// The steps on the screen: move, press, pick, type, key, tick, dump and shot.
+// The steps on the screen: move, press, pick, menu, type, key, tick, dump and shot.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/UIRouter.h"
+#include "sandbox/scenario/MenuRows.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 
@@ -93,6 +94,25 @@ Outcome Session::Pick(const Statement& s) {
     const WRect& rc = list->GetWindowRect();
     const int32_t height = list->GetItemHeight();
     m_Host.GetScreen().Press(list, (rc.right - rc.left) / 2, line * height + height / 2, kMouseLeft);
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Menu(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t id = NextInt32(a, "a command id");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    XWindow* menu = m_Host.GetScreen().FindWindow("menu");
+    if (menu == nullptr || !menu->IsVisible()) {
+        return Stop{kExpectationFailed, "the menu is not shown"};
+    }
+    const std::optional<RowPoint> row = RowOfCommand(*menu, id);
+    if (!row) {
+        return Stop{kExpectationFailed, "the menu shows no row of command " + std::to_string(id)};
+    }
+    m_Host.GetScreen().Press(menu, row->x, row->y, kMouseLeft);
     EndStep(s.line, {});
     return std::nullopt;
 }

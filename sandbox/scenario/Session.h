@@ -97,6 +97,8 @@ private:
     Outcome Move(const Statement& s);
     Outcome Press(const Statement& s);
     Outcome Pick(const Statement& s);
+    // Presses the shown menu's row of a command id at the row's centre.
+    Outcome Menu(const Statement& s);
     Outcome Type(const Statement& s);
     Outcome Key(const Statement& s);
     Outcome Tick(const Statement& s);

@@ -7,6 +7,8 @@
 #include "module/ModuleSettings.h"
 #include "module/UIMessages.h"
 #include "team/WireLayout.h"
+#include "ui/menu/CMenuWnd.h"
+#include "ui/menu/MenuTables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,7 @@ constexpr int32_t kResetChannel = 13;
 
 constexpr const char* kCreateName = "CTavrel::Create";
 constexpr const char* kLocationName = "CTavrel::OnAction";
+constexpr int32_t kMenuDescription = 480;
 
 } // namespace
 
@@ -45,13 +48,22 @@ int32_t CTavrel::Create(HostServices* host) {
         return 0;
     }
 
-    if (host->m_pPackageLoader == nullptr ||
-        host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey) == nullptr) {
+    IUIPackage* package = host->m_pPackageLoader != nullptr
+                              ? host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey)
+                              : nullptr;
+    if (package == nullptr) {
         return 0;
     }
     if (!m_HeadTable.Load(host, kHeadTablePath)) {
         return 0;
     }
+
+    m_pMenuWnd = new (std::nothrow) CMenuWnd;
+    if (m_pMenuWnd == nullptr || !m_pMenuWnd->Create(package->GetDescription(kMenuDescription))) {
+        return 0;
+    }
+    m_pMenuWnd->SetListener(this);
+    FillMenu(kInviteMenu);
 
     // The boxes work without their registration; start-up goes on whatever it answers.
     m_PopBoxes.Register(host);
@@ -92,6 +104,8 @@ CTavrel::~CTavrel() {
             actions->RemoveActionListener(listener, kLocationAction, kLocationChannel, 0);
         }
     }
+    delete m_pMenuWnd;
+    m_pMenuWnd = nullptr;
 }
 
 void CTavrel::Release() {
@@ -122,10 +136,6 @@ ICharacter* CTavrel::FindPlayerObject(uint32_t idLow, uint32_t idHigh) const {
     }
     // The host hands player characters out as the scene objects they are.
     return static_cast<ICharacter*>(object);
-}
-
-void CTavrel::ShowPlayerMenu(ICharacter*, const ScreenPoint*, int32_t) {
-    // The context menus are built with the menu window; until then the host's request opens none.
 }
 
 int32_t CTavrel::IsTeamMember(int32_t roleId) {

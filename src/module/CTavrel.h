@@ -6,12 +6,19 @@
 #include "portrait/CHeadTable.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
+#include "ui/menu/MenuTarget.h"
 
+class CMenuWnd;
 class HostServices;
 class ITimerService;
+struct MenuEntry;
 
 // The one module object: owns every part of the module and is the host's way in.
-class CTavrel final : public ITavrel, public IPacketListener, public IActionListener {
+class CTavrel final : public ITavrel,
+                      public IPacketListener,
+                      public IMenuListener,
+                      public IStatusWndListener,
+                      public IActionListener {
 public:
     // Builds the object on first use; null when it cannot be allocated.
     static CTavrel* GetInstance();
@@ -40,6 +47,18 @@ public:
     // IActionListener: host actions 2, 6 and the location answers.
     void OnAction(IAction* action) override;
 
+    // The context menus (PlayerMenus.cpp).
+    void OnMenuCommand(int32_t commandId) override;
+    void OnStatusWndClick(int32_t button, int32_t flags, int32_t x, int32_t y,
+                          const TeamMemberInfo* member) override;
+    // The server's answer to the team-state query about a player.
+    void OnTeamStateAnswer(int32_t roleId, bool inTeam);
+    void FillMenu(const MenuEntry* table);
+    bool InTeam() const { return m_Roster.Count() > 0; }
+    bool CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const;
+    bool CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const;
+    CMenuWnd* GetMenuWnd() const { return m_pMenuWnd; }
+
     HostServices* GetHost() const { return m_pHost; }
     ICharacter* GetLocalPlayer() const;
     ITimerService* GetTimerService() const;
@@ -58,11 +77,18 @@ private:
     void ResetTeam();
     // The checks both invitation operations make after the self check; prints the refusal.
     bool MayInvite(ICharacter& player);
+    // Rows 211, 212 and 214 of the menu just filled, for the target's object.
+    void EvaluatePlayerRows();
+    // Cells between the local player and the member; 1000000 when the member is out of view.
+    int32_t DistanceTo(ICharacter& player, const TeamMemberInfo& member) const;
 
     int32_t m_bCreated = 0;
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;
+    CMenuWnd* m_pMenuWnd = nullptr;
+    ScreenPoint m_ptMenu{0, 0};
+    MenuTarget m_Target;
     CHeadTable m_HeadTable;
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;

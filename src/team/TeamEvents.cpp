@@ -388,8 +388,13 @@ int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
     return 1;
 }
 
-// The answer opens the context menu that asked for it; without the menu it has nowhere to go.
-int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t*) {
+// The answer opens the context menu that asked for it.
+int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t* body) {
+    const int32_t roleId = LoadI32(body + offsetof(TeamStateAnswerMsg, nRoleId));
+    const uint8_t state = LoadU8(body + offsetof(TeamStateAnswerMsg, byState));
+    if (state == kStateInTeam || state == kStateNotInTeam) {
+        CTavrel::FindInstance()->OnTeamStateAnswer(roleId, state == kStateInTeam);
+    }
     return 1;
 }
 

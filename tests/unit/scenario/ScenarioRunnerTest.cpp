@@ -68,7 +68,19 @@ TEST(ScenarioRunner, ExitCodes) {
         {"syntax stops before anything runs", kCast + "start\nchar role=1 name=\"x\n", 2,
          "t.scn:4: a quote is not closed"},
         {"unknown statement", "stat\n", 2, "t.scn:1: unknown statement 'stat'"},
-        {"later statement", "player role=1 name=a\nmenu 105\n", 2, "t.scn:2: 'menu' is not supported yet"},
+        {"later statement", "player role=1 name=a\nbuff role=1 clear\n", 2,
+         "t.scn:2: 'buff' is not supported yet"},
+        {"menu hidden", kCast + "start\nmenu 101\n", 1, "t.scn:4: the menu is not shown"},
+        {"menu without the row",
+         kCast + "start\ncall ShowPlayerMenu role=1002 at=10,10\nrecv TeamStateAnswer role=1002 "
+                 "state=2\nmenu 105\n",
+         1, "t.scn:6: the menu shows no row of command 105"},
+        {"menu row pressed",
+         kCast + "start\ncall ShowPlayerMenu role=1002 at=10,10\nrecv TeamStateAnswer role=1002 "
+                 "state=2\nmenu 101\n"
+                 "expect send Invite target=1002\n",
+         0, ""},
+        {"menu without an id", kCast + "start\nmenu\n", 2, "t.scn:4:"},
         {"no box to answer", kCast + "start\nbox yes\n", 1, "t.scn:4: no open box"},
         {"a box by id and by number", kCast + "start\nbox yes id=7 n=1\n", 2, "not both"},
         {"server on", "server on\n", 2, "t.scn:1: 'server on' is not supported yet"},

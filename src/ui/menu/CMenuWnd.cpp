@@ -1,0 +1,159 @@
+#include "ui/menu/CMenuWnd.h"
+
+#include "module/Tavrel.h"
+#include "toolkit/ICanvas.h"
+#include "toolkit/IResObject.h"
+#include "toolkit/ITTFont.h"
+#include "ui/controls/ResWindow.h"
+#include "ui/menu/CMenuEdit.h"
+
+#include <new>
+
+namespace {
+
+constexpr WPixel kDisabledTextColor = MakeWPixel(128, 128, 128);
+constexpr int32_t kHighlightInset = 2;
+constexpr int32_t kTextTopOffset = 4;
+// Texts are centred in the window's width less this.
+constexpr int32_t kTextMargin = 4;
+constexpr int32_t kTextFlags = 1;
+
+} // namespace
+
+CMenuWnd::CMenuWnd() = default;
+
+CMenuWnd::~CMenuWnd() {
+    ClearItems();
+}
+
+bool CMenuWnd::Create(IResObject* res) {
+    if (res == nullptr || !InitResWindow(nullptr, this, res)) {
+        return false;
+    }
+    auto* edit = new (std::nothrow) CMenuEdit;
+    if (edit == nullptr) {
+        return false;
+    }
+    if (!CreateResChild(this, edit, res->GetChild(0))) {
+        delete edit;
+        return false;
+    }
+    // From here on the menu's child list owns it.
+    edit->SetAutoDelete(true);
+    m_pEdit = edit;
+    m_pEdit->SetWindowPos(GetWindowRect());
+    SetVisible(false);
+    return true;
+}
+
+void CMenuWnd::AddItem(int32_t id, const char* text) {
+    m_Items.push_back(std::make_unique<MenuItem>(MenuItem{id, text != nullptr ? text : "", 1}));
+    FitToItems();
+}
+
+void CMenuWnd::FitToItems() {
+    WRect rc = GetWindowRect();
+    rc.bottom = rc.top + kRowHeight * GetItemCount() + kExtraHeight;
+    SetWindowPos(rc);
+    if (m_pEdit != nullptr) {
+        m_pEdit->SetWindowPos(rc);
+    }
+}
+
+void CMenuWnd::ClearItems() {
+    m_Items.clear();
+}
+
+void CMenuWnd::SetItemEnabled(int32_t id, bool enabled) {
+    for (const auto& item : m_Items) {
+        if (item->nId == id) {
+            item->bEnabled = enabled ? 1 : 0;
+            return;
+        }
+    }
+}
+
+void CMenuWnd::DisableItems(const int32_t* ids, int32_t count) {
+    if (ids == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        SetItemEnabled(ids[i], false);
+    }
+}
+
+void CMenuWnd::Popup(const WPoint* point, bool show) {
+    if (!show) {
+        SetVisible(false);
+        return;
+    }
+    if (point != nullptr) {
+        const WRect& rc = GetWindowRect();
+        MoveWindow(point->x + kPopupOffsetX - rc.left, point->y - rc.top);
+    }
+    SetVisible(true);
+    SetActive();
+}
+
+bool CMenuWnd::IsTransparent(WPoint) {
+    return false;
+}
+
+int32_t CMenuWnd::RowAt(WPoint point) const {
+    // Truncation toward zero: a point a little above the window still lies on the first row.
+    const int64_t row = (static_cast<int64_t>(point.y) - GetWindowRect().top) / kRowHeight;
+    return row >= 0 && row < GetItemCount() ? static_cast<int32_t>(row) : -1;
+}
+
+int32_t CMenuWnd::OnMouseMove(int32_t, int32_t, WPoint point) {
+    const int32_t row = RowAt(point);
+    if (row >= 0) {
+        m_nHover = row;
+    }
+    return 0;
+}
+
+int32_t CMenuWnd::OnMouseDown(int32_t, int32_t, WPoint point) {
+    // Hidden first: the listener may show the menu again.
+    SetVisible(false);
+    const int32_t row = RowAt(point);
+    if (row < 0) {
+        return 0;
+    }
+    m_nHover = row;
+    const MenuItem& item = *m_Items[static_cast<size_t>(row)];
+    if (m_pListener != nullptr && item.bEnabled) {
+        m_pListener->OnMenuCommand(item.nId);
+    }
+    return 0;
+}
+
+void CMenuWnd::OnActivate(bool active) {
+    SetVisible(active);
+}
+
+void CMenuWnd::OnPaint(ICanvas* canvas) {
+    XWindow::OnPaint(canvas);
+    if (canvas == nullptr || !IsVisible()) {
+        return;
+    }
+    const WRect& rc = GetWindowRect();
+    const int32_t width = rc.right - rc.left;
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const int32_t rowTop = rc.top + kRowHeight * i;
+        if (i == m_nHover) {
+            const WRect band{rc.left + kHighlightInset, rowTop + kHighlightInset, rc.right - kHighlightInset,
+                             rowTop + kRowHeight + kHighlightInset};
+            canvas->FillRect(band, m_clrHighlight, 0, 255);
+        }
+        ITTFont* font = GetFont();
+        if (font == nullptr) {
+            return;
+        }
+        const MenuItem& item = *m_Items[static_cast<size_t>(i)];
+        const int32_t textWidth = font->GetTextWidth(item.strText.c_str());
+        const int32_t x = rc.left + (width - kTextMargin - textWidth) / 2;
+        canvas->DrawText(font, item.strText.c_str(), x, rowTop + kTextTopOffset,
+                         item.bEnabled ? m_clrText : kDisabledTextColor, &rc, kTextFlags);
+    }
+}

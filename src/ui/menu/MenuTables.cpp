@@ -1,0 +1,103 @@
+#include "ui/menu/MenuTables.h"
+
+#include "team/TeamMemberInfo.h"
+
+const MenuEntry kOwnLeaderMenu[kOwnMenuSize] = {
+    {kCmdNone, "**自由拾取**"},
+    {kCmdChangeLootRule, "更改分配方式"},
+    {kCmdLeave, "离开队伍"},
+    {0, nullptr},
+};
+
+const MenuEntry kOwnMemberMenu[kOwnMenuSize - 1] = {
+    {kCmdNone, "**自由拾取**"},
+    {kCmdLeave, "离开队伍"},
+    {0, nullptr},
+};
+
+const MenuEntry kLeaderTeammateMenu[] = {
+    {kCmdChangeLeader, "更换队长"},
+    {kCmdWhisper, "悄悄话"},
+    {kCmdTrade, "交易(Ctrl+V)"},
+    {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
+    {kCmdViewGarment, "查看天衣"},
+    {kCmdAddFriend, "加为好友"},
+    {kCmdWorkSkills, "工作技能"},
+    {kCmdFollow, "跟随(Ctrl+F)"},
+    {kCmdFamily, "加入家族"},
+    {kCmdViewWarSoul, "查看战魂"},
+    {kCmdWarSoulTrade, "战魂交易"},
+    {kCmdTakeApprentice, "收徒"},
+    {kCmdBecomeApprentice, "拜师"},
+    {kCmdKick, "踢出队伍"},
+    {kCmdViewSpirit, "查看元神"},
+    {kCmdBattleTeam, "加入战队"},
+    {0, nullptr},
+};
+
+// The invite, apply and player menus share the player rows.
+const MenuEntry kInviteMenu[] = {
+    {kCmdInvite, "邀请加入(Ctrl+C)"}, {kCmdWhisper, "悄悄话"},
+    {kCmdTrade, "交易(Ctrl+V)"},      {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
+    {kCmdViewGarment, "查看天衣"},    {kCmdAddFriend, "加为好友"},
+    {kCmdWorkSkills, "工作技能"},     {kCmdFollow, "跟随(Ctrl+F)"},
+    {kCmdFamily, "加入家族"},         {kCmdViewWarSoul, "查看战魂"},
+    {kCmdWarSoulTrade, "战魂交易"},   {kCmdTakeApprentice, "收徒"},
+    {kCmdBecomeApprentice, "拜师"},   {kCmdViewSpirit, "查看元神"},
+    {kCmdBattleTeam, "加入战队"},     {0, nullptr},
+};
+
+const MenuEntry kApplyMenu[] = {
+    {kCmdApply, "申请加入"},        {kCmdWhisper, "悄悄话"},
+    {kCmdTrade, "交易(Ctrl+V)"},    {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
+    {kCmdViewGarment, "查看天衣"},  {kCmdAddFriend, "加为好友"},
+    {kCmdWorkSkills, "工作技能"},   {kCmdFollow, "跟随(Ctrl+F)"},
+    {kCmdFamily, "加入家族"},       {kCmdViewWarSoul, "查看战魂"},
+    {kCmdWarSoulTrade, "战魂交易"}, {kCmdTakeApprentice, "收徒"},
+    {kCmdBecomeApprentice, "拜师"}, {kCmdViewSpirit, "查看元神"},
+    {kCmdBattleTeam, "加入战队"},   {0, nullptr},
+};
+
+const MenuEntry kPlayerMenu[] = {
+    {kCmdWhisper, "悄悄话"},        {kCmdTrade, "交易(Ctrl+V)"},  {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
+    {kCmdViewGarment, "查看天衣"},  {kCmdAddFriend, "加为好友"},  {kCmdWorkSkills, "工作技能"},
+    {kCmdFollow, "跟随(Ctrl+F)"},   {kCmdFamily, "加入家族"},     {kCmdViewWarSoul, "查看战魂"},
+    {kCmdWarSoulTrade, "战魂交易"}, {kCmdTakeApprentice, "收徒"}, {kCmdBecomeApprentice, "拜师"},
+    {kCmdViewSpirit, "查看元神"},   {kCmdBattleTeam, "加入战队"}, {0, nullptr},
+};
+
+const MenuEntry kLootRuleMenu[] = {
+    {kCmdLootFree, "自由拾取"},
+    {kCmdLootRoundRobin, "轮流拾取"},
+    {kCmdLootLeader, "队长拾取"},
+    {0, nullptr},
+};
+
+const char* LootRuleHeader(int32_t rule) {
+    switch (rule) {
+    case kLootFree:
+        return "**自由拾取**";
+    case kLootRoundRobin:
+        return "**轮流拾取**";
+    case kLootLeader:
+        return "**队长拾取**";
+    default:
+        return nullptr;
+    }
+}
+
+const int32_t kOfflineLeaderDisabled[11] = {
+    kCmdChangeLeader,     kCmdWhisper,     kCmdTrade,      kCmdViewEquipment,
+    kCmdViewSpirit,       kCmdViewGarment, kCmdWorkSkills, kCmdTakeApprentice,
+    kCmdBecomeApprentice, kCmdFollow,      kCmdBattleTeam,
+};
+
+const int32_t kOfflineMemberDisabled[10] = {
+    kCmdWhisper,    kCmdTrade,          kCmdViewEquipment,    kCmdViewSpirit, kCmdViewGarment,
+    kCmdWorkSkills, kCmdTakeApprentice, kCmdBecomeApprentice, kCmdFollow,     kCmdBattleTeam,
+};
+
+const int32_t kFarDisabled[9] = {
+    kCmdTrade,          kCmdViewEquipment,    kCmdViewSpirit, kCmdViewGarment, kCmdWorkSkills,
+    kCmdTakeApprentice, kCmdBecomeApprentice, kCmdFollow,     kCmdBattleTeam,
+};

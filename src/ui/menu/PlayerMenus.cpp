@@ -1,0 +1,346 @@
+// The context menus the module object opens for players and teammates, and their commands.
+
+#include "common/FixedText.h"
+#include "common/GridDistance.h"
+#include "host/HostServices.h"
+#include "module/CTavrel.h"
+#include "module/HostCalls.h"
+#include "ui/menu/CMenuWnd.h"
+#include "ui/menu/MenuTables.h"
+
+#include <iterator>
+
+namespace {
+
+// Host windows the commands address through the UI router, with their message codes.
+enum : int32_t {
+    kWndWhisper = 70,
+    kWndCharacterCommand = 120,
+    kWndEquipment = 182,
+    kWndWarSoul = 250,
+    kWndGarment = 268,
+    kWndSpirit = 316,
+    kWndWarSoulTrade = 832,
+};
+constexpr int32_t kMsgWhisper = 70;
+constexpr int32_t kMsgViewEquipment = 7;
+constexpr int32_t kMsgViewWarSoul = 0;
+constexpr int32_t kMsgViewGarment = 7;
+constexpr int32_t kMsgViewSpirit = 2;
+constexpr int32_t kMsgWarSoulTrade = 1;
+constexpr int32_t kCmdCodeFollow = 9;
+constexpr int32_t kCmdCodeSelect = 11;
+constexpr int32_t kCmdCodeHostMenu = 12;
+constexpr intptr_t kFollowParam = 2;
+
+// Teammates farther than this many cells lose the rows that need them near.
+constexpr int32_t kNearCells = 10;
+constexpr int32_t kOutOfViewCells = 1000000;
+constexpr int32_t kMasterLevel = 60;
+
+IUIRouter* Router() {
+    return g_pHost != nullptr ? g_pHost->m_pUIRouter : nullptr;
+}
+
+void PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
+    if (IUIRouter* router = Router()) {
+        router->PostCommand(window, code, param1, param2);
+    }
+}
+
+IMasterService* MasterService(HostServices* host) {
+    ISocialService* social = host != nullptr ? host->GetSocialService() : nullptr;
+    return social != nullptr ? social->GetMasterService() : nullptr;
+}
+
+bool HasObjectTable(HostServices* host) {
+    return host != nullptr && host->m_pSceneManager != nullptr &&
+           host->m_pSceneManager->GetObjectTable() != nullptr;
+}
+
+int64_t LevelOf(ICharacter& character) {
+    return static_cast<int64_t>(character.GetAttribute(kAttrLevelMinusOne)) + 1;
+}
+
+// The name is read up to its NUL, at most 32 bytes.
+void SetTarget(MenuTarget& target, uint32_t idLow, uint32_t idHigh, int32_t roleId, const char* name) {
+    target.nObjIdLow = idLow;
+    target.nObjIdHigh = idHigh;
+    target.nRoleId = roleId;
+    CopyToField(target.szName, name != nullptr ? name : "", sizeof(target.szName));
+}
+
+intptr_t ObjectIdParam(const MenuTarget& target) {
+    // The host reads the two halves that follow each other from here.
+    return reinterpret_cast<intptr_t>(&target.nObjIdLow);
+}
+
+} // namespace
+
+void CTavrel::FillMenu(const MenuEntry* table) {
+    if (m_pMenuWnd == nullptr || table == nullptr) {
+        return;
+    }
+    m_pMenuWnd->ClearItems();
+    for (const MenuEntry* entry = table; entry->nId != 0; ++entry) {
+        m_pMenuWnd->AddItem(entry->nId, entry->pText);
+    }
+}
+
+bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const {
+    ICharacter* player = GetLocalPlayer();
+    if (!HasObjectTable(m_pHost) || MasterService(m_pHost) == nullptr || player == nullptr) {
+        return false;
+    }
+    ICharacter* target = FindPlayerObject(idLow, idHigh);
+    if (target == nullptr) {
+        return false;
+    }
+    const int32_t ownLink = player->GetAttribute(kAttrMasterLink);
+    const int32_t targetLink = target->GetAttribute(kAttrMasterLink);
+    switch (commandId) {
+    case kCmdBecomeApprentice:
+        return ownLink == 0 && LevelOf(*target) >= kMasterLevel &&
+               (targetLink == 0 || targetLink == target->GetRoleId());
+    case kCmdTakeApprentice:
+        return LevelOf(*player) >= kMasterLevel && (ownLink == 0 || ownLink == player->GetRoleId()) &&
+               targetLink == 0;
+    default:
+        return false;
+    }
+}
+
+bool CTavrel::CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const {
+    ICharacter* player = GetLocalPlayer();
+    if (!HasObjectTable(m_pHost) || player == nullptr) {
+        return false;
+    }
+    ICharacter* target = FindPlayerObject(idLow, idHigh);
+    if (target == nullptr) {
+        return false;
+    }
+    IGameList* own = player->GetList(kListBattleTeam);
+    IGameList* theirs = target->GetList(kListBattleTeam);
+    return own != nullptr && theirs != nullptr && own->GetCount() >= 1 && theirs->GetCount() == 0;
+}
+
+void CTavrel::EvaluatePlayerRows() {
+    const uint32_t low = m_Target.nObjIdLow;
+    const uint32_t high = m_Target.nObjIdHigh;
+    m_pMenuWnd->SetItemEnabled(kCmdBecomeApprentice, CanMasterApprentice(low, high, kCmdBecomeApprentice));
+    m_pMenuWnd->SetItemEnabled(kCmdTakeApprentice, CanMasterApprentice(low, high, kCmdTakeApprentice));
+    m_pMenuWnd->SetItemEnabled(kCmdBattleTeam, CanJoinBattleTeam(low, high));
+}
+
+void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) {
+    if (m_pMenuWnd == nullptr) {
+        return;
+    }
+    if (!show) {
+        m_pMenuWnd->Popup(nullptr, false);
+    }
+    ICharacter* player = GetLocalPlayer();
+    if (character == nullptr || point == nullptr || player == nullptr) {
+        return;
+    }
+    m_ptMenu = *point;
+    const uint64_t objectId = character->GetObjectId();
+    SetTarget(m_Target, ObjectIdLow(objectId), ObjectIdHigh(objectId), character->GetRoleId(),
+              character->GetName());
+
+    const bool leader = InTeam() && m_Roster.GetLeaderId() == player->GetRoleId();
+    if (character == player || m_Target.nRoleId == player->GetRoleId()) {
+        if (!InTeam()) {
+            return;
+        }
+        const char* header = LootRuleHeader(m_Roster.GetLootRule());
+        if (header == nullptr) {
+            return;
+        }
+        MenuEntry own[kOwnMenuSize] = {};
+        const MenuEntry* table = leader ? kOwnLeaderMenu : kOwnMemberMenu;
+        for (size_t i = 0; i < kOwnMenuSize && table[i].nId != 0; ++i) {
+            own[i] = table[i];
+        }
+        own[0].pText = header;
+        FillMenu(own);
+    } else if (!InTeam() || (leader && !m_Roster.Contains(m_Target.nRoleId))) {
+        // The menu opens when the server says whether the player is in a team.
+        m_MsgHandler.SendTeamStateQuery(m_Target.nRoleId);
+        return;
+    } else {
+        FillMenu(leader ? kLeaderTeammateMenu : kPlayerMenu);
+        EvaluatePlayerRows();
+    }
+    const WPoint at{m_ptMenu.x, m_ptMenu.y};
+    m_pMenuWnd->Popup(&at, show != 0);
+}
+
+void CTavrel::OnTeamStateAnswer(int32_t roleId, bool inTeam) {
+    if (m_pMenuWnd == nullptr || roleId != m_Target.nRoleId) {
+        return;
+    }
+    const MenuEntry* table = kInviteMenu;
+    if (inTeam) {
+        table = InTeam() ? kPlayerMenu : kApplyMenu;
+    }
+    FillMenu(table);
+    EvaluatePlayerRows();
+    const WPoint at{m_ptMenu.x, m_ptMenu.y};
+    m_pMenuWnd->Popup(&at, true);
+}
+
+int32_t CTavrel::DistanceTo(ICharacter& player, const TeamMemberInfo& member) const {
+    ICharacter* character = FindPlayerObject(member.nObjIdLow, member.nObjIdHigh);
+    if (character == nullptr) {
+        return kOutOfViewCells;
+    }
+    CellPos own{0, 0};
+    CellPos theirs{0, 0};
+    player.GetCellPos(&own);
+    character->GetCellPos(&theirs);
+    return GridDistance(own, theirs);
+}
+
+void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, const TeamMemberInfo* member) {
+    ICharacter* player = GetLocalPlayer();
+    if (member == nullptr || player == nullptr || m_pMenuWnd == nullptr) {
+        return;
+    }
+    SetTarget(m_Target, member->nObjIdLow, member->nObjIdHigh, member->nRoleId, member->szName);
+
+    if (button == kMouseLeft) {
+        m_pMenuWnd->Popup(nullptr, false);
+        if (member->bOnline) {
+            PostCommand(kWndCharacterCommand, kCmdCodeSelect, ObjectIdParam(m_Target), 0);
+        }
+        return;
+    }
+    if (button != kMouseRight) {
+        m_pMenuWnd->Popup(nullptr, false);
+        return;
+    }
+    if (IUIRouter* router = Router(); router != nullptr && router->GetMode() == 0) {
+        router->PostCommand(kWndCharacterCommand, kCmdCodeHostMenu,
+                            reinterpret_cast<intptr_t>(&member->nObjIdLow), 0);
+        return;
+    }
+    const bool leader = m_Roster.GetLeaderId() == player->GetRoleId();
+    FillMenu(leader ? kLeaderTeammateMenu : kPlayerMenu);
+    EvaluatePlayerRows();
+    if (!member->bOnline) {
+        if (leader) {
+            m_pMenuWnd->DisableItems(kOfflineLeaderDisabled,
+                                     static_cast<int32_t>(std::size(kOfflineLeaderDisabled)));
+        } else {
+            m_pMenuWnd->DisableItems(kOfflineMemberDisabled,
+                                     static_cast<int32_t>(std::size(kOfflineMemberDisabled)));
+        }
+    } else if (DistanceTo(*player, *member) > kNearCells) {
+        m_pMenuWnd->DisableItems(kFarDisabled, static_cast<int32_t>(std::size(kFarDisabled)));
+    }
+    const WPoint at{x, y};
+    m_pMenuWnd->Popup(&at, true);
+}
+
+void CTavrel::OnMenuCommand(int32_t commandId) {
+    const MenuTarget& t = m_Target;
+    HostServices* host = m_pHost;
+    switch (commandId) {
+    case kCmdInvite:
+        if (m_MsgHandler.SendInvite(t.nRoleId)) {
+            CLineBuffer line;
+            line.Append("您向[").AppendField(t.szName).Append("]发出了组队邀请.");
+            ShowLine(line.Text());
+        }
+        break;
+    case kCmdApply:
+        m_MsgHandler.SendApply(t.nRoleId);
+        break;
+    case kCmdLeave:
+        m_MsgHandler.SendLeave();
+        break;
+    case kCmdKick:
+        m_MsgHandler.SendKick(t.nRoleId);
+        break;
+    case kCmdChangeLeader:
+        m_MsgHandler.SendChangeLeader(t.nRoleId);
+        break;
+    case kCmdChangeLootRule:
+        // The menu comes back where it was, with the three rules.
+        FillMenu(kLootRuleMenu);
+        if (m_pMenuWnd != nullptr) {
+            m_pMenuWnd->Popup(nullptr, true);
+        }
+        break;
+    case kCmdLootFree:
+        m_MsgHandler.SendLootRule(kLootFree);
+        break;
+    case kCmdLootLeader:
+        m_MsgHandler.SendLootRule(kLootLeader);
+        break;
+    case kCmdLootRoundRobin:
+        m_MsgHandler.SendLootRule(kLootRoundRobin);
+        break;
+    case kCmdFamily:
+        if (IFamilyService* family = host != nullptr ? host->GetFamilyService() : nullptr) {
+            family->InviteToFamily(t.nRoleId);
+        }
+        break;
+    case kCmdWhisper:
+        PostToWindow(kWndWhisper, kMsgWhisper, reinterpret_cast<intptr_t>(t.szName), 0);
+        break;
+    case kCmdTrade:
+        if (ITradeService* trade = host != nullptr ? host->GetTradeService() : nullptr) {
+            trade->RequestTrade(t.nObjIdLow, t.nObjIdHigh);
+        }
+        break;
+    case kCmdAddFriend:
+        if (ISocialService* social = host != nullptr ? host->GetSocialService() : nullptr) {
+            social->AddFriend(t.nRoleId);
+        }
+        break;
+    case kCmdViewEquipment:
+        PostToWindow(kWndEquipment, kMsgViewEquipment, ObjectIdParam(t), 0);
+        break;
+    case kCmdFollow:
+        PostCommand(kWndCharacterCommand, kCmdCodeFollow, ObjectIdParam(t), kFollowParam);
+        break;
+    case kCmdWorkSkills:
+        if (ICharacter* player = GetLocalPlayer()) {
+            if (IGameList* list = player->GetList(kListWorkSkills)) {
+                static_cast<IWorkSkillList*>(list)->ShowFor(t.nObjIdLow, t.nObjIdHigh);
+            }
+        }
+        break;
+    case kCmdViewWarSoul:
+        PostToWindow(kWndWarSoul, kMsgViewWarSoul, ObjectIdParam(t), 0);
+        break;
+    case kCmdWarSoulTrade:
+        PostToWindow(kWndWarSoulTrade, kMsgWarSoulTrade, ObjectIdParam(t), 0);
+        break;
+    case kCmdViewGarment:
+        PostToWindow(kWndGarment, kMsgViewGarment, ObjectIdParam(t), 0);
+        break;
+    case kCmdBecomeApprentice:
+        if (IMasterService* master = MasterService(host)) {
+            master->AskToBeApprentice(t.nRoleId);
+        }
+        break;
+    case kCmdTakeApprentice:
+        if (IMasterService* master = MasterService(host)) {
+            master->TakeApprentice(t.nRoleId);
+        }
+        break;
+    case kCmdViewSpirit:
+        PostToWindow(kWndSpirit, kMsgViewSpirit, ObjectIdParam(t), 0);
+        break;
+    case kCmdBattleTeam:
+        if (IBattleTeamService* battleTeam = host != nullptr ? host->GetBattleTeamService() : nullptr) {
+            battleTeam->InviteToBattleTeam(t.nRoleId);
+        }
+        break;
+    default:
+        break;
+    }
+}
