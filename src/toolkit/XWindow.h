@@ -14,7 +14,7 @@ class ITTFont;
 class XDesktop;
 
 // Mouse buttons as the pointer handlers receive them.
-enum : int32_t { kMouseLeft = 0, kMouseRight = 1 };
+enum : int32_t { kMouseLeft = 1, kMouseRight = 2 };
 
 // The toolkit's plain window. Rectangles and points are in desktop coordinates; moving a window
 // moves its children with it. A window sits in its parent's child list, the last child on top;
