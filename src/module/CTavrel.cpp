@@ -45,10 +45,21 @@ int32_t CTavrel::Create(HostServices* host) {
         return 0;
     }
 
-    if (host->m_pPackageLoader == nullptr ||
-        host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey) == nullptr) {
+    IUIPackage* package = host->m_pPackageLoader != nullptr
+                              ? host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey)
+                              : nullptr;
+    if (package == nullptr) {
         return 0;
     }
+
+    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard))) {
+        return 0;
+    }
+    m_RecruitWnd.SetVisible(false);
+    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions))) {
+        return 0;
+    }
+    m_CreateTeamWnd.SetVisible(false);
 
     // The boxes work without their registration; start-up goes on whatever it answers.
     m_PopBoxes.Register(host);

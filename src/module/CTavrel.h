@@ -3,6 +3,8 @@
 #include "module/CBoardCloseListener.h"
 #include "module/Tavrel.h"
 #include "popup/CPopBoxController.h"
+#include "recruit/CCreateTeamWnd.h"
+#include "recruit/CTeamRecruitWnd.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 
@@ -47,6 +49,9 @@ public:
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
+    // Whether the pointer is over the visible dialog (recruit/DialogCursor.cpp).
+    bool IsCursorInCreateTeamWnd();
+    bool IsCursorInRecruitWnd();
 
 private:
     CTavrel() = default;
@@ -63,6 +68,8 @@ private:
     CTeamRoster m_Roster;
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
+    CTeamRecruitWnd m_RecruitWnd;
+    CCreateTeamWnd m_CreateTeamWnd;
     CBoardCloseListener m_BoardCloser;
 
     static CTavrel* s_pInstance;
