@@ -1,10 +1,12 @@
-// What no scenario can reach: message 404, which nothing in the module posts, and the delete
-// operation while the row editor is open (a press on the delete button writes the editor back
-// before it deletes). Both go through the sandbox host as the module sees it.
+// What no scenario can reach: message 404, which nothing in the module posts, the delete operation
+// while the row editor is open (a press on the delete button writes the editor back before it
+// deletes), and more conditions than a publish request holds. All go through the sandbox host as
+// the module sees it.
 
 #include "sandbox/host/Screen.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/XButton.h"
+#include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,32 @@ TEST_F(ConditionsDialog, AnEditWhoseLineWasDeletedIsWrittenNowhere) {
     XWindow& dialog = Window("conditions");
     h.Host().GetScreen().Press(&dialog, 270, 10, kMouseLeft);
     EXPECT_EQ(Lines(), std::vector<std::string>{Gbk("位置1     战士        10级----20级")});
+}
+
+TEST_F(ConditionsDialog, MoreConditionsThanTheRequestHoldsAreNotSentInPart) {
+    Post(405, nullptr, nullptr);
+    auto fill = [this](int32_t count) {
+        Bytes head;
+        head.U8(25).Zeros(16).Field("队").I32(count);
+        Bytes records;
+        for (int32_t i = 0; i < count; ++i) {
+            records.I32(1).I32(1).I32(120);
+        }
+        Post(404, records.Data().data(), head.Data().data());
+        dynamic_cast<XEdit&>(Window("conditions/2")).TypeText("x");
+        h.Lines();
+        h.Host().ClearSent();
+        Click(15);
+    };
+    fill(81); // 53 + 12 * 81 bytes: past the 1024-byte request
+    EXPECT_EQ(h.Lines(), (std::vector<std::string>{"filter \"x\"", "line \"条件设置有误\""}));
+    EXPECT_TRUE(h.Host().Sent().empty());
+    EXPECT_TRUE(Window("conditions").IsVisible());
+
+    fill(80); // 1013 bytes fit
+    ASSERT_EQ(h.Host().Sent().size(), 1u);
+    EXPECT_EQ(h.LastSentBody().size(), 53u + 12u * 80u);
+    EXPECT_FALSE(Window("conditions").IsVisible());
 }
 
 TEST_F(ConditionsDialog, AHiddenBoardDoesNotKeepTheDialogOpen) {
