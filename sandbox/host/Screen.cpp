@@ -186,6 +186,12 @@ std::vector<std::string> Screen::Dump(XWindow* window, std::string_view name) {
     for (const std::string& painted : canvas.LinesOf(window)) {
         out.push_back("  " + painted);
     }
+    // A list box dumped by itself lists its lines as it does as a child.
+    if (auto* list = dynamic_cast<XListBox*>(window)) {
+        for (int32_t k = 0; k < list->GetCount(); ++k) {
+            out.push_back("  line " + std::to_string(k) + " " + QuoteGbk(list->GetLineText(k)));
+        }
+    }
     DumpChildren(canvas, window, "  ", out);
     return out;
 }

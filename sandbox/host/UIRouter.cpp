@@ -4,6 +4,7 @@
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/Trace.h"
+#include "toolkit/XDesktop.h"
 
 #include <cstring>
 
@@ -95,13 +96,34 @@ void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intp
                 FormatParam(kinds.first, param1) + " " + FormatParam(kinds.second, param2));
 }
 
+XWindow* UIRouter::ModuleWindow(int32_t number) const {
+    if (m_pDesktop == nullptr) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < m_pDesktop->GetChildCount(); ++i) {
+        XWindow* window = m_pDesktop->GetChild(i);
+        if (window->GetResNumber() == number) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 void UIRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
     TraceMessage("post", window, code, param1, param2);
+    // A module dialog handles the message before Post returns; the parameters may point into the
+    // poster's own data.
+    if (auto* sink = dynamic_cast<IMsgSink*>(ModuleWindow(window))) {
+        sink->OnMsg(code, param1, param2);
+    }
 }
 
 void UIRouter::Show(int32_t window, int32_t show) {
     if (m_Trace.Enabled()) {
         m_Trace.Add("show " + std::to_string(window) + " " + std::to_string(show));
+    }
+    if (XWindow* target = ModuleWindow(window)) {
+        target->SetVisible(show != 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class XDesktop;
+class XWindow;
 
 namespace sandbox {
 
@@ -25,6 +26,8 @@ struct ConfirmBox {
 };
 
 // The UI router: numbered messages to host windows and module dialogs, and the yes/no boxes.
+// A message to a window of the desktop that takes messages (a module dialog) reaches its OnMsg at
+// once; Show shows or hides a window of the desktop built from that description.
 class UIRouter final : public IUIRouter {
 public:
     explicit UIRouter(Trace& trace);
@@ -56,6 +59,8 @@ public:
 private:
     void AnswerFromWindow(ConfirmBoxWindow& window, int32_t code);
 
+    // The top-level window built from that description, or null.
+    XWindow* ModuleWindow(int32_t number) const;
     void TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1, intptr_t param2);
 
     Trace& m_Trace;

@@ -21,10 +21,9 @@ namespace {
 
 // The words of steps and world statements that later work brings; until then a scenario that
 // uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 3> kNotSupportedYet = {
+constexpr std::array<std::string_view, 2> kNotSupportedYet = {
     "buff",
     "portrait",
-    "blocked",
 };
 
 } // namespace
@@ -38,6 +37,7 @@ const Session::Handler Session::kHandlers[] = {
     {"profession", &Session::Profession},
     {"location", &Session::Location},
     {"icon", &Session::Icon},
+    {"blocked", &Session::Blocked},
     // The host, before the module starts (HostSetup.cpp).
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},

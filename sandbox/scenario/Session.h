@@ -70,6 +70,7 @@ private:
     Outcome Profession(const Statement& s);
     Outcome Location(const Statement& s);
     Outcome Icon(const Statement& s);
+    Outcome Blocked(const Statement& s);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;

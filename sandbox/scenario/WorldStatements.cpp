@@ -1,4 +1,4 @@
-// The world statements: player, char, set, profession, location and icon.
+// The world statements: player, char, set, profession, location, icon and blocked.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -197,6 +197,20 @@ Outcome Session::Icon(const Statement& s) {
         return Unplayable(a);
     }
     m_Host.AddIcon(static_cast<uint32_t>(*key), image);
+    return std::nullopt;
+}
+
+Outcome Session::Blocked(const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto word = a.NextWord("a word");
+    const auto gbk = word ? a.ToGbk(*word, "word") : std::nullopt;
+    if (a.Ok() && gbk && gbk->empty()) {
+        a.Fail("a blocked word is not empty");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_World.Block(*gbk);
     return std::nullopt;
 }
 

@@ -65,6 +65,15 @@ int32_t CTavrel::Create(HostServices* host) {
     m_pMenuWnd->SetListener(this);
     FillMenu(kInviteMenu);
 
+    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard))) {
+        return 0;
+    }
+    m_RecruitWnd.SetVisible(false);
+    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions))) {
+        return 0;
+    }
+    m_CreateTeamWnd.SetVisible(false);
+
     // The boxes work without their registration; start-up goes on whatever it answers.
     m_PopBoxes.Register(host);
 

@@ -4,6 +4,8 @@
 #include "module/Tavrel.h"
 #include "popup/CPopBoxController.h"
 #include "portrait/CHeadTable.h"
+#include "recruit/CCreateTeamWnd.h"
+#include "recruit/CTeamRecruitWnd.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 #include "ui/menu/MenuTarget.h"
@@ -68,6 +70,9 @@ public:
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
     CHeadTable& GetHeadTable() { return m_HeadTable; }
+    // Whether the pointer is over the visible dialog (recruit/DialogCursor.cpp).
+    bool IsCursorInCreateTeamWnd();
+    bool IsCursorInRecruitWnd();
 
 private:
     CTavrel() = default;
@@ -92,6 +97,8 @@ private:
     CHeadTable m_HeadTable;
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
+    CTeamRecruitWnd m_RecruitWnd;
+    CCreateTeamWnd m_CreateTeamWnd;
     CBoardCloseListener m_BoardCloser;
 
     static CTavrel* s_pInstance;

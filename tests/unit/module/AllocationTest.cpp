@@ -1,6 +1,6 @@
 // Sending a request and handling a message that changes no membership allocate nothing: every
-// buffer is a fixed one. The module's entry is called directly, so that only its own allocations
-// are counted, with the host's trace off.
+// buffer is a fixed one. (A recruit page is left out: it fills the board's lists.) The module's entry is
+// called directly, so that only its own allocations are counted, with the host's trace off.
 
 #include "host/ActionService.h"
 #include "module/CTavrel.h"
@@ -68,7 +68,6 @@ TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
         {"MemberUpdate", Bytes().U8(18).Zeros(4).Member(h.World().MemberRecord(1003))},
         {"MemberObjectId", Bytes().U8(20).I32(501).I32(1003).I32(42).I32(0)},
         {"ServerText", Bytes().U8(21).U16(5).Raw("hello")},
-        {"RecruitFirstPage", Bytes().U8(28).Zeros(16).I32(1).I32(1).I32(77).Field("t").I32(0).I32(3)},
         {"RecruitWithdraw", Bytes().U8(31).Zeros(4).I32(77).Zeros(8)},
         {"Refused", Bytes().U8(5).Zeros(3)},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -304,7 +305,10 @@ TEST(UIPackageBundled, TeamResDescribesTheFourWindows) {
                         box.right <= frame.right - frame.left && box.bottom <= frame.bottom - frame.top)
                 << number << " child " << i << " lies outside its window";
             if (std::string(child->GetClassName()) == "XButton") {
-                EXPECT_TRUE(box.right - box.left >= 40 && box.bottom - box.top >= 18)
+                // A drop-down arrow ("v") may be narrow; a button with a word needs room for it.
+                const char* text = child->GetString("text");
+                const int32_t least = text != nullptr && std::strlen(text) == 1 ? 16 : 40;
+                EXPECT_TRUE(box.right - box.left >= least && box.bottom - box.top >= 18)
                     << number << " child " << i;
             }
         }

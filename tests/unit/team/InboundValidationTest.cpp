@@ -148,7 +148,7 @@ TEST_F(Inbound, ARecruitPageWhoseLastRecordIsShortIsRefused) {
     ExpectRefusedQuietly(page, "last record announces 2 conditions and holds 1 and a bit");
     page.I32(80);
     EXPECT_EQ(h.Recv(page), 1);
-    EXPECT_EQ(h.Lines(), std::vector<std::string>{"post 48115 401 ptr 131074"});
+    EXPECT_EQ(h.Lines(), (std::vector<std::string>{"post 48115 401 ptr 131074", "axis add 1000"}));
 }
 
 TEST_F(Inbound, NegativePageFiguresAreHandledWithoutEffect) {
@@ -158,7 +158,7 @@ TEST_F(Inbound, NegativePageFiguresAreHandledWithoutEffect) {
     EXPECT_EQ(h.Recv(Bytes().U8(30).Zeros(16).I32(2).I32(0)), 1);
     EXPECT_TRUE(h.Lines().empty());
     EXPECT_EQ(h.Recv(Bytes().U8(28).Zeros(16).I32(0).I32(0)), 1);
-    EXPECT_EQ(h.Lines(), std::vector<std::string>{"post 48115 401 ptr 0"});
+    EXPECT_EQ(h.Lines(), (std::vector<std::string>{"post 48115 401 ptr 0", "axis add 1000"}));
 }
 
 TEST_F(Inbound, AServerTextLongerThanALineIsPrintedCut) {

@@ -1,0 +1,402 @@
+#include "recruit/CTeamRecruitWnd.h"
+
+#include "common/ByteOrder.h"
+#include "common/FixedText.h"
+#include "common/GridDistance.h"
+#include "common/SlotConnection.h"
+#include "module/CTavrel.h"
+#include "module/HostCalls.h"
+#include "module/UIMessages.h"
+#include "recruit/BoardLine.h"
+#include "recruit/RecruitTexts.h"
+#include "team/WireLayout.h"
+#include "toolkit/ITimeAxis.h"
+#include "toolkit/XDesktop.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kChildCount = 13;
+constexpr int32_t kTimerId = 0;
+constexpr int32_t kTimerIntervalMs = 1000;
+// The board closes once the player is this many cells from where it opened.
+constexpr int32_t kCloseDistance = 15;
+
+struct DetailLine {
+    char szText[kLineBufferSize];
+};
+
+DetailLine FormatDetailLine(int32_t position, const RecruitCondition& condition) {
+    DetailLine line;
+    std::snprintf(line.szText, sizeof(line.szText), "位置%d                 %s  %d级----%d级", position,
+                  ProfessionNameOf(condition.nProf), condition.nMinLevel, condition.nMaxLevel);
+    return line;
+}
+
+RecruitCondition ReadCondition(const uint8_t* at) {
+    return RecruitCondition{LoadI32(at), LoadI32(at + 4), LoadI32(at + 8)};
+}
+
+std::string ReadName(const uint8_t* field) {
+    const char* text = reinterpret_cast<const char*>(field);
+    return std::string(text, FieldLength(text));
+}
+
+// The low half of a page message's second parameter is a page number or count, the high half the
+// number of records.
+int32_t LowHalf(uint32_t packed) {
+    return static_cast<int32_t>(packed & 0xFFFFu);
+}
+int32_t HighHalf(uint32_t packed) {
+    return static_cast<int32_t>(packed >> 16);
+}
+
+CTeamRoster* Roster() {
+    CTavrel* module = CTavrel::FindInstance();
+    return module != nullptr ? &module->GetRoster() : nullptr;
+}
+
+int32_t OwnTeamId() {
+    CTeamRoster* roster = Roster();
+    return roster != nullptr ? roster->GetTeamId() : 0;
+}
+
+void SendRequest(void (CTeamMsgHandler::*request)(int32_t), int32_t value) {
+    if (CTavrel* module = CTavrel::FindInstance()) {
+        (module->GetMsgHandler().*request)(value);
+    }
+}
+
+} // namespace
+
+CTeamRecruitWnd::CTeamRecruitWnd() = default;
+
+CTeamRecruitWnd::~CTeamRecruitWnd() {
+    if (XDesktop* desktop = GetDesktop()) {
+        desktop->GetTimeAxis()->RemoveTimer(this, kTimerId);
+    }
+}
+
+bool CTeamRecruitWnd::Create(IResObject* res) {
+    XWindow* const children[kChildCount] = {
+        &m_btnClose,    &m_lblText1,  &m_editReadOnly2, &m_lblPage,    &m_btnPrevPage,
+        &m_btnNextPage, &m_lblText6,  &m_editReadOnly7, &m_btnRecruit, &m_btnWithdraw,
+        &m_btnApply,    &m_listTeams, &m_listDetail,
+    };
+    if (!CreateFromRes(res, children, kChildCount)) {
+        return false;
+    }
+    m_editReadOnly2.SetEnabled(false);
+    m_editReadOnly7.SetEnabled(false);
+    FinishCreate();
+
+    ConnectSlot(m_btnRecruit.GetClickSignal(), this, &CTeamRecruitWnd::Recruit);
+    ConnectSlot(m_btnNextPage.GetClickSignal(), this, &CTeamRecruitWnd::NextPage);
+    ConnectSlot(m_btnPrevPage.GetClickSignal(), this, &CTeamRecruitWnd::PrevPage);
+    ConnectSlot(m_btnWithdraw.GetClickSignal(), this, &CTeamRecruitWnd::Withdraw);
+    ConnectSlot(m_btnApply.GetClickSignal(), this, &CTeamRecruitWnd::Apply);
+    ConnectSlot(m_listTeams.GetSelectSignal(), this, &CTeamRecruitWnd::OnTeamPicked);
+    ConnectSlot(m_btnClose.GetClickSignal(), this, &CTeamRecruitWnd::Close);
+    return true;
+}
+
+int32_t CTeamRecruitWnd::OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2) {
+    const auto* address = reinterpret_cast<const uint8_t*>(nParam1);
+    switch (nMsg) {
+    case kMsgOpenFirstPage:
+        OpenFirstPage(address, static_cast<uint32_t>(nParam2));
+        break;
+    case kMsgShowPage:
+        ShowPage(address, static_cast<uint32_t>(nParam2));
+        break;
+    case kMsgShowOwnEntry:
+        ShowOwnEntry(address, reinterpret_cast<const uint8_t*>(nParam2));
+        break;
+    case kMsgRemoveTeam:
+        RemoveTeam(static_cast<int32_t>(nParam1));
+        break;
+    case kMsgCloseBoard:
+        Close();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CTeamRecruitWnd::FillPage(const uint8_t* records, int32_t count) {
+    m_listTeams.ResetContent();
+    m_mapEntries.clear();
+    if (records == nullptr) {
+        return;
+    }
+    const uint8_t* record = records;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t teamId = LoadI32(record + offsetof(RecruitTeamRecordHead, nTeamId));
+        const int32_t conditions = LoadI32(record + offsetof(RecruitTeamRecordHead, nConditions));
+        const uint8_t* next = record + sizeof(RecruitTeamRecordHead) +
+                              sizeof(RecruitCondition) * static_cast<size_t>(conditions > 0 ? conditions : 0);
+        // A team id seen before on this page keeps its first record.
+        const auto [it, inserted] = m_mapEntries.try_emplace(teamId);
+        if (inserted) {
+            RecruitEntry& entry = it->second;
+            entry.nTeamId = teamId;
+            entry.strName = ReadName(record + offsetof(RecruitTeamRecordHead, szName));
+            entry.nMemberCount = LoadI32(record + offsetof(RecruitTeamRecordHead, nMembers));
+            for (int32_t c = 0; c < conditions; ++c) {
+                entry.lstConditions.push_back(
+                    ReadCondition(record + sizeof(RecruitTeamRecordHead) +
+                                  sizeof(RecruitCondition) * static_cast<size_t>(c)));
+            }
+            AddItem(&entry);
+        }
+        record = next;
+    }
+}
+
+void CTeamRecruitWnd::ShowPageLabel() {
+    char text[kLineBufferSize];
+    std::snprintf(text, sizeof(text), "第%d页(%d/%d)", m_nCurPage, m_nCurPage, m_nPageCount);
+    m_lblPage.SetText(text);
+}
+
+void CTeamRecruitWnd::OpenFirstPage(const uint8_t* records, uint32_t packed) {
+    FillPage(records, HighHalf(packed));
+    m_nPageCount = LowHalf(packed);
+    m_nCurPage = m_nPageCount < 1 ? m_nPageCount : 1;
+    ShowPageLabel();
+    SetVisible(true);
+    BringToTopLevel();
+    m_nDetailTeamId = 0;
+    if (ICharacter* player = LocalPlayer()) {
+        player->GetCellPos(&m_ptOpen);
+    }
+    if (XDesktop* desktop = GetDesktop()) {
+        desktop->GetTimeAxis()->AddTimer(this, kTimerId, kTimerIntervalMs, 0);
+    }
+}
+
+void CTeamRecruitWnd::ShowPage(const uint8_t* records, uint32_t packed) {
+    const int32_t count = HighHalf(packed);
+    if (count == 0) {
+        return;
+    }
+    FillPage(records, count);
+    m_nCurPage = LowHalf(packed);
+    ShowPageLabel();
+}
+
+void CTeamRecruitWnd::ShowOwnEntry(const uint8_t* conditions, const uint8_t* head) {
+    if (head == nullptr) {
+        return;
+    }
+    const int32_t count = LoadI32(head + offsetof(RecruitEntryHead, nConditions));
+    if (count <= 0 || conditions == nullptr) {
+        return;
+    }
+    CTeamRoster* roster = Roster();
+    if (roster == nullptr || roster->GetTeamId() == 0) {
+        return;
+    }
+    RecruitEntry entry;
+    entry.strName = ReadName(head + offsetof(RecruitEntryHead, szName));
+    for (int32_t c = 0; c < count; ++c) {
+        entry.lstConditions.push_back(
+            ReadCondition(conditions + sizeof(RecruitCondition) * static_cast<size_t>(c)));
+    }
+    entry.nMemberCount = roster->Count();
+    entry.nTeamId = roster->GetTeamId();
+
+    const auto [it, inserted] = m_mapEntries.try_emplace(entry.nTeamId);
+    RecruitEntry& stored = it->second;
+    stored = std::move(entry);
+    if (inserted) {
+        InsertItem(0, &stored);
+    } else if (m_listTeams.GetItemData(0) == &stored) {
+        m_listTeams.DeleteString(0);
+        InsertItem(0, &stored);
+    }
+}
+
+void CTeamRecruitWnd::RemoveTeam(int32_t teamId) {
+    const auto it = m_mapEntries.find(teamId);
+    if (it == m_mapEntries.end()) {
+        return;
+    }
+    RecruitEntry* entry = &it->second;
+    for (bool found = true; found;) {
+        found = false;
+        for (int32_t line = 0; line < m_listTeams.GetCount(); ++line) {
+            if (m_listTeams.GetItemData(line) == entry) {
+                m_listTeams.DeleteString(line);
+                found = true;
+                break;
+            }
+        }
+    }
+    m_mapEntries.erase(it);
+    if (m_nDetailTeamId == teamId) {
+        m_nDetailTeamId = 0;
+        m_listDetail.ResetContent();
+    }
+}
+
+void CTeamRecruitWnd::AddItem(RecruitEntry* entry) {
+    if (RecruitDataCenter() == nullptr) {
+        LogNoDataCenter("CTeamRecruitWnd::AddItem");
+        return;
+    }
+    m_listTeams.AddString(FormatBoardLine(*entry, OwnTeamId(), LocalPlayer()).szText, entry);
+}
+
+void CTeamRecruitWnd::InsertItem(int32_t index, RecruitEntry* entry) {
+    if (RecruitDataCenter() == nullptr) {
+        LogNoDataCenter("CTeamRecruitWnd::InsertItem");
+        return;
+    }
+    const BoardLine line = FormatBoardLine(*entry, OwnTeamId(), LocalPlayer());
+    if (m_listTeams.GetCount() <= index) {
+        m_listTeams.AddString(line.szText, entry);
+    } else {
+        m_listTeams.InsertString(index, line.szText);
+        m_listTeams.SetItemData(index, entry);
+    }
+}
+
+void CTeamRecruitWnd::AddItem2(RecruitEntry* entry) {
+    if (RecruitDataCenter() == nullptr) {
+        LogNoDataCenter("CTeamRecruitWnd::AddItem2");
+        return;
+    }
+    if (entry == nullptr) {
+        return;
+    }
+    int32_t position = 1;
+    for (RecruitCondition& condition : entry->lstConditions) {
+        m_listDetail.AddString(FormatDetailLine(position++, condition).szText, &condition);
+    }
+}
+
+RecruitEntry* CTeamRecruitWnd::SelectedEntry() {
+    return static_cast<RecruitEntry*>(m_listTeams.GetItemData(m_listTeams.GetCurSel()));
+}
+
+void CTeamRecruitWnd::OnTeamPicked(int32_t) {
+    RecruitEntry* entry = SelectedEntry();
+    m_listDetail.ResetContent();
+    if (entry != nullptr) {
+        AddItem2(entry);
+        m_nDetailTeamId = entry->nTeamId;
+    }
+}
+
+void CTeamRecruitWnd::Close() {
+    SetVisible(false);
+    if (g_pHost != nullptr && g_pHost->m_pUIRouter != nullptr) {
+        g_pHost->m_pUIRouter->Show(kWndRecruitConditions, 0);
+    }
+    if (XDesktop* desktop = GetDesktop()) {
+        desktop->GetTimeAxis()->RemoveTimer(this, kTimerId);
+    }
+    m_listDetail.ResetContent();
+}
+
+void CTeamRecruitWnd::OnTimer(int32_t) {
+    ICharacter* player = LocalPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    CellPos position{0, 0};
+    player->GetCellPos(&position);
+    if (GridDistance(m_ptOpen, position) >= kCloseDistance) {
+        Close();
+    }
+}
+
+void CTeamRecruitWnd::OnActivate(bool active) {
+    CTavrel* module = CTavrel::FindInstance();
+    if (!active && (module == nullptr || !module->IsCursorInCreateTeamWnd())) {
+        Close();
+    }
+    XMainWnd::OnActivate(active);
+}
+
+void CTeamRecruitWnd::OnEscape() {
+    Close();
+}
+
+void CTeamRecruitWnd::Recruit() {
+    ICharacter* player = LocalPlayer();
+    CTeamRoster* roster = Roster();
+    if (player == nullptr || roster == nullptr) {
+        return;
+    }
+    if (roster->GetTeamId() == 0) {
+        ShowLine("必须有至少2人的队伍才可使用招募");
+        return;
+    }
+    if (roster->GetLeaderId() != player->GetRoleId()) {
+        ShowLine("您不是队长");
+        return;
+    }
+    const auto it = m_mapEntries.find(roster->GetTeamId());
+    const RecruitEntry* entry = it != m_mapEntries.end() ? &it->second : nullptr;
+    PostToWindow(kWndRecruitConditions, kMsgOpenConditions, reinterpret_cast<intptr_t>(entry), 0);
+}
+
+void CTeamRecruitWnd::Withdraw() {
+    ICharacter* player = LocalPlayer();
+    CTeamRoster* roster = Roster();
+    if (player == nullptr || roster == nullptr) {
+        return;
+    }
+    const RecruitEntry* entry = SelectedEntry();
+    if (entry == nullptr) {
+        ShowLine("请选择队伍");
+        return;
+    }
+    if (roster->GetLeaderId() == player->GetRoleId() && entry->nTeamId == roster->GetTeamId()) {
+        SendRequest(&CTeamMsgHandler::SendRecruitWithdraw, roster->GetTeamId());
+    } else {
+        ShowLine("您没有权利");
+    }
+}
+
+void CTeamRecruitWnd::Apply() {
+    CTeamRoster* roster = Roster();
+    if (LocalPlayer() == nullptr || roster == nullptr) {
+        return;
+    }
+    if (roster->GetTeamId() != 0) {
+        ShowLine("您已经加入队伍");
+        return;
+    }
+    const RecruitEntry* entry = SelectedEntry();
+    if (entry == nullptr) {
+        ShowLine("请选择要加入的队伍");
+        return;
+    }
+    SendRequest(&CTeamMsgHandler::SendRecruitApply, entry->nTeamId);
+    CLineBuffer line;
+    line.Append("你向队伍[").Append(entry->strName.c_str()).Append("]").Append("发出了申请");
+    ShowLine(line.Text());
+}
+
+void CTeamRecruitWnd::NextPage() {
+    if (m_nCurPage >= m_nPageCount) {
+        ShowLine("已经是最后一页.");
+        return;
+    }
+    SendRequest(&CTeamMsgHandler::SendRecruitPageRequest, m_nCurPage + 1);
+}
+
+void CTeamRecruitWnd::PrevPage() {
+    if (m_nCurPage <= 1) {
+        ShowLine("已经是第一页.");
+        return;
+    }
+    SendRequest(&CTeamMsgHandler::SendRecruitPageRequest, m_nCurPage - 1);
+}

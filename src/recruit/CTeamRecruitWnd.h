@@ -1,0 +1,74 @@
+#pragma once
+
+#include "host/HostTypes.h"
+#include "host/TimerListener.h"
+#include "recruit/CMsgWnd.h"
+#include "recruit/RecruitEntry.h"
+#include "toolkit/XButton.h"
+#include "toolkit/XEdit.h"
+#include "toolkit/XLabel.h"
+#include "toolkit/XListBox.h"
+
+#include <cstdint>
+#include <map>
+
+class IResObject;
+
+// The recruit board: the teams of one page, one line each, and the conditions of the team picked.
+// The server opens it with the first page; it closes itself once the player walks 15 cells away.
+class CTeamRecruitWnd final : public CMsgWnd, public ITimerListener {
+public:
+    CTeamRecruitWnd();
+    // Leaves the time axis if the board is still open.
+    ~CTeamRecruitWnd() override;
+
+    bool Create(IResObject* res);
+
+    // 401 first page, 402 further page, 403 own entry, 406 withdrawal, 407 close.
+    int32_t OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2) override;
+    // Once a second while the board is open: the distance check.
+    void OnTimer(int32_t arg) override;
+
+    void OnActivate(bool active) override;
+    void OnEscape() override;
+
+private:
+    void FillPage(const uint8_t* records, int32_t count);
+    void OpenFirstPage(const uint8_t* records, uint32_t packed);
+    void ShowPage(const uint8_t* records, uint32_t packed);
+    void ShowOwnEntry(const uint8_t* conditions, const uint8_t* head);
+    void RemoveTeam(int32_t teamId);
+    void ShowPageLabel();
+
+    void AddItem(RecruitEntry* entry);
+    void InsertItem(int32_t index, RecruitEntry* entry);
+    void AddItem2(RecruitEntry* entry);
+    RecruitEntry* SelectedEntry();
+
+    void Close();
+    void PrevPage();
+    void NextPage();
+    void Recruit();
+    void Withdraw();
+    void Apply();
+    void OnTeamPicked(int32_t index);
+
+    XButton m_btnClose;
+    XEdit m_editReadOnly2;
+    XLabel m_lblText1;
+    XLabel m_lblPage;
+    XButton m_btnPrevPage;
+    XButton m_btnNextPage;
+    XLabel m_lblText6;
+    XEdit m_editReadOnly7;
+    XButton m_btnRecruit;
+    XButton m_btnWithdraw;
+    XButton m_btnApply;
+    XListBox m_listTeams;
+    XListBox m_listDetail;
+    CellPos m_ptOpen{0, 0};
+    int32_t m_nPageCount = 0;
+    int32_t m_nCurPage = 0;
+    std::map<int32_t, RecruitEntry> m_mapEntries;
+    int32_t m_nDetailTeamId = 0;
+};

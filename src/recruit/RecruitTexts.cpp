@@ -1,0 +1,24 @@
+#include "recruit/RecruitTexts.h"
+
+#include "module/CLog.h"
+#include "module/HostCalls.h"
+
+namespace {
+
+constexpr const char* kNoName = "(null)";
+
+} // namespace
+
+IDataCenter* RecruitDataCenter() {
+    return g_pHost != nullptr ? g_pHost->m_pDataCenter : nullptr;
+}
+
+const char* ProfessionNameOf(int32_t profession) {
+    IDataCenter* data = RecruitDataCenter();
+    const char* name = data != nullptr ? data->GetProfessionName(profession) : nullptr;
+    return name != nullptr ? name : kNoName;
+}
+
+void LogNoDataCenter(const char* where) {
+    g_Log.Log("ERROR: %s m_pDataCenter==NULL", where);
+}
