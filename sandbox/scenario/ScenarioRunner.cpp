@@ -21,9 +21,7 @@ namespace {
 
 // The words of steps and world statements that later work brings; until then a scenario that
 // uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 4> kNotSupportedYet = {
-    "buff",
-    "portrait",
+constexpr std::array<std::string_view, 2> kNotSupportedYet = {
     "blocked",
     "menu",
 };
@@ -39,6 +37,8 @@ const Session::Handler Session::kHandlers[] = {
     {"profession", &Session::Profession},
     {"location", &Session::Location},
     {"icon", &Session::Icon},
+    {"buff", &Session::Buff},
+    {"portrait", &Session::Portrait},
     // The host, before the module starts (HostSetup.cpp).
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},

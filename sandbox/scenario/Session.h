@@ -70,6 +70,8 @@ private:
     Outcome Profession(const Statement& s);
     Outcome Location(const Statement& s);
     Outcome Icon(const Statement& s);
+    Outcome Buff(const Statement& s);
+    Outcome Portrait(const Statement& s);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;
