@@ -45,8 +45,13 @@ int32_t CTavrel::Create(HostServices* host) {
         return 0;
     }
 
-    if (host->m_pPackageLoader == nullptr ||
-        host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey) == nullptr) {
+    IUIPackage* package = host->m_pPackageLoader != nullptr
+                              ? host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey)
+                              : nullptr;
+    if (package == nullptr) {
+        return 0;
+    }
+    if (!CreateStatusWindows(package)) {
         return 0;
     }
 
@@ -202,9 +207,9 @@ int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
 }
 
 void CTavrel::ResetTeam() {
-    // The status windows join this reset when they are built.
     m_PopBoxes.ClearAll();
     m_Roster.Clear();
+    HideStatusWindows();
 }
 
 void CTavrel::OnAction(IAction* action) {

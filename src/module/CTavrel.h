@@ -5,13 +5,20 @@
 #include "popup/CPopBoxController.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
+#include "ui/status/CStatusWnd.h"
 
 class HostServices;
 class ITimerService;
+class IUIPackage;
 
 // The one module object: owns every part of the module and is the host's way in.
-class CTavrel final : public ITavrel, public IPacketListener, public IActionListener {
+class CTavrel final : public ITavrel,
+                      public IPacketListener,
+                      public IStatusWndListener,
+                      public IActionListener {
 public:
+    static constexpr int kStatusWndCount = 4;
+
     // Builds the object on first use; null when it cannot be allocated.
     static CTavrel* GetInstance();
     // The object when it exists; never builds one. For code that may run after Release.
@@ -36,8 +43,15 @@ public:
 
     // IPacketListener: team messages.
     int32_t OnPacket(const uint8_t* data, int32_t length) override;
+    // IStatusWndListener: a press on a teammate's status window.
+    void OnStatusWndClick(int32_t button, int32_t flags, int32_t x, int32_t y,
+                          const TeamMemberInfo* member) override;
     // IActionListener: host actions 2, 6 and the location answers.
     void OnAction(IAction* action) override;
+
+    // Gives each other member of the roster a status window, in roster order.
+    void RefreshStatusWindows();
+    void RefreshLeaderMarks();
 
     HostServices* GetHost() const { return m_pHost; }
     ICharacter* GetLocalPlayer() const;
@@ -54,6 +68,8 @@ private:
     CTavrel& operator=(const CTavrel&) = delete;
 
     void ResetTeam();
+    bool CreateStatusWindows(IUIPackage* package);
+    void HideStatusWindows();
     // The checks both invitation operations make after the self check; prints the refusal.
     bool MayInvite(ICharacter& player);
 
@@ -61,6 +77,7 @@ private:
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;
+    CStatusWnd m_StatusWnds[kStatusWndCount];
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
     CBoardCloseListener m_BoardCloser;

@@ -86,7 +86,7 @@ TEST(ScenarioRunner, ExitCodes) {
         {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
         {"a window nobody built", kCast + "start\ndump board\n", 2, "t.scn:4: no window 'board'"},
-        {"a list step on no list", kCast + "start\npick status0 1\n", 2, "no window 'status0'"},
+        {"a list step on no list", kCast + "start\npick status0 1\n", 2, "the window is not a list box"},
         {"an unknown key", "key space\n", 2, "t.scn:1: unknown key 'space'"},
         {"time runs on", "tick 0\ntick 1500\n", 0, ""},
         {"time does not run back", "tick -5\n", 2, "time does not run back"},
