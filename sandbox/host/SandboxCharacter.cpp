@@ -35,8 +35,7 @@ int32_t SandboxCharacter::GetAttribute(int32_t index) {
 IGameList* SandboxCharacter::GetList(int32_t number) {
     switch (number) {
     case kListBuffs:
-        // The buff list arrives with the buff entries; until then a character has none.
-        return nullptr;
+        return &m_BuffList;
     case kListWorkSkills:
         return m_bWorkSkills ? &m_WorkSkillList : nullptr;
     case kListBattleTeam:
@@ -48,6 +47,17 @@ IGameList* SandboxCharacter::GetList(int32_t number) {
 
 int32_t SandboxCharacter::GetRoleId() {
     return m_nRoleId;
+}
+
+IBuffEntry* SandboxCharacter::BuffList::GetItem(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_Entries.size()) {
+        return nullptr;
+    }
+    return m_Entries[static_cast<size_t>(index)].get();
+}
+
+void SandboxCharacter::BuffList::Add(Buff buff) {
+    m_Entries.push_back(std::make_unique<BuffEntry>(std::move(buff)));
 }
 
 void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh) {

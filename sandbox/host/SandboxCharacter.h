@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ public:
 
     bool HasObject() const { return !(m_nObjLow == 0xFFFFFFFFu && m_nObjHigh == 0xFFFFFFFFu); }
 
+    // List 10: buff entries in order, with gaps (indices that hold no entry).
+    struct Buff {
+        int32_t nIconKey = 0;
+        int32_t nIndex = 0; // what the entry reports as its own index
+        int32_t nRemainingMs = -1;
+        std::string strName; // GBK
+        std::string strDesc; // GBK
+    };
+    int32_t BuffCount() { return m_BuffList.GetCount(); }
+    void AddBuff(Buff buff) { m_BuffList.Add(std::move(buff)); }
+    void AddBuffGap() { m_BuffList.AddGap(); }
+    void ClearBuffs() { m_BuffList.Clear(); }
+
 private:
     class TypeInfo final : public ITypeInfo {
     public:
@@ -64,7 +78,33 @@ private:
         SandboxCharacter& m_Owner;
     };
 
+    class BuffEntry final : public IBuffEntry {
+    public:
+        explicit BuffEntry(Buff buff) : m_Buff(std::move(buff)) {}
+        int32_t GetRemainingMs() override { return m_Buff.nRemainingMs; }
+        int32_t GetIconKey() override { return m_Buff.nIconKey; }
+        int32_t GetIndex() override { return m_Buff.nIndex; }
+        const char* GetName() override { return m_Buff.strName.c_str(); }
+        const char* GetDescription() override { return m_Buff.strDesc.c_str(); }
+
+    private:
+        Buff m_Buff;
+    };
+    class BuffList final : public IBuffList {
+    public:
+        int32_t GetCount() override { return static_cast<int32_t>(m_Entries.size()); }
+        IBuffEntry* GetItem(int32_t index) override;
+        void Add(Buff buff);
+        void AddGap() { m_Entries.emplace_back(); }
+        void Clear() { m_Entries.clear(); }
+
+    private:
+        // Null for a gap. Entries keep their addresses while the list grows.
+        std::vector<std::unique_ptr<BuffEntry>> m_Entries;
+    };
+
     TypeInfo m_TypeInfo;
+    BuffList m_BuffList;
     CountList m_BattleTeamList{m_nBattleTeam};
     WorkSkills m_WorkSkillList{*this};
 

@@ -8,39 +8,55 @@
 
 namespace sandbox {
 
+TimerService::Timer* TimerService::Find(ITimerListener* listener) {
+    const auto it = std::find_if(m_Timers.begin(), m_Timers.end(),
+                                 [listener](const Timer& t) { return t.pListener == listener; });
+    return it == m_Timers.end() ? nullptr : &*it;
+}
+
 void TimerService::AddTimer(int32_t /*reserved*/, ITimerListener* listener, int32_t intervalMs,
                             const char* name) {
-    std::string text = name == nullptr ? std::string() : std::string(name);
+    const char* text = name == nullptr ? "" : name;
     if (m_Trace.Enabled()) {
         m_Trace.Add("timer add " + std::to_string(intervalMs) + " " + QuoteGbk(text));
     }
+    // Null marks a free place; such a timer would have nobody to call.
+    if (listener == nullptr) {
+        return;
+    }
+    Timer* timer = Find(listener);
+    if (timer == nullptr) {
+        timer = Find(nullptr);
+    }
+    if (timer == nullptr) {
+        timer = &m_Timers.emplace_back();
+    }
     // A timer that never advanced the clock would fire forever within one step.
     const int32_t interval = std::max(intervalMs, 1);
-    Timer timer{listener, interval, std::move(text), m_nNow + interval, m_nNextArmed++};
-    const auto it = std::find_if(m_Timers.begin(), m_Timers.end(),
-                                 [listener](const Timer& t) { return t.pListener == listener; });
-    if (it != m_Timers.end()) {
-        *it = std::move(timer);
-    } else {
-        m_Timers.push_back(std::move(timer));
-    }
+    timer->pListener = listener;
+    timer->nIntervalMs = interval;
+    timer->strName.assign(text);
+    timer->nDue = m_nNow + interval;
+    timer->nArmed = m_nNextArmed++;
 }
 
 void TimerService::RemoveTimer(int32_t /*reserved*/, ITimerListener* listener) {
-    const auto it = std::find_if(m_Timers.begin(), m_Timers.end(),
-                                 [listener](const Timer& t) { return t.pListener == listener; });
-    if (it == m_Timers.end()) {
+    Timer* timer = listener != nullptr ? Find(listener) : nullptr;
+    if (timer == nullptr) {
         return;
     }
     if (m_Trace.Enabled()) {
-        m_Trace.Add("timer remove " + QuoteGbk(it->strName));
+        m_Trace.Add("timer remove " + QuoteGbk(timer->strName));
     }
-    m_Timers.erase(it);
+    timer->pListener = nullptr;
 }
 
 TimerService::Timer* TimerService::Earliest() {
     Timer* earliest = nullptr;
     for (Timer& t : m_Timers) {
+        if (t.pListener == nullptr) {
+            continue;
+        }
         if (earliest == nullptr || t.nDue < earliest->nDue ||
             (t.nDue == earliest->nDue && t.nArmed < earliest->nArmed)) {
             earliest = &t;
@@ -66,7 +82,7 @@ void TimerService::Advance(int32_t ms) {
 std::optional<int64_t> TimerService::NextDue() const {
     std::optional<int64_t> due;
     for (const Timer& t : m_Timers) {
-        if (!due || t.nDue < *due) {
+        if (t.pListener != nullptr && (!due || t.nDue < *due)) {
             due = t.nDue;
         }
     }
@@ -75,7 +91,9 @@ std::optional<int64_t> TimerService::NextDue() const {
 
 void TimerService::AppendLeftovers(std::vector<std::string>& out) const {
     for (const Timer& t : m_Timers) {
-        out.push_back("timer " + QuoteGbk(t.strName));
+        if (t.pListener != nullptr) {
+            out.push_back("timer " + QuoteGbk(t.strName));
+        }
     }
 }
 

@@ -12,7 +12,8 @@ namespace sandbox {
 class Trace;
 
 // Timers on the sandbox's virtual clock. A listener has at most one timer: RemoveTimer names only
-// the listener, so adding a timer for a listener that has one replaces it.
+// the listener, so adding a timer for a listener that has one replaces it. A removed timer's place
+// is kept for the next one, so that adding and removing timers allocates nothing once warm.
 class TimerService final : public ITimerService {
 public:
     explicit TimerService(Trace& trace) : m_Trace(trace) {}
@@ -31,7 +32,7 @@ public:
 
 private:
     struct Timer {
-        ITimerListener* pListener;
+        ITimerListener* pListener; // null: a free place
         int32_t nIntervalMs;
         std::string strName; // GBK
         int64_t nDue;
@@ -39,6 +40,7 @@ private:
     };
 
     Timer* Earliest();
+    Timer* Find(ITimerListener* listener);
 
     Trace& m_Trace;
     std::vector<Timer> m_Timers;

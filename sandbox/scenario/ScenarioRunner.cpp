@@ -10,23 +10,10 @@
 #include "sandbox/scenario/Lexer.h"
 #include "sandbox/scenario/Session.h"
 
-#include <algorithm>
-#include <array>
 #include <ostream>
 #include <string_view>
 
 namespace sandbox {
-
-namespace {
-
-// The words of steps and world statements that later work brings; until then a scenario that
-// uses one cannot be played rather than be played without it.
-constexpr std::array<std::string_view, 2> kNotSupportedYet = {
-    "buff",
-    "portrait",
-};
-
-} // namespace
 
 // The statements: the word that starts one and the handler that plays it.
 const Session::Handler Session::kHandlers[] = {
@@ -38,6 +25,8 @@ const Session::Handler Session::kHandlers[] = {
     {"location", &Session::Location},
     {"icon", &Session::Icon},
     {"blocked", &Session::Blocked},
+    {"buff", &Session::Buff},
+    {"portrait", &Session::Portrait},
     // The host, before the module starts (HostSetup.cpp).
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},
@@ -80,9 +69,6 @@ Session::~Session() {
 }
 
 Outcome Session::Play(const Statement& s) {
-    if (std::find(kNotSupportedYet.begin(), kNotSupportedYet.end(), s.keyword) != kNotSupportedYet.end()) {
-        return Unplayable("'" + s.keyword + "' is not supported yet");
-    }
     for (const Handler& handler : kHandlers) {
         if (handler.keyword == s.keyword) {
             return (this->*handler.play)(s);

@@ -71,6 +71,8 @@ private:
     Outcome Location(const Statement& s);
     Outcome Icon(const Statement& s);
     Outcome Blocked(const Statement& s);
+    Outcome Buff(const Statement& s);
+    Outcome Portrait(const Statement& s);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;

@@ -1,4 +1,4 @@
-// The world statements: player, char, set, profession, location, icon and blocked.
+// The world statements: player, char, set, profession, location, icon, buff, portrait and blocked.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -211,6 +211,56 @@ Outcome Session::Blocked(const Statement& s) {
         return Unplayable(a);
     }
     m_World.Block(*gbk);
+    return std::nullopt;
+}
+
+Outcome Session::Buff(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t role = a.Int32("role").value_or(0);
+    if (!a.Ok()) {
+        return Unplayable(a);
+    }
+    SandboxCharacter* character = m_World.Find(role);
+    if (character == nullptr) {
+        return Unplayable("no character with role " + std::to_string(role) + " in the world");
+    }
+    if (a.Flag("gap")) {
+        if (!a.Finish()) {
+            return Unplayable(a);
+        }
+        character->AddBuffGap();
+        return std::nullopt;
+    }
+    if (a.Flag("clear")) {
+        if (!a.Finish()) {
+            return Unplayable(a);
+        }
+        character->ClearBuffs();
+        return std::nullopt;
+    }
+    SandboxCharacter::Buff buff;
+    buff.nIconKey = a.Int32("key").value_or(0);
+    // An entry reports its place in the list as its index unless the scenario says otherwise.
+    buff.nIndex = a.Int32("index", false).value_or(character->BuffCount());
+    buff.nRemainingMs = a.Int32("ms", false).value_or(-1);
+    buff.strName = a.Text("name", false).value_or("");
+    buff.strDesc = a.Text("desc", false).value_or("");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    character->AddBuff(std::move(buff));
+    return std::nullopt;
+}
+
+Outcome Session::Portrait(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t key = NextInt32(a, "a portrait key");
+    const auto variant = a.Int32("variant");
+    const auto icon = a.Int32("icon");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    m_World.SetPortrait(key, *variant, *icon);
     return std::nullopt;
 }
 

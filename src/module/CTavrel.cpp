@@ -65,6 +65,10 @@ int32_t CTavrel::Create(HostServices* host) {
     m_pMenuWnd->SetListener(this);
     FillMenu(kInviteMenu);
 
+    if (!CreateStatusWindows(package)) {
+        return 0;
+    }
+
     if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard))) {
         return 0;
     }
@@ -224,9 +228,9 @@ int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
 }
 
 void CTavrel::ResetTeam() {
-    // The status windows join this reset when they are built.
     m_PopBoxes.ClearAll();
     m_Roster.Clear();
+    HideStatusWindows();
 }
 
 void CTavrel::OnAction(IAction* action) {

@@ -9,11 +9,13 @@
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 #include "ui/menu/MenuTarget.h"
+#include "ui/status/CStatusWnd.h"
 
 class CMenuWnd;
 class HostServices;
 class ITimerService;
 struct MenuEntry;
+class IUIPackage;
 
 // The one module object: owns every part of the module and is the host's way in.
 class CTavrel final : public ITavrel,
@@ -22,6 +24,8 @@ class CTavrel final : public ITavrel,
                       public IStatusWndListener,
                       public IActionListener {
 public:
+    static constexpr int kStatusWndCount = 4;
+
     // Builds the object on first use; null when it cannot be allocated.
     static CTavrel* GetInstance();
     // The object when it exists; never builds one. For code that may run after Release.
@@ -51,6 +55,7 @@ public:
 
     // The context menus (PlayerMenus.cpp).
     void OnMenuCommand(int32_t commandId) override;
+    // A press on a teammate's status window.
     void OnStatusWndClick(int32_t button, int32_t flags, int32_t x, int32_t y,
                           const TeamMemberInfo* member) override;
     // The server's answer to the team-state query about a player.
@@ -60,6 +65,10 @@ public:
     bool CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const;
     bool CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const;
     CMenuWnd* GetMenuWnd() const { return m_pMenuWnd; }
+
+    // The status windows (StatusWindows.cpp). Gives each other member of the roster a status window, in roster order.
+    void RefreshStatusWindows();
+    void RefreshLeaderMarks();
 
     HostServices* GetHost() const { return m_pHost; }
     ICharacter* GetLocalPlayer() const;
@@ -80,6 +89,8 @@ private:
     CTavrel& operator=(const CTavrel&) = delete;
 
     void ResetTeam();
+    bool CreateStatusWindows(IUIPackage* package);
+    void HideStatusWindows();
     // The checks both invitation operations make after the self check; prints the refusal.
     bool MayInvite(ICharacter& player);
     // Rows 211, 212 and 214 of the menu just filled, for the target's object.
@@ -93,6 +104,7 @@ private:
     CTeamRoster m_Roster;
     CMenuWnd* m_pMenuWnd = nullptr;
     ScreenPoint m_ptMenu{0, 0};
+    CStatusWnd m_StatusWnds[kStatusWndCount];
     MenuTarget m_Target;
     CHeadTable m_HeadTable;
     CPopBoxController m_PopBoxes;

@@ -233,6 +233,7 @@ int32_t CTeamMsgHandler::OnApplyAnswer(const uint8_t* body) {
     if (LoadU8(body + offsetof(ApplyAnswerMsg, byAccept)) == 0) {
         ShowLine("您申请加入队伍的请求被拒绝了.");
     }
+    CTavrel::FindInstance()->RefreshStatusWindows();
     return 1;
 }
 
@@ -251,6 +252,7 @@ int32_t CTeamMsgHandler::OnKicked(const uint8_t* body) {
     } else if (!RemoveOtherMember(roster, roleId, "被踢出了队伍!")) {
         return 0;
     }
+    CTavrel::FindInstance()->RefreshStatusWindows();
     snapshot.FillAfter(roster);
     PostSnapshot(snapshot);
     return 1;
@@ -272,6 +274,7 @@ int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
     } else if (!RemoveOtherMember(roster, roleId, "离开了队伍！")) {
         return 0;
     }
+    CTavrel::FindInstance()->RefreshStatusWindows();
     snapshot.FillAfter(roster);
     PostSnapshot(snapshot);
     NotifyEvent(kEventTeamLeft);
@@ -331,6 +334,7 @@ int32_t CTeamMsgHandler::OnLeaderChanged(const uint8_t* body) {
     roster.SetLeaderId(roleId);
     NotifyEvent(kEventLeaderChanged);
     ShowTeamDisplay(roleId);
+    CTavrel::FindInstance()->RefreshLeaderMarks();
     return 1;
 }
 
@@ -351,6 +355,7 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
     for (int32_t i = 0; i < count; ++i) {
         roster.Add(ReadMember(body + sizeof(TeamInfoHead) + sizeof(TeamMemberInfo) * static_cast<size_t>(i)));
     }
+    CTavrel::FindInstance()->RefreshStatusWindows();
 
     if (LoadU8(body + offsetof(TeamInfoHead, byReason)) == kTeamInfoReasonFormed && HasMessageOutput()) {
         int32_t ownId = 0;
@@ -382,6 +387,7 @@ int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
     snapshot.FillBefore(roster);
     roster.Add(member);
     ShowNameLine(member.szName, "加入了队伍！");
+    CTavrel::FindInstance()->RefreshStatusWindows();
     NotifyEvent(kEventMemberJoined);
     snapshot.FillAfter(roster);
     PostSnapshot(snapshot);
@@ -399,7 +405,9 @@ int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t* body) {
 }
 
 int32_t CTeamMsgHandler::OnMemberUpdate(const uint8_t* body) {
-    CTavrel::FindInstance()->GetRoster().Update(ReadMember(body + offsetof(MemberRecordMsg, member)));
+    CTavrel& module = *CTavrel::FindInstance();
+    module.GetRoster().Update(ReadMember(body + offsetof(MemberRecordMsg, member)));
+    module.RefreshStatusWindows();
     return 1;
 }
 
@@ -408,6 +416,7 @@ int32_t CTeamMsgHandler::OnTeamDisbanded(const uint8_t*) {
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
     roster.Clear();
+    CTavrel::FindInstance()->RefreshStatusWindows();
     ShowTeamDisplay(0);
     NotifyEvent(kEventTeamLeft);
     snapshot.FillAfter(roster);
@@ -425,6 +434,7 @@ int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body) {
     member.nObjIdLow = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdLow));
     member.nObjIdHigh = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdHigh));
     roster.Update(member);
+    CTavrel::FindInstance()->RefreshStatusWindows();
     return 1;
 }
 

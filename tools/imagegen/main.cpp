@@ -103,9 +103,13 @@ private:
 };
 
 // The status window's background: a translucent panel with wells for the portrait and the bars.
+// The panel ends 5 rows above the window's bottom, which leaves the next window's name, drawn
+// above that window, a clear strip.
 Image StatusFrame() {
-    Image image(100, 45, {16, 22, 36, 168});
-    image.Frame(0, 0, 100, 45, {150, 160, 180, 255});
+    constexpr int32_t kPanelHeight = 40;
+    Image image(100, 45, {0, 0, 0, 0});
+    image.Fill(0, 0, 100, kPanelHeight, {16, 22, 36, 168});
+    image.Frame(0, 0, 100, kPanelHeight, {150, 160, 180, 255});
     image.Fill(3, 3, 37, 37, {8, 10, 16, 230});
     image.Frame(2, 2, 38, 38, {90, 100, 120, 255});
     for (const int32_t top : {4, 12}) {

@@ -4,8 +4,12 @@
 
 #include "host/ActionService.h"
 #include "module/CTavrel.h"
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
+#include "sandbox/host/Screen.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"
+#include "toolkit/XWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +128,57 @@ TEST_F(Allocation, AWholeTeamLifeAllocatesNothingOnceWarm) {
     live();
     test::AllocationScope scope;
     live();
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
+namespace {
+
+// Four shown windows whose members carry buffs with icons, so that every step of the refresh runs.
+class StatusAllocation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.AddStandardCast();
+        h.Host().AddIcon(1);
+        for (int32_t role : {1002, 1003, 1004, 1005}) {
+            sandbox::SandboxCharacter& c = *h.World().Find(role);
+            c.m_Attributes[kAttrHP] = 50;
+            c.m_Attributes[kAttrMaxHP] = 200;
+            c.AddBuff({1, 0, 5000, "a", "b"});
+            c.AddBuffGap();
+            c.AddBuff({1, 2, -1, "c", "d"});
+        }
+        ASSERT_EQ(h.Start(), 1);
+        h.FormTeam(1001, {1001, 1002, 1003, 1004, 1005});
+        h.Host().GetTrace().SetEnabled(false);
+    }
+    void TearDown() override { h.Host().GetTrace().SetEnabled(true); }
+
+    test::ModuleHarness h;
+};
+
+} // namespace
+
+TEST_F(StatusAllocation, TheRefreshOfFourShownWindowsAllocatesNothing) {
+    ASSERT_EQ(h.Host().NextTimerDue(), std::optional<int64_t>(h.Host().Now() + 500)) << "the windows refresh";
+    h.Host().Advance(1000);
+    XWindow* last = h.Host().GetScreen().FindWindow("status3/3");
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(last->GetBitmap(), nullptr) << "the buffs are shown";
+    test::AllocationScope scope;
+    h.Host().Advance(500);
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
+TEST_F(StatusAllocation, PaintingAStatusWindowAllocatesNothingOnceWarm) {
+    h.Host().Advance(500);
+    XWindow* window = h.Host().GetScreen().FindWindow("status0");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsVisible());
+    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+    CSurfaceCanvas canvas(surface);
+    window->OnPaint(&canvas); // renders and keeps the glyphs of the name
+    h.Host().Advance(500);
+    test::AllocationScope scope;
+    window->OnPaint(&canvas);
     EXPECT_EQ(scope.Count(), 0u);
 }

@@ -68,8 +68,6 @@ TEST(ScenarioRunner, ExitCodes) {
         {"syntax stops before anything runs", kCast + "start\nchar role=1 name=\"x\n", 2,
          "t.scn:4: a quote is not closed"},
         {"unknown statement", "stat\n", 2, "t.scn:1: unknown statement 'stat'"},
-        {"later statement", "player role=1 name=a\nbuff role=1 clear\n", 2,
-         "t.scn:2: 'buff' is not supported yet"},
         {"menu hidden", kCast + "start\nmenu 101\n", 1, "t.scn:4: the menu is not shown"},
         {"menu without the row",
          kCast + "start\ncall ShowPlayerMenu role=1002 at=10,10\nrecv TeamStateAnswer role=1002 "
@@ -98,7 +96,7 @@ TEST(ScenarioRunner, ExitCodes) {
         {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
         {"a child the board has not", kCast + "start\ndump board/13\n", 2, "t.scn:4: no window 'board/13'"},
-        {"a list step on no list", kCast + "start\npick status0 1\n", 2, "no window 'status0'"},
+        {"a list step on no list", kCast + "start\npick status0 1\n", 2, "the window is not a list box"},
         {"an unknown key", "key space\n", 2, "t.scn:1: unknown key 'space'"},
         {"time runs on", "tick 0\ntick 1500\n", 0, ""},
         {"time does not run back", "tick -5\n", 2, "time does not run back"},

@@ -81,6 +81,7 @@ protected:
         IResObject* res = package->GetDescription(481);
         ASSERT_NE(res, nullptr);
         ASSERT_TRUE(InitResWindow(nullptr, &m_Window, res));
+        m_Window.SetVisible(true); // the description starts it hidden
         ASSERT_TRUE(CreateResChild(&m_Window, &m_Portrait, res->GetChild(0)));
         ASSERT_TRUE(CreateResChild(&m_Window, &m_HP, res->GetChild(1)));
         ASSERT_TRUE(CreateResChild(&m_Window, &m_MP, res->GetChild(2)));

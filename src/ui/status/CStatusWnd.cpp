@@ -1,0 +1,293 @@
+#include "ui/status/CStatusWnd.h"
+
+#include "common/FixedText.h"
+#include "host/Character.h"
+#include "module/CTavrel.h"
+#include "module/HostCalls.h"
+#include "toolkit/ICanvas.h"
+#include "toolkit/IResObject.h"
+#include "toolkit/ITTFont.h"
+#include "toolkit/WinFunctions.h"
+#include "toolkit/XDesktop.h"
+#include "toolkit/XToolTip.h"
+#include "ui/controls/ResWindow.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kRefreshIntervalMs = 500;
+constexpr const char* kTimerName = "CStatusWnd::SetVisible";
+
+enum : int32_t { kPortraitOnline = 2, kPortraitOffline = 3 };
+
+// Which child description each control is built from.
+enum : int32_t {
+    kChildPortrait = 0,
+    kChildHPBar = 1,
+    kChildMPBar = 2,
+    kChildBuffIcon = 3,
+    kChildLeaderMark = 4
+};
+
+constexpr WPixel kNameColor = MakeWPixel(255, 245, 200);
+static_assert(kNameColor == 0xFFB9);
+
+constexpr int32_t kToolTipOffsetX = 30;
+constexpr int32_t kToolTipOffsetY = 5;
+
+// Child places relative to the window's top-left corner: x, y, width, height.
+struct ChildPlace {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+constexpr ChildPlace kPortraitPlace{3, 3, 34, 34};
+constexpr ChildPlace kLeaderMarkPlace{0, 0, 20, 25};
+constexpr ChildPlace kHPBarPlace{43, 5, 50, 6};
+constexpr ChildPlace kMPBarPlace{43, 13, 50, 6};
+constexpr ChildPlace kBuffIconPlaces[CStatusWnd::kBuffIconCount] = {
+    {43, 22, 15, 15}, {60, 22, 15, 15}, {77, 22, 15, 15}};
+
+void Place(XWindow& child, const WRect& parent, const ChildPlace& place) {
+    const int32_t left = parent.left + place.x;
+    const int32_t top = parent.top + place.y;
+    child.SetWindowPos(WRect{left, top, left + place.width, top + place.height});
+}
+
+ITimerService* TimerService() {
+    return g_pHost != nullptr ? g_pHost->m_pTimerService : nullptr;
+}
+
+IDataCenter* DataCenter() {
+    return g_pHost != nullptr ? g_pHost->m_pDataCenter : nullptr;
+}
+
+IBitmap* IconBitmap(int32_t key) {
+    IResourceManager* resources = g_pHost != nullptr ? g_pHost->m_pResourceManager : nullptr;
+    IResource* icon =
+        resources != nullptr ? resources->GetResource(kResourceIcon, &key, sizeof(key)) : nullptr;
+    return icon != nullptr ? icon->GetBitmap() : nullptr;
+}
+
+void FormatBarLine(char* line, size_t size, const char* label, const ProgressBarEx& bar) {
+    if (bar.GetMax() == 0) {
+        std::snprintf(line, size, "%s: ? / ?", label);
+    } else {
+        std::snprintf(line, size, "%s: %d / %d", label, bar.GetPos(), bar.GetMax());
+    }
+}
+
+} // namespace
+
+CStatusWnd::CStatusWnd() : m_Member{0, kNoObjectHalf, kNoObjectHalf, 0, {}, 0} {}
+
+CStatusWnd::~CStatusWnd() {
+    if (ITimerService* timers = TimerService()) {
+        timers->RemoveTimer(0, this);
+    }
+}
+
+bool CStatusWnd::Create(IResObject* res) {
+    if (res == nullptr || !InitResWindow(nullptr, this, res)) {
+        return false;
+    }
+    // The stock properties name the window's frame image; the toolkit loads it on request.
+    LoadAllImage();
+    if (!CreateResChild(this, &m_Portrait, res->GetChild(kChildPortrait)) ||
+        !CreateResChild(this, &m_HPBar, res->GetChild(kChildHPBar)) ||
+        !CreateResChild(this, &m_MPBar, res->GetChild(kChildMPBar))) {
+        return false;
+    }
+    for (CBuffIcon& icon : m_BuffIcons) {
+        if (!CreateResChild(this, &icon, res->GetChild(kChildBuffIcon))) {
+            return false;
+        }
+    }
+    return CreateResChild(this, &m_LeaderMark, res->GetChild(kChildLeaderMark));
+}
+
+void CStatusWnd::LayoutChildren() {
+    const WRect& rc = GetWindowRect();
+    Place(m_Portrait, rc, kPortraitPlace);
+    Place(m_LeaderMark, rc, kLeaderMarkPlace);
+    Place(m_HPBar, rc, kHPBarPlace);
+    Place(m_MPBar, rc, kMPBarPlace);
+    for (int32_t i = 0; i < kBuffIconCount; ++i) {
+        Place(m_BuffIcons[i], rc, kBuffIconPlaces[i]);
+    }
+}
+
+void CStatusWnd::SetVisible(bool visible) {
+    XMainWnd::SetVisible(visible);
+    ITimerService* timers = TimerService();
+    if (timers == nullptr) {
+        return;
+    }
+    if (visible) {
+        timers->AddTimer(0, this, kRefreshIntervalMs, kTimerName);
+    } else {
+        timers->RemoveTimer(0, this);
+    }
+}
+
+void CStatusWnd::SetMember(const TeamMemberInfo& member) {
+    m_Member = member;
+    IDataCenter* data = DataCenter();
+    if (data == nullptr) {
+        return;
+    }
+    const int32_t variant = m_Member.bOnline ? kPortraitOnline : kPortraitOffline;
+    if (const int32_t key = data->GetPortraitIcon(m_Member.nHeadKey, variant)) {
+        if (IBitmap* portrait = IconBitmap(key)) {
+            m_Portrait.SetBitmap(portrait);
+        }
+    }
+    for (CBuffIcon& icon : m_BuffIcons) {
+        icon.SetOwner(m_Member.nObjIdLow, m_Member.nObjIdHigh);
+    }
+    CTavrel* module = CTavrel::FindInstance();
+    m_LeaderMark.SetVisible(module != nullptr && module->GetLeaderId() == m_Member.nRoleId);
+}
+
+void CStatusWnd::RefreshLeaderMark() {
+    if (!IsVisible()) {
+        return;
+    }
+    CTavrel* module = CTavrel::FindInstance();
+    m_LeaderMark.SetVisible(module != nullptr && module->GetLeaderId() == m_Member.nRoleId);
+}
+
+bool CStatusWnd::HasObject() const {
+    return !(m_Member.nObjIdLow == kNoObjectHalf && m_Member.nObjIdHigh == kNoObjectHalf);
+}
+
+void CStatusWnd::OnTimer(int32_t) {
+    if (!HasObject()) {
+        if (ITimerService* timers = TimerService()) {
+            timers->RemoveTimer(0, this);
+        }
+        return;
+    }
+    CTavrel* module = CTavrel::FindInstance();
+    ICharacter* character =
+        module != nullptr ? module->FindPlayerObject(m_Member.nObjIdLow, m_Member.nObjIdHigh) : nullptr;
+    if (character == nullptr) {
+        return;
+    }
+    if (character->GetRoleId() != m_Member.nRoleId) {
+        // Another character has the object id now: the next tick ends the timer.
+        m_Member.nObjIdLow = kNoObjectHalf;
+        m_Member.nObjIdHigh = kNoObjectHalf;
+        return;
+    }
+    SetHPRange(0, character->GetAttribute(kAttrMaxHP));
+    SetMPRange(0, character->GetAttribute(kAttrMaxMP));
+    SetHPPos(character->GetAttribute(kAttrHP));
+    SetMPPos(character->GetAttribute(kAttrMP));
+    UpdateBuffIcons(static_cast<IBuffList*>(character->GetList(kListBuffs)));
+}
+
+void CStatusWnd::UpdateBuffIcons(IBuffList* buffs) {
+    if (buffs == nullptr) {
+        return;
+    }
+    int32_t filled = 0;
+    for (int32_t index = 0; index < buffs->GetCount() && filled < kBuffIconCount; ++index) {
+        if (IBuffEntry* buff = buffs->GetItem(index)) {
+            m_BuffIcons[filled++].SetBuff(buff->GetIconKey(), buff->GetIndex());
+        }
+    }
+    for (; filled < kBuffIconCount; ++filled) {
+        m_BuffIcons[filled].ClearBuff();
+    }
+}
+
+bool CStatusWnd::IsTransparent(WPoint point) {
+    for (CBuffIcon& icon : m_BuffIcons) {
+        if (WinPtInRect(&icon.GetWindowRect(), point)) {
+            return icon.IsTransparent(point);
+        }
+    }
+    return XMainWnd::IsTransparent(point);
+}
+
+int32_t CStatusWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point) {
+    if (m_pClickListener != nullptr) {
+        m_pClickListener->OnStatusWndClick(button, flags, point.x, point.y, &m_Member);
+    }
+    return 0;
+}
+
+int32_t CStatusWnd::BuildToolTipLine(WPoint point, char* line, size_t size) const {
+    if (WinPtInRect(&m_HPBar.GetWindowRect(), point)) {
+        FormatBarLine(line, size, "HP", m_HPBar);
+        return 1;
+    }
+    if (WinPtInRect(&m_MPBar.GetWindowRect(), point)) {
+        FormatBarLine(line, size, "MP", m_MPBar);
+        return 1;
+    }
+    CTavrel* module = CTavrel::FindInstance();
+    const int32_t location = module != nullptr ? module->GetRoster().GetLocation(m_Member.nRoleId) : -1;
+    if (location == -1) {
+        return 0;
+    }
+    IDataCenter* data = DataCenter();
+    const char* record = data != nullptr ? data->GetLocation(location) : nullptr;
+    if (record == nullptr) {
+        return -1;
+    }
+    // A name that fills its field has no NUL.
+    std::snprintf(line, size, "队友: %.*s(%s)", static_cast<int>(FieldLength(m_Member.szName)),
+                  m_Member.szName, record + kLocationNameOffset);
+    return 1;
+}
+
+int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
+    char line[kLineBufferSize];
+    const int32_t built = BuildToolTipLine(point, line, sizeof(line));
+    if (built < 0) {
+        return 0;
+    }
+    if (built > 0) {
+        XDesktop* desktop = GetDesktop();
+        if (XToolTip* tip = desktop != nullptr ? desktop->GetSysToolTip() : nullptr) {
+            tip->SetText(line);
+            tip->Show(point.x + kToolTipOffsetX, point.y + kToolTipOffsetY);
+        }
+    }
+    return XMainWnd::OnMouseMove(button, flags, point);
+}
+
+int32_t CStatusWnd::OnMouseEnter() {
+    if (CTavrel* module = CTavrel::FindInstance()) {
+        if (m_Member.bOnline) {
+            module->GetMsgHandler().SendLocationQuery();
+        } else {
+            module->GetRoster().SetLocation(m_Member.nRoleId, -1);
+        }
+    }
+    return XMainWnd::OnMouseEnter();
+}
+
+void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
+    ITTFont* font = GetFont();
+    if (canvas == nullptr || font == nullptr) {
+        return;
+    }
+    char name[kNameFieldSize + 1];
+    const size_t length = FieldLength(m_Member.szName);
+    std::memcpy(name, m_Member.szName, length);
+    name[length] = '\0';
+
+    const WRect& rc = GetWindowRect();
+    const int32_t height = font->GetHeight();
+    const int32_t width = font->GetTextWidth(name);
+    const int32_t left = rc.left + (rc.right - rc.left) / 2 - width / 2;
+    const int32_t top = rc.top - height;
+    const WRect clip{left, top, left + width, rc.top};
+    canvas->DrawText(font, name, left, top, kNameColor, &clip, 0);
+}

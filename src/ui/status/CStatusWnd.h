@@ -1,0 +1,69 @@
+#pragma once
+
+#include "host/TimerListener.h"
+#include "team/TeamMemberInfo.h"
+#include "toolkit/XMainWnd.h"
+#include "toolkit/XStaticBitmap.h"
+#include "ui/controls/ProgressBarEx.h"
+#include "ui/status/CBuffIcon.h"
+
+#include <cstdint>
+
+class IBuffList;
+class IResObject;
+class IStatusWndListener;
+
+// One teammate on the game screen: portrait, leader mark, HP and MP bars, three buff places and the
+// name above. While shown it follows the member's character every 500 ms.
+class CStatusWnd : public XMainWnd, public ITimerListener {
+public:
+    static constexpr int32_t kBuffIconCount = 3;
+
+    CStatusWnd();
+    ~CStatusWnd() override;
+
+    // The pointer goes through the empty buff places.
+    bool IsTransparent(WPoint point) override;
+    // Starts the refresh timer when shown, ends it when hidden.
+    void SetVisible(bool visible) override;
+    // Every press goes to the click listener; the toolkit gets none.
+    int32_t OnMouseDown(int32_t button, int32_t flags, WPoint point) override;
+    // HP and MP figures over the bars, the member's whereabouts elsewhere.
+    int32_t OnMouseMove(int32_t button, int32_t flags, WPoint point) override;
+    int32_t OnMouseEnter() override;
+    // The member's name, centred above the window.
+    void OnDraw(ICanvas* canvas, const WRect& rect) override;
+
+    // ITimerListener: the refresh step.
+    void OnTimer(int32_t arg) override;
+
+    // Builds the window and its children from the status description.
+    bool Create(IResObject* res);
+    void LayoutChildren();
+    void SetMember(const TeamMemberInfo& member);
+    // Only while visible.
+    void RefreshLeaderMark();
+    void SetClickListener(IStatusWndListener* listener) { m_pClickListener = listener; }
+
+    void SetHPRange(int32_t min, int32_t max) { m_HPBar.SetRange(min, max); }
+    void SetMPRange(int32_t min, int32_t max) { m_MPBar.SetRange(min, max); }
+    void SetHPPos(int32_t pos) { m_HPBar.SetPos(pos); }
+    void SetMPPos(int32_t pos) { m_MPBar.SetPos(pos); }
+    // The first three buffs of the list, left to right; the places left over are emptied.
+    void UpdateBuffIcons(IBuffList* buffs);
+
+    const TeamMemberInfo& GetMember() const { return m_Member; }
+
+private:
+    bool HasObject() const;
+    // The tooltip line for the point, 0 when there is none; -1 when the move is to be swallowed.
+    int32_t BuildToolTipLine(WPoint point, char* line, size_t size) const;
+
+    TeamMemberInfo m_Member;
+    XStaticBitmap m_Portrait;
+    XStaticBitmap m_LeaderMark;
+    ProgressBarEx m_HPBar;
+    ProgressBarEx m_MPBar;
+    CBuffIcon m_BuffIcons[kBuffIconCount];
+    IStatusWndListener* m_pClickListener = nullptr;
+};
