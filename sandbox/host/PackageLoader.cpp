@@ -1,10 +1,7 @@
 #include "sandbox/host/PackageLoader.h"
 
-#include "platform/wndsys/DataName.h"
+#include "sandbox/host/DataFile.h"
 #include "sandbox/host/PackageParser.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace sandbox {
 
@@ -22,11 +19,7 @@ std::vector<int32_t> UIPackage::Numbers() const {
 }
 
 std::optional<std::string> PackageLoader::Resolve(std::string_view modulePath) const {
-    const std::string relative = wndsys::NormaliseDataName(std::string(modulePath).c_str());
-    if (relative.empty()) {
-        return std::nullopt;
-    }
-    return m_strDataDir + "/" + relative;
+    return ResolveDataFile(m_strDataDir, modulePath);
 }
 
 void PackageLoader::DropDescription(int32_t number) {
@@ -52,13 +45,12 @@ IUIPackage* PackageLoader::OpenPackage(const char* path, int32_t /*reserved*/, c
             return Refuse(std::string(path) + ": not a path inside the data folder");
         }
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadWholeFile(*file);
+    if (!text) {
         return Refuse(*file + ": cannot be read");
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     PackageParser parser(*file);
-    std::optional<PackageContents> contents = parser.Parse(text);
+    std::optional<PackageContents> contents = parser.Parse(*text);
     if (!contents) {
         return Refuse(parser.Error());
     }

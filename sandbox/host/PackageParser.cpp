@@ -1,5 +1,6 @@
 #include "sandbox/host/PackageParser.h"
 
+#include "sandbox/host/DataFile.h"
 #include "sandbox/host/Gbk.h"
 
 #include <limits>
@@ -123,24 +124,6 @@ std::optional<int32_t> TakeInteger(std::string_view& text) {
     }
     text = rest;
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
-
-// The text of a quoted string whose opening quote is already taken, up to its closing quote; nullopt
-// when the line ends first. Only \" and \\ are escapes, so a path's backslashes stay as written.
-std::optional<std::string> TakeQuoted(std::string_view& text) {
-    std::string value;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            text.remove_prefix(i + 1);
-            return value;
-        }
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
-            ++i;
-        }
-        value += text[i];
-    }
-    return std::nullopt;
 }
 
 } // namespace

@@ -1,12 +1,9 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
 #include "module/Tavrel.h"
-#include "platform/wndsys/DataName.h"
+#include "sandbox/host/DataFile.h"
 #include "sandbox/host/ScriptTableParser.h"
 #include "sandbox/host/Trace.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace sandbox {
 
@@ -28,11 +25,7 @@ std::string QuoteReason(std::string_view reason) {
 } // namespace
 
 std::optional<std::string> ScriptTableLoader::Resolve(std::string_view modulePath) const {
-    const std::string relative = wndsys::NormaliseDataName(std::string(modulePath).c_str());
-    if (relative.empty()) {
-        return std::nullopt;
-    }
-    return m_strDataDir + "/" + relative;
+    return ResolveDataFile(m_strDataDir, modulePath);
 }
 
 int32_t ScriptTableLoader::LoadTable(const char* path, ITableSink* sink) {
@@ -43,13 +36,12 @@ int32_t ScriptTableLoader::LoadTable(const char* path, ITableSink* sink) {
     if (!file) {
         return Refuse(std::string(path) + ": not a path inside the data folder");
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadWholeFile(*file);
+    if (!text) {
         return Refuse(*file + ": cannot be read");
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ScriptTableParser parser(*file);
-    std::unique_ptr<LoadedTable> table = parser.Parse(text);
+    std::unique_ptr<LoadedTable> table = parser.Parse(*text);
     if (!table) {
         return Refuse(parser.Error());
     }

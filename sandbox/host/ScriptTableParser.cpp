@@ -1,5 +1,6 @@
 #include "sandbox/host/ScriptTableParser.h"
 
+#include "sandbox/host/DataFile.h"
 #include "sandbox/host/Gbk.h"
 
 #include <charconv>
@@ -58,24 +59,6 @@ std::string Quote(std::string_view text) {
         ++length;
     }
     return "'" + std::string(text.substr(0, length == 0 && !text.empty() ? 1 : length)) + "'";
-}
-
-// The text of a quoted string whose opening quote is already taken, up to its closing quote;
-// nullopt when the line ends first. Only \" and \\ are escapes, so backslashes of a path stay.
-std::optional<std::string> TakeQuoted(std::string_view& text) {
-    std::string value;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            text.remove_prefix(i + 1);
-            return value;
-        }
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
-            ++i;
-        }
-        value += text[i];
-    }
-    return std::nullopt;
 }
 
 // An optional sign, then decimal digits or 0x and hexadecimal digits, within 32 bits.
