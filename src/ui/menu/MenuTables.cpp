@@ -35,36 +35,34 @@ const MenuEntry kLeaderTeammateMenu[] = {
     {0, nullptr},
 };
 
-// The invite, apply and player menus share the player rows.
+// The rows every menu on another player shows, in their order.
+// clang-format off
+#define PLAYER_ROWS                                                                               \
+    {kCmdWhisper, "悄悄话"}, {kCmdTrade, "交易(Ctrl+V)"}, {kCmdViewEquipment, "查看装备(Ctrl+右键)"}, \
+    {kCmdViewGarment, "查看天衣"}, {kCmdAddFriend, "加为好友"}, {kCmdWorkSkills, "工作技能"},         \
+    {kCmdFollow, "跟随(Ctrl+F)"}, {kCmdFamily, "加入家族"}, {kCmdViewWarSoul, "查看战魂"},            \
+    {kCmdWarSoulTrade, "战魂交易"}, {kCmdTakeApprentice, "收徒"}, {kCmdBecomeApprentice, "拜师"},     \
+    {kCmdViewSpirit, "查看元神"}, {kCmdBattleTeam, "加入战队"}
+// clang-format on
+
 const MenuEntry kInviteMenu[] = {
-    {kCmdInvite, "邀请加入(Ctrl+C)"}, {kCmdWhisper, "悄悄话"},
-    {kCmdTrade, "交易(Ctrl+V)"},      {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
-    {kCmdViewGarment, "查看天衣"},    {kCmdAddFriend, "加为好友"},
-    {kCmdWorkSkills, "工作技能"},     {kCmdFollow, "跟随(Ctrl+F)"},
-    {kCmdFamily, "加入家族"},         {kCmdViewWarSoul, "查看战魂"},
-    {kCmdWarSoulTrade, "战魂交易"},   {kCmdTakeApprentice, "收徒"},
-    {kCmdBecomeApprentice, "拜师"},   {kCmdViewSpirit, "查看元神"},
-    {kCmdBattleTeam, "加入战队"},     {0, nullptr},
+    {kCmdInvite, "邀请加入(Ctrl+C)"},
+    PLAYER_ROWS,
+    {0, nullptr},
 };
 
 const MenuEntry kApplyMenu[] = {
-    {kCmdApply, "申请加入"},        {kCmdWhisper, "悄悄话"},
-    {kCmdTrade, "交易(Ctrl+V)"},    {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
-    {kCmdViewGarment, "查看天衣"},  {kCmdAddFriend, "加为好友"},
-    {kCmdWorkSkills, "工作技能"},   {kCmdFollow, "跟随(Ctrl+F)"},
-    {kCmdFamily, "加入家族"},       {kCmdViewWarSoul, "查看战魂"},
-    {kCmdWarSoulTrade, "战魂交易"}, {kCmdTakeApprentice, "收徒"},
-    {kCmdBecomeApprentice, "拜师"}, {kCmdViewSpirit, "查看元神"},
-    {kCmdBattleTeam, "加入战队"},   {0, nullptr},
+    {kCmdApply, "申请加入"},
+    PLAYER_ROWS,
+    {0, nullptr},
 };
 
 const MenuEntry kPlayerMenu[] = {
-    {kCmdWhisper, "悄悄话"},        {kCmdTrade, "交易(Ctrl+V)"},  {kCmdViewEquipment, "查看装备(Ctrl+右键)"},
-    {kCmdViewGarment, "查看天衣"},  {kCmdAddFriend, "加为好友"},  {kCmdWorkSkills, "工作技能"},
-    {kCmdFollow, "跟随(Ctrl+F)"},   {kCmdFamily, "加入家族"},     {kCmdViewWarSoul, "查看战魂"},
-    {kCmdWarSoulTrade, "战魂交易"}, {kCmdTakeApprentice, "收徒"}, {kCmdBecomeApprentice, "拜师"},
-    {kCmdViewSpirit, "查看元神"},   {kCmdBattleTeam, "加入战队"}, {0, nullptr},
+    PLAYER_ROWS,
+    {0, nullptr},
 };
+
+#undef PLAYER_ROWS
 
 const MenuEntry kLootRuleMenu[] = {
     {kCmdLootFree, "自由拾取"},
