@@ -9,6 +9,7 @@
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,7 +94,12 @@ Outcome Session::Pick(const Statement& s) {
     }
     const WRect& rc = list->GetWindowRect();
     const int32_t height = list->GetItemHeight();
-    m_Host.GetScreen().Press(list, (rc.right - rc.left) / 2, line * height + height / 2, kMouseLeft);
+    // Within the reach that move and press give a point.
+    const int64_t y = static_cast<int64_t>(line) * height + height / 2;
+    if (y < INT32_MIN / 2 || y > INT32_MAX / 2) {
+        return Unplayable("line " + std::to_string(line) + " lies beyond the reach of the pointer");
+    }
+    m_Host.GetScreen().Press(list, (rc.right - rc.left) / 2, static_cast<int32_t>(y), kMouseLeft);
     EndStep(s.line, {});
     return std::nullopt;
 }

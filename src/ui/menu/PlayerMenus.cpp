@@ -53,11 +53,6 @@ IMasterService* MasterService(HostServices* host) {
     return social != nullptr ? social->GetMasterService() : nullptr;
 }
 
-bool HasObjectTable(HostServices* host) {
-    return host != nullptr && host->m_pSceneManager != nullptr &&
-           host->m_pSceneManager->GetObjectTable() != nullptr;
-}
-
 int64_t LevelOf(ICharacter& character) {
     return static_cast<int64_t>(character.GetAttribute(kAttrLevelMinusOne)) + 1;
 }
@@ -89,11 +84,8 @@ void CTavrel::FillMenu(const MenuEntry* table) {
 
 bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const {
     ICharacter* player = GetLocalPlayer();
-    if (!HasObjectTable(m_pHost) || MasterService(m_pHost) == nullptr || player == nullptr) {
-        return false;
-    }
     ICharacter* target = FindPlayerObject(idLow, idHigh);
-    if (target == nullptr) {
+    if (MasterService(m_pHost) == nullptr || player == nullptr || target == nullptr) {
         return false;
     }
     const int32_t ownLink = player->GetAttribute(kAttrMasterLink);
@@ -112,11 +104,8 @@ bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t comma
 
 bool CTavrel::CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const {
     ICharacter* player = GetLocalPlayer();
-    if (!HasObjectTable(m_pHost) || player == nullptr) {
-        return false;
-    }
     ICharacter* target = FindPlayerObject(idLow, idHigh);
-    if (target == nullptr) {
+    if (player == nullptr || target == nullptr) {
         return false;
     }
     IGameList* own = player->GetList(kListBattleTeam);
@@ -177,7 +166,8 @@ void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, in
 }
 
 void CTavrel::OnTeamStateAnswer(int32_t roleId, bool inTeam) {
-    if (m_pMenuWnd == nullptr || roleId != m_Target.nRoleId) {
+    // Without the local player there is no menu at all.
+    if (m_pMenuWnd == nullptr || GetLocalPlayer() == nullptr || roleId != m_Target.nRoleId) {
         return;
     }
     const MenuEntry* table = kInviteMenu;

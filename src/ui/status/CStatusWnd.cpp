@@ -72,12 +72,14 @@ IBitmap* IconBitmap(int32_t key) {
     return icon != nullptr ? icon->GetBitmap() : nullptr;
 }
 
-void FormatBarLine(char* line, size_t size, const char* label, const ProgressBarEx& bar) {
+void AppendBarLine(CLineBuffer& line, const char* label, const ProgressBarEx& bar) {
+    char text[40];
     if (bar.GetMax() == 0) {
-        std::snprintf(line, size, "%s: ? / ?", label);
+        std::snprintf(text, sizeof(text), "%s: ? / ?", label);
     } else {
-        std::snprintf(line, size, "%s: %d / %d", label, bar.GetPos(), bar.GetMax());
+        std::snprintf(text, sizeof(text), "%s: %d / %d", label, bar.GetPos(), bar.GetMax());
     }
+    line.Append(text);
 }
 
 } // namespace
@@ -221,13 +223,13 @@ int32_t CStatusWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point) {
     return 0;
 }
 
-int32_t CStatusWnd::BuildToolTipLine(WPoint point, char* line, size_t size) const {
+int32_t CStatusWnd::BuildToolTipLine(WPoint point, CLineBuffer& line) const {
     if (WinPtInRect(&m_HPBar.GetWindowRect(), point)) {
-        FormatBarLine(line, size, "HP", m_HPBar);
+        AppendBarLine(line, "HP", m_HPBar);
         return 1;
     }
     if (WinPtInRect(&m_MPBar.GetWindowRect(), point)) {
-        FormatBarLine(line, size, "MP", m_MPBar);
+        AppendBarLine(line, "MP", m_MPBar);
         return 1;
     }
     CTavrel* module = CTavrel::FindInstance();
@@ -240,22 +242,25 @@ int32_t CStatusWnd::BuildToolTipLine(WPoint point, char* line, size_t size) cons
     if (record == nullptr) {
         return -1;
     }
-    // A name that fills its field has no NUL.
-    std::snprintf(line, size, "队友: %.*s(%s)", static_cast<int>(FieldLength(m_Member.szName)),
-                  m_Member.szName, record + kLocationNameOffset);
+    // A long location is cut at a whole character.
+    line.Append("队友: ")
+        .AppendField(m_Member.szName)
+        .Append("(")
+        .Append(record + kLocationNameOffset)
+        .Append(")");
     return 1;
 }
 
 int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
-    char line[kLineBufferSize];
-    const int32_t built = BuildToolTipLine(point, line, sizeof(line));
+    CLineBuffer line;
+    const int32_t built = BuildToolTipLine(point, line);
     if (built < 0) {
         return 0;
     }
     if (built > 0) {
         XDesktop* desktop = GetDesktop();
         if (XToolTip* tip = desktop != nullptr ? desktop->GetSysToolTip() : nullptr) {
-            tip->SetText(line);
+            tip->SetText(line.Text());
             tip->Show(point.x + kToolTipOffsetX, point.y + kToolTipOffsetY);
         }
     }

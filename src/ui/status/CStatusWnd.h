@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CLineBuffer;
 class IBuffList;
 class IResObject;
 class IStatusWndListener;
@@ -56,8 +57,9 @@ public:
 
 private:
     bool HasObject() const;
-    // The tooltip line for the point, 0 when there is none; -1 when the move is to be swallowed.
-    int32_t BuildToolTipLine(WPoint point, char* line, size_t size) const;
+    // Fills the tooltip line for the point and answers 1; 0 when there is none; -1 when the move
+    // is to be swallowed.
+    int32_t BuildToolTipLine(WPoint point, CLineBuffer& line) const;
 
     TeamMemberInfo m_Member;
     XStaticBitmap m_Portrait;

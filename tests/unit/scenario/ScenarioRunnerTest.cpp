@@ -97,6 +97,8 @@ TEST(ScenarioRunner, ExitCodes) {
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
         {"a child the board has not", kCast + "start\ndump board/13\n", 2, "t.scn:4: no window 'board/13'"},
         {"a list step on no list", kCast + "start\npick status0 1\n", 2, "the window is not a list box"},
+        {"a line far below the list", kCast + "start\npick board/11 2000000000\n", 2,
+         "t.scn:4: line 2000000000"},
         {"an unknown key", "key space\n", 2, "t.scn:1: unknown key 'space'"},
         {"time runs on", "tick 0\ntick 1500\n", 0, ""},
         {"time does not run back", "tick -5\n", 2, "time does not run back"},
