@@ -1,6 +1,7 @@
 // Start-up and release: every failing step answers 0, logs its line and leaves nothing registered.
 
 #include "module/CLog.h"
+#include "sandbox/host/PackageLoader.h"
 #include "sandbox/scenario/LineMatch.h"
 #include "support/DataFolder.h"
 #include "support/ModuleHarness.h"
@@ -27,6 +28,10 @@ std::vector<FailureCase> FailureCases() {
     return {
         {"no UI package loader", [](auto& host) { host.Without(Service::UiPackage); }},
         {"no script-table loader", [](auto& host) { host.Without(Service::ScriptTable); }},
+        {"no recruit board description", [](auto& host) { host.GetPackageLoader().DropDescription(48115); }},
+        {"no recruit-conditions description",
+         [](auto& host) { host.GetPackageLoader().DropDescription(48140); }},
+        {"no data center for the conditions dialog", [](auto& host) { host.Without(Service::DataCenter); }},
         {"no event hub", [](auto& host) { host.Without(Service::EventHub); }},
         {"no action service", [](auto& host) { host.Without(Service::ActionService); }},
         {"team messages refused", [](auto& host) { host.RefuseHub(9, 0); }},
