@@ -1,5 +1,7 @@
 #include "portrait/CScriptValue.h"
 
+#include "common/DecimalText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,33 +9,6 @@ namespace {
 
 constexpr int64_t kMinInt = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// What "%d" reads: white space, an optional sign, decimal digits. Saturates instead of
-// overflowing.
-int32_t ScanInt(const char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    while (IsSpace(*text)) {
-        ++text;
-    }
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') {
-        ++text;
-    }
-    int64_t magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        if (magnitude <= kMaxInt) {
-            magnitude = magnitude * 10 + (*text - '0');
-        }
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<int32_t>(value < kMinInt ? kMinInt : (value > kMaxInt ? kMaxInt : value));
-}
 
 int32_t TruncateFloat(double value) {
     if (std::isnan(value)) {
@@ -94,7 +69,7 @@ int32_t CScriptValue::AsInt() {
         value = TruncateFloat(m_pValue->dFloat);
         break;
     default:
-        value = ScanInt(m_pValue->pszText);
+        value = ReadDecimal(m_pValue->pszText);
         break;
     }
     m_pValue->nTag = ScriptValue::kInteger;

@@ -2,6 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "common/CMemStream.h"
+#include "common/DecimalText.h"
 #include "common/FixedText.h"
 #include "common/SlotConnection.h"
 #include "module/CTavrel.h"
@@ -12,7 +13,6 @@
 #include "team/WireLayout.h"
 #include "toolkit/IResObject.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -46,30 +46,6 @@ ConditionLine FormatConditionLine(int32_t position, int32_t prof, int32_t minLev
     std::snprintf(line.szText, sizeof(line.szText), "位置%d     %s        %d级----%d级", position,
                   ProfessionNameOf(prof), minLevel, maxLevel);
     return line;
-}
-
-// The text's number as the level boxes read it: blanks, a sign, then digits up to the first other
-// character; 0 without digits. Values beyond 32 bits stop at the nearest end.
-int32_t LevelValue(const char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
-    }
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) {
-            return negative ? INT32_MIN : INT32_MAX;
-        }
-    }
-    return static_cast<int32_t>(negative ? -value : value);
 }
 
 void SetNumber(XWindow& window, int32_t value) {
@@ -324,11 +300,11 @@ int32_t CCreateTeamWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point)
 
 void CCreateTeamWnd::CommitRowEdit() {
     HideRowEditor();
-    const int32_t minLevel = LevelValue(m_editMinLevel.GetText());
+    const int32_t minLevel = ReadDecimal(m_editMinLevel.GetText());
     if (minLevel <= 0 || minLevel >= kLevelLimit) {
         m_editMinLevel.SetText("1");
     }
-    const int32_t maxLevel = LevelValue(m_editMaxLevel.GetText());
+    const int32_t maxLevel = ReadDecimal(m_editMaxLevel.GetText());
     if (maxLevel <= 0 || maxLevel >= kMaxLevelLimit) {
         m_editMaxLevel.SetText("120");
     }
@@ -337,8 +313,8 @@ void CCreateTeamWnd::CommitRowEdit() {
         return;
     }
     condition->nProf = m_nEditProf;
-    condition->nMinLevel = LevelValue(m_editMinLevel.GetText());
-    condition->nMaxLevel = LevelValue(m_editMaxLevel.GetText());
+    condition->nMinLevel = ReadDecimal(m_editMinLevel.GetText());
+    condition->nMaxLevel = ReadDecimal(m_editMaxLevel.GetText());
 
     m_listConditions.DeleteString(m_nEditRow);
     const ConditionLine line =

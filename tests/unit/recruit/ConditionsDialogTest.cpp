@@ -1,7 +1,7 @@
 // What no scenario can reach: message 404, which nothing in the module posts, the delete operation
 // while the row editor is open (a press on the delete button writes the editor back before it
-// deletes), and more conditions than a publish request holds. All go through the sandbox host as
-// the module sees it.
+// deletes), more conditions than a publish request holds, and a data center that goes away after
+// start-up. All go through the sandbox host as the module sees it.
 
 #include "sandbox/host/Screen.h"
 #include "support/ModuleHarness.h"
@@ -143,6 +143,56 @@ TEST_F(ConditionsDialog, AHiddenBoardDoesNotKeepTheDialogOpen) {
     // A press where the hidden board lies, away from the dialog.
     h.Host().GetScreen().Press(&board, 10, 10, kMouseLeft);
     EXPECT_FALSE(dialog.IsVisible());
+}
+
+TEST_F(ConditionsDialog, ADataCenterGoneAfterStartUpIsLoggedAndAddsNoLine) {
+    h.FormTeam(1001, {1001, 1002});
+    Bytes page;
+    page.U8(28).Zeros(16).I32(1).I32(1).I32(77).Field("一队").I32(1).I32(3).I32(1).I32(10).I32(50);
+    ASSERT_EQ(h.Recv(page.Data()), 1);
+    Post(405, nullptr, nullptr);
+    Click(5);
+    h.Host().Without(sandbox::Service::DataCenter);
+    h.Host().Services();
+    h.Lines();
+
+    auto& teams = dynamic_cast<XListBox&>(Window("board/11"));
+    auto& detail = dynamic_cast<XListBox&>(Window("board/12"));
+    teams.SetCurSel(0);
+    teams.GetSelectSignal().emit(0);
+    EXPECT_EQ(detail.GetCount(), 0);
+    EXPECT_EQ(h.Recv(page.Data()), 1);
+    EXPECT_EQ(teams.GetCount(), 0);
+    EXPECT_EQ(h.Recv(Bytes().U8(26).Zeros(16).Field("我的队").I32(1).I32(1).I32(1).I32(120).Data()), 1);
+    EXPECT_EQ(teams.GetCount(), 0);
+    const std::vector<std::string> boardLog = {
+        R"(log "ERROR: CTeamRecruitWnd::AddItem2 m_pDataCenter==NULL")",
+        "post 48115 401 ptr 65537",
+        R"(log "ERROR: CTeamRecruitWnd::AddItem m_pDataCenter==NULL")",
+        "axis add 1000",
+        "post 48115 403 ptr ptr",
+        R"(log "ERROR: CTeamRecruitWnd::InsertItem m_pDataCenter==NULL")",
+    };
+    EXPECT_EQ(h.Lines(), boardLog);
+
+    // The dialog keeps its lines; a new one names no profession.
+    Click(5);
+    Conditions().SetCurSel(0);
+    Click(6);
+    const std::vector<std::string> kept = {Gbk("位置2     (null)        1级----120级")};
+    EXPECT_EQ(Lines(), kept);
+    Post(405, nullptr, nullptr);
+    Fill("队", {{1, 10, 20}});
+    EXPECT_EQ(Lines(), kept);
+    EXPECT_TRUE(Window("conditions").IsVisible());
+    const std::vector<std::string> dialogLog = {
+        R"(log "ERROR: CCreateTeamWnd::ReFillAll m_pDataCenter==NULL")",
+        "post 48140 405 0 0",
+        R"(log "ERROR: CCreateTeamWnd::OnShow m_pDataCenter==NULL")",
+        "post 48140 404 ptr ptr",
+        R"(log "ERROR: CCreateTeamWnd::CreateRecruitAnswer m_pDataCenter==NULL")",
+    };
+    EXPECT_EQ(h.Lines(), dialogLog);
 }
 
 } // namespace
