@@ -66,7 +66,8 @@ public:
     bool CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const;
     CMenuWnd* GetMenuWnd() const { return m_pMenuWnd; }
 
-    // The status windows (StatusWindows.cpp). Gives each other member of the roster a status window, in roster order.
+    // The status windows (StatusWindows.cpp). Gives each other member of the roster a status
+    // window, in roster order.
     void RefreshStatusWindows();
     void RefreshLeaderMarks();
 
