@@ -1,6 +1,9 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# The installed libraries find one another beside themselves, wherever the prefix is.
+set_target_properties(tavrel wndsys winapi PROPERTIES INSTALL_RPATH "$ORIGIN")
+
 install(TARGETS tavrel winapi wndsys EXPORT TavrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
@@ -17,5 +20,8 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/TavrelConfigVersion.cmake C
 install(FILES ${CMAKE_BINARY_DIR}/TavrelConfig.cmake ${CMAKE_BINARY_DIR}/TavrelConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tavrel)
 
+# The pkg-config file names its prefix relative to itself, so an install under another prefix holds.
+file(RELATIVE_PATH TAVREL_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" TAVREL_PC_TO_PREFIX "${TAVREL_PC_TO_PREFIX}")
 configure_file(cmake/tavrel.pc.in ${CMAKE_BINARY_DIR}/tavrel.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/tavrel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,52 @@
+#include "host/HostServices.h"
+#include "module/Tavrel.h"
+#include "toolkit/CImageLoader.h"
+#include "toolkit/CWndSysHelper.h"
+#include "toolkit/XDesktop.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+
+// The client's host object: it answers each service it offers and leaves the rest null.
+class GameHost final : public HostServices {
+public:
+    IEventNotifier* GetEventNotifier() override { return nullptr; }
+    IMessageOutput* GetMessageOutput() override { return nullptr; }
+    IEventHub* GetEventHub() override { return nullptr; }
+    ISocialService* GetSocialService() override { return nullptr; }
+    ITradeService* GetTradeService() override { return nullptr; }
+    IWordFilter* GetWordFilter() override { return nullptr; }
+    IFamilyService* GetFamilyService() override { return nullptr; }
+    IBattleTeamService* GetBattleTeamService() override { return nullptr; }
+};
+
+int main(int argc, char** argv) {
+    const char* path = argc > 1 ? argv[1] : "libtavrel.so";
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 1;
+    }
+    auto create = reinterpret_cast<CreateTavrelFn>(dlsym(library, "CreateTavrel"));
+    if (create == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 1;
+    }
+
+    // The module's windows live on the client's desktop; its images come from the data folder.
+    static XDesktop desktop(800, 600);
+    CWndSysHelper::SetGameDesktop(&desktop);
+    CImageLoader::GetInstance()->SetDataFolder("/opt/game");
+
+    static GameHost host; // lives as long as the module
+    ITavrel* team = nullptr;
+    if (create(1, &host, &team) != 1) {
+        std::fprintf(stderr, "the team module did not start\n");
+        dlclose(library);
+        return 2;
+    }
+    // ... route messages, actions, timers and window events to the module ...
+    team->Release();
+    dlclose(library);
+    return 0;
+}
