@@ -31,8 +31,11 @@ const Session::Handler Session::kHandlers[] = {
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},
     {"mode", &Session::Mode},
-    {"server", &Session::Server},
     {"package", &Session::Package},
+    // The team server (ServerSteps.cpp).
+    {"server", &Session::Server},
+    {"team", &Session::Team},
+    {"recruit", &Session::Recruit},
     // Steps (ModuleSteps.cpp).
     {"start", &Session::Start},
     {"release", &Session::Release},
@@ -59,13 +62,16 @@ const Session::Handler Session::kHandlers[] = {
 Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
                  std::string shotsDir)
     : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace),
-      m_ShotsDir(std::move(shotsDir)) {}
+      m_ShotsDir(std::move(shotsDir)), m_Server(host.GetWorld(), host.GetTrace()) {
+    m_Host.SetSendListener([this](std::span<const uint8_t> message) { m_Server.OnSent(message); });
+}
 
 Session::~Session() {
     if (m_pModule != nullptr) {
         m_pModule->Release();
         m_Host.GetTrace().TakeStep();
     }
+    m_Host.SetSendListener(nullptr);
 }
 
 Outcome Session::Play(const Statement& s) {

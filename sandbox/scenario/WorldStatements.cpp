@@ -66,6 +66,10 @@ const std::array kCharacterKeys = {
     CharacterKey{
         "mp", false,
         [](SandboxCharacter& c, std::string_view v, Arguments& a) { SetBar(c, v, a, "mp", kAttrMP); }},
+    CharacterKey{"loc", false,
+                 [](SandboxCharacter& c, std::string_view v, Arguments& a) {
+                     c.m_nLocationId = a.ToInt32(v, "loc").value_or(0);
+                 }},
     CharacterKey{"a1075", false,
                  [](SandboxCharacter& c, std::string_view v, Arguments& a) {
                      c.m_Attributes[kAttrMasterLink] = a.ToInt32(v, "a1075").value_or(0);
