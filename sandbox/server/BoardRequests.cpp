@@ -1,4 +1,4 @@
-// The queries (team state, whereabouts) and the recruit board.
+// The queries (team state, whereabouts), the members' changes and the recruit board.
 #include "sandbox/server/TeamServer.h"
 
 #include "sandbox/host/Gbk.h"
@@ -38,6 +38,23 @@ void TeamServer::OnLocationQuery(const RequestBody& message) {
         if (c != nullptr && c->m_bOnline != 0) {
             m_Answers.Push(ServerMessage::Location(role, c->m_nLocationId));
         }
+    }
+}
+
+void TeamServer::OnCharacterChanged(int32_t roleId, bool objectChanged, bool onlineChanged) {
+    const ServerTeam* own = m_bOn && m_World.Player() != nullptr ? Own() : nullptr;
+    const SandboxCharacter* c = m_World.Find(roleId);
+    if (own == nullptr || c == nullptr || !own->Has(roleId)) {
+        return;
+    }
+    if (objectChanged) {
+        m_Answers.Push(std::move(ServerMessage::Team("MemberObjectId")
+                                     .Add("team", own->nId)
+                                     .Add("role", roleId)
+                                     .Add("obj", FormatObjectId(c->m_nObjLow, c->m_nObjHigh))));
+    }
+    if (onlineChanged) {
+        m_Answers.Push(std::move(ServerMessage::Team("MemberUpdate").Add("role", roleId)));
     }
 }
 

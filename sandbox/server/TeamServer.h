@@ -36,6 +36,10 @@ public:
     // from it, so that scripted messages and the server's answers tell one story.
     void Observe(std::span<const uint8_t> body);
 
+    // A character's object id or online state changed in the world: the player's team hears of
+    // its members' changes (MemberObjectId, MemberUpdate).
+    void OnCharacterChanged(int32_t roleId, bool objectChanged, bool onlineChanged);
+
     // A team of other characters, from the `team` statement; the reason when it cannot be kept.
     std::optional<std::string> KeepTeam(int32_t teamId, int32_t leader, const std::vector<int32_t>& members,
                                         uint8_t rule);
