@@ -4,6 +4,7 @@
 //   dropped action A [C]  an `action` that no listener heard (C when the statement gave one)
 //   leftover X            after `release`, before `released`: one line for each registration the
 //                         module still holds, as the host names it ("hub 9 0", "action 2 13", ...)
+//   server ...            what the team server did and delivered (docs/team-server.md)
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include "sandbox/host/SandboxHost.h"
