@@ -4,6 +4,7 @@
 
 #include "BenchTeam.h"
 #include "Measure.h"
+#include "Register.h"
 
 #include "host/HostServices.h"
 #include "team/WireLayout.h"
@@ -37,51 +38,97 @@ void WithdrawWaitingRequests(BenchTeam& t, int32_t kind, int32_t key) {
 
 const std::vector<InboundCase>& Cases() {
     static const std::vector<InboundCase> cases = {
-        {"Invite", [](BenchTeam&) { return Bytes().U8(kInvite).I32(1006).I32(7).Field("路人").I32(1001).Data(); },
+        {"Invite",
+         [](BenchTeam&) { return Bytes().U8(kInvite).I32(1006).I32(7).Field("路人").I32(1001).Data(); },
          [](BenchTeam& t) { WithdrawWaitingRequests(t, CPopBoxController::kInviteRequest, 1006); }},
         {"Invite/StillWaiting",
-         [](BenchTeam&) { return Bytes().U8(kInvite).I32(1006).I32(7).Field("路人").I32(1001).Data(); }, {}},
+         [](BenchTeam&) { return Bytes().U8(kInvite).I32(1006).I32(7).Field("路人").I32(1001).Data(); },
+         {}},
         {"InviteAnswer",
-         [](BenchTeam&) { return Bytes().U8(kInviteAnswer).Zeros(68).Field("路人").Zeros(4).U8(0).Data(); }, {}},
-        {"Apply", [](BenchTeam&) { return Bytes().U8(kApply).I32(1006).I32(7).Field("路人").I32(1001).Data(); },
+         [](BenchTeam&) { return Bytes().U8(kInviteAnswer).Zeros(68).Field("路人").Zeros(4).U8(0).Data(); },
+         {}},
+        {"Apply",
+         [](BenchTeam&) { return Bytes().U8(kApply).I32(1006).I32(7).Field("路人").I32(1001).Data(); },
          [](BenchTeam& t) { WithdrawWaitingRequests(t, CPopBoxController::kApplyRequest, 1006); }},
         {"ApplyAnswer",
          [](BenchTeam& t) {
-             return Bytes().U8(kApplyAnswer).I32(BenchTeam::kTeamId).Member(t.Harness().World().MemberRecord(1006)).U8(1).Data();
+             return Bytes()
+                 .U8(kApplyAnswer)
+                 .I32(BenchTeam::kTeamId)
+                 .Member(t.Harness().World().MemberRecord(1006))
+                 .U8(1)
+                 .Data();
          },
          {}},
         {"Kicked", [](BenchTeam&) { return Bytes().U8(kKicked).Zeros(4).I32(1005).Data(); }, RestoreFullTeam},
         {"Left", [](BenchTeam&) { return Bytes().U8(kLeft).Zeros(4).I32(1005).Data(); }, RestoreFullTeam},
         {"LootRuleProposal",
-         [](BenchTeam&) { return Bytes().U8(kLootRuleProposal).I32(BenchTeam::kTeamId).U8(1).Zeros(4).Data(); }, {}},
-        {"LootRuleResult", [](BenchTeam&) { return Bytes().U8(kLootRuleResult).Zeros(4).U8(2).U8(1).Data(); }, {}},
-        {"LeaderChanged", [](BenchTeam&) { return Bytes().U8(kLeaderChanged).Zeros(4).I32(1001).Data(); }, {}},
+         [](BenchTeam&) {
+             return Bytes().U8(kLootRuleProposal).I32(BenchTeam::kTeamId).U8(1).Zeros(4).Data();
+         },
+         {}},
+        {"LootRuleResult",
+         [](BenchTeam&) { return Bytes().U8(kLootRuleResult).Zeros(4).U8(2).U8(1).Data(); },
+         {}},
+        {"LeaderChanged",
+         [](BenchTeam&) { return Bytes().U8(kLeaderChanged).Zeros(4).I32(1001).Data(); },
+         {}},
         {"TeamInfo", [](BenchTeam& t) { return t.FullTeam(); }, {}},
         {"MemberJoined",
-         [](BenchTeam& t) { return Bytes().U8(kMemberJoined).Zeros(4).Member(t.Harness().World().MemberRecord(1005)).Data(); },
-         [](BenchTeam& t) { t.Deliver(t.TeamInfo({1001, 1002, 1003, 1004})); }},
-        {"TeamStateAnswer", [](BenchTeam&) { return Bytes().U8(kTeamStateAnswer).I32(1006).U8(kStateNotInTeam).Data(); },
+         [](BenchTeam& t) {
+             return Bytes().U8(kMemberJoined).Zeros(4).Member(t.Harness().World().MemberRecord(1005)).Data();
+         },
+         [](BenchTeam& t) {
+             t.Deliver(t.TeamInfo({1001, 1002, 1003, 1004}));
+         }},
+        {"TeamStateAnswer",
+         [](BenchTeam&) { return Bytes().U8(kTeamStateAnswer).I32(1006).U8(kStateNotInTeam).Data(); },
          {}},
         {"MemberUpdate",
-         [](BenchTeam& t) { return Bytes().U8(kMemberUpdate).Zeros(4).Member(t.Harness().World().MemberRecord(1003)).Data(); },
+         [](BenchTeam& t) {
+             return Bytes().U8(kMemberUpdate).Zeros(4).Member(t.Harness().World().MemberRecord(1003)).Data();
+         },
          {}},
-        {"TeamDisbanded", [](BenchTeam&) { return Bytes().U8(kTeamDisbanded).Zeros(4).Data(); }, RestoreFullTeam},
+        {"TeamDisbanded", [](BenchTeam&) { return Bytes().U8(kTeamDisbanded).Zeros(4).Data(); },
+         RestoreFullTeam},
         {"MemberObjectId",
-         [](BenchTeam&) { return Bytes().U8(kMemberObjectId).I32(BenchTeam::kTeamId).I32(1003).I32(13).I32(0).Data(); },
+         [](BenchTeam&) {
+             return Bytes().U8(kMemberObjectId).I32(BenchTeam::kTeamId).I32(1003).I32(13).I32(0).Data();
+         },
          {}},
         {"ServerText", [](BenchTeam&) { return Bytes().U8(kServerText).U16(5).Raw("hello").Data(); }, {}},
         {"RecruitOwnEntry",
          [](BenchTeam&) {
-             return Bytes().U8(kRecruitOwnEntry).Zeros(16).Field("我的队伍").I32(2).I32(1).I32(10).I32(20).I32(3).I32(30).I32(40).Data();
+             return Bytes()
+                 .U8(kRecruitOwnEntry)
+                 .Zeros(16)
+                 .Field("我的队伍")
+                 .I32(2)
+                 .I32(1)
+                 .I32(10)
+                 .I32(20)
+                 .I32(3)
+                 .I32(30)
+                 .I32(40)
+                 .Data();
          },
          {}},
         {"RecruitFirstPage", [](BenchTeam&) { return BenchTeam::RecruitPage(kRecruitFirstPage, 10); }, {}},
         {"RecruitPage", [](BenchTeam&) { return BenchTeam::RecruitPage(kRecruitPage, 10); }, {}},
-        {"RecruitWithdraw", [](BenchTeam&) { return Bytes().U8(kRecruitWithdraw).Zeros(4).I32(1004).Zeros(8).Data(); },
+        {"RecruitWithdraw",
+         [](BenchTeam&) { return Bytes().U8(kRecruitWithdraw).Zeros(4).I32(1004).Zeros(8).Data(); },
          [](BenchTeam& t) { t.Deliver(BenchTeam::RecruitPage(kRecruitPage, 10)); }},
         {"RecruitApply",
          [](BenchTeam&) {
-             return Bytes().U8(kRecruitApply).I32(1006).I32(7).I32(1).I32(30).Field("路人").I32(BenchTeam::kTeamId).Data();
+             return Bytes()
+                 .U8(kRecruitApply)
+                 .I32(1006)
+                 .I32(7)
+                 .I32(1)
+                 .I32(30)
+                 .Field("路人")
+                 .I32(BenchTeam::kTeamId)
+                 .Data();
          },
          [](BenchTeam& t) { WithdrawWaitingRequests(t, CPopBoxController::kApplyDetailRequest, 1006); }},
     };
@@ -103,7 +150,8 @@ void RunInbound(benchmark::State& state, const InboundCase& c) {
         }
     };
     if (c.prepare) {
-        MeasurePrepared(state, floor, [&] { c.prepare(team); }, deliver);
+        MeasurePrepared(
+            state, floor, [&] { c.prepare(team); }, deliver);
     } else {
         Measure(state, floor, deliver);
     }
@@ -111,7 +159,8 @@ void RunInbound(benchmark::State& state, const InboundCase& c) {
 
 const bool kRegistered = [] {
     for (const InboundCase& c : Cases()) {
-        auto* b = benchmark::RegisterBenchmark((std::string("Dispatch/") + c.pName).c_str(), RunInbound, c);
+        auto* b = Register(std::string("Dispatch/") + c.pName,
+                           [c](benchmark::State& state) { RunInbound(state, c); });
         if (c.prepare) {
             b->UseManualTime();
         }

@@ -1,9 +1,12 @@
 #include "Measure.h"
 
+#include "Register.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,8 +80,11 @@ double FillFloorNs(int32_t width, int32_t height) {
     const double ns = BestNsPerStep([&] {
         benchmark::DoNotOptimize(pixels);
         benchmark::DoNotOptimize(colour);
-        for (int32_t y = 0; y < h; ++y) {
-            std::fill_n(pixels + static_cast<ptrdiff_t>(y) * kSurfaceWidth, w, colour);
+        // The quickest plain fill: one row, then copies of it.
+        std::fill_n(pixels, w, colour);
+        for (int32_t y = 1; y < h; ++y) {
+            std::memcpy(pixels + static_cast<ptrdiff_t>(y) * kSurfaceWidth, pixels,
+                        static_cast<size_t>(w) * 2);
         }
         benchmark::ClobberMemory();
     });
@@ -102,6 +108,11 @@ double ClockGapNs() {
         return best;
     }();
     return ns;
+}
+
+void DumpInstructionCount(benchmark::State& state) {
+    const std::string label = CurrentName() + " iterations=" + std::to_string(state.iterations());
+    TAVREL_BENCH_DUMP(label.c_str());
 }
 
 void Report(benchmark::State& state, double nsPerOp, uint64_t allocations, double floorNs) {

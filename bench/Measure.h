@@ -4,6 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TAVREL_BENCH_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define TAVREL_BENCH_DUMP(label) CALLGRIND_DUMP_STATS_AT(label)
+#else
+#define TAVREL_BENCH_COLLECT()
+#define TAVREL_BENCH_DUMP(label) ((void)(label))
+#endif
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +23,17 @@ namespace bench {
 // pixels cost with nothing but a copy or a fill.
 // Nanoseconds to memcpy that many bytes.
 double CopyFloorNs(size_t bytes);
-// Nanoseconds to fill a width x height area of an 800 x 600 16-bit surface with one colour, row by
-// row, as a plain fill with no blending.
+// Nanoseconds to fill a width x height area of an 800 x 600 16-bit surface with one colour, as a
+// plain fill with no blending: the first row, then copies of it.
 double FillFloorNs(int32_t width, int32_t height);
 // What two clock readings with nothing between them measure, taken off every manually timed
 // operation.
 double ClockGapNs();
+
+// Under callgrind (started with --collect-atstart=no) only the timed operations are counted: each
+// benchmark's count is dumped as "NAME iterations=N" once its loop ends. The name is the one given
+// to Register, with the range argument when there is one.
+void DumpInstructionCount(benchmark::State& state);
 
 // The counters every benchmark reports: heap allocations per operation, the floor and the ratio of
 // the operation's time to the floor.
@@ -38,11 +52,14 @@ template <class Op> void Measure(benchmark::State& state, double floorNs, Op&& o
     }
     const uint64_t allocationsBefore = ThreadAllocations();
     const Clock::time_point start = Clock::now();
+    TAVREL_BENCH_COLLECT();
     for (auto _ : state) {
         op();
     }
+    TAVREL_BENCH_COLLECT();
     const Clock::time_point end = Clock::now();
     const uint64_t allocations = ThreadAllocations() - allocationsBefore;
+    DumpInstructionCount(state);
     const auto iterations = static_cast<double>(state.iterations());
     Report(state, ElapsedNs(start, end) / iterations, allocations, floorNs);
 }
@@ -63,7 +80,9 @@ void MeasurePrepared(benchmark::State& state, double floorNs, Prepare&& prepare,
         prepare();
         const uint64_t before = ThreadAllocations();
         const Clock::time_point start = Clock::now();
+        TAVREL_BENCH_COLLECT();
         op();
+        TAVREL_BENCH_COLLECT();
         const Clock::time_point end = Clock::now();
         allocations += ThreadAllocations() - before;
         const double ns = ElapsedNs(start, end) - clockNs;
@@ -71,6 +90,7 @@ void MeasurePrepared(benchmark::State& state, double floorNs, Prepare&& prepare,
         totalNs += net;
         state.SetIterationTime(net * 1e-9);
     }
+    DumpInstructionCount(state);
     Report(state, totalNs / static_cast<double>(state.iterations()), allocations, floorNs);
 }
 

@@ -3,6 +3,7 @@
 
 #include "BenchTeam.h"
 #include "Measure.h"
+#include "Register.h"
 
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
@@ -62,14 +63,12 @@ void BM_PaintStatus(benchmark::State& state) {
     BenchTeam team;
     PaintWindow(state, team, "status0");
 }
-BENCHMARK(BM_PaintStatus)->Name("Paint/Status");
 
 void BM_PaintMenu(benchmark::State& state) {
     BenchTeam team;
     team.OpenMenu();
     PaintWindow(state, team, "menu");
 }
-BENCHMARK(BM_PaintMenu)->Name("Paint/Menu");
 
 void BM_PaintConditions(benchmark::State& state) {
     BenchTeam team;
@@ -77,7 +76,6 @@ void BM_PaintConditions(benchmark::State& state) {
     team.OpenConditions();
     PaintWindow(state, team, "conditions");
 }
-BENCHMARK(BM_PaintConditions)->Name("Paint/Conditions");
 
 void BM_PaintBoard(benchmark::State& state) {
     BenchTeam team;
@@ -85,7 +83,6 @@ void BM_PaintBoard(benchmark::State& state) {
     PaintWindow(state, team, "board");
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PaintBoard)->Name("Paint/Board")->RangeMultiplier(10)->Range(10, 1000)->Complexity();
 
 void BM_PaintFrame(benchmark::State& state) {
     BenchTeam team;
@@ -99,7 +96,6 @@ void BM_PaintFrame(benchmark::State& state) {
     CSurfaceCanvas canvas(surface);
     Measure(state, FillFloorOfVisible(desktop), [&] { desktop.Paint(&canvas); });
 }
-BENCHMARK(BM_PaintFrame)->Name("Paint/Frame");
 
 // A frame's whole share of the module: the frame painted, then the clock moved on by a frame
 // (16, 17, 17 ms in turn), which runs the status windows' 500 ms refresh and the board's
@@ -129,7 +125,16 @@ void BM_FrameBudget(benchmark::State& state) {
         state.SkipWithError("a window closed while the clock ran");
     }
 }
-BENCHMARK(BM_FrameBudget)->Name("Frame/Budget");
+
+const bool kRegistered = [] {
+    Register("Paint/Status", BM_PaintStatus);
+    Register("Paint/Menu", BM_PaintMenu);
+    Register("Paint/Conditions", BM_PaintConditions);
+    RegisterRanged("Paint/Board", BM_PaintBoard)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+    Register("Paint/Frame", BM_PaintFrame);
+    Register("Frame/Budget", BM_FrameBudget);
+    return true;
+}();
 
 } // namespace
 } // namespace bench

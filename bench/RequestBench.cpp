@@ -3,6 +3,7 @@
 
 #include "BenchTeam.h"
 #include "Measure.h"
+#include "Register.h"
 
 #include "team/WireLayout.h"
 
@@ -25,14 +26,17 @@ constexpr int32_t kLocationQuery = -1;
 const std::vector<RequestCase>& Cases() {
     static const std::vector<RequestCase> cases = {
         {"Invite", kInvite, [](CTeamMsgHandler& m, const char*) { m.SendInvite(BenchTeam::kStranger); }},
-        {"InviteByName", kInviteByName, [](CTeamMsgHandler& m, const char* name) { m.SendInviteByName(name); }},
+        {"InviteByName", kInviteByName,
+         [](CTeamMsgHandler& m, const char* name) { m.SendInviteByName(name); }},
         {"AnswerInvite", kInviteAnswer,
          [](CTeamMsgHandler& m, const char* name) { m.AnswerInvite(BenchTeam::kStranger, 7, name, 0); }},
         {"Apply", kApply, [](CTeamMsgHandler& m, const char*) { m.SendApply(BenchTeam::kStranger); }},
         {"AnswerApply", kApplyAnswer,
          [](CTeamMsgHandler& m, const char* name) { m.AnswerApply(BenchTeam::kStranger, 7, name, 1); }},
         {"AnswerApplyDetail", kApplyDetailAnswer,
-         [](CTeamMsgHandler& m, const char* name) { m.AnswerApplyDetail(BenchTeam::kStranger, 7, name, 3, 45, 1); }},
+         [](CTeamMsgHandler& m, const char* name) {
+             m.AnswerApplyDetail(BenchTeam::kStranger, 7, name, 3, 45, 1);
+         }},
         {"Kick", kKick, [](CTeamMsgHandler& m, const char*) { m.SendKick(1004); }},
         {"Leave", kLeave, [](CTeamMsgHandler& m, const char*) { m.SendLeave(); }},
         {"LootRule", kLootRuleProposal, [](CTeamMsgHandler& m, const char*) { m.SendLootRule(1); }},
@@ -43,11 +47,22 @@ const std::vector<RequestCase>& Cases() {
         {"LocationQuery", kLocationQuery, [](CTeamMsgHandler& m, const char*) { m.SendLocationQuery(); }},
         {"RecruitPublish", kRecruitPublish,
          [](CTeamMsgHandler& m, const char*) {
-             static const std::vector<uint8_t> body =
-                 test::Bytes().U8(kRecruitPublish).Zeros(16).Field("我的队伍").I32(2).I32(1).I32(10).I32(20).I32(3).I32(30).I32(40).Data();
+             static const std::vector<uint8_t> body = test::Bytes()
+                                                          .U8(kRecruitPublish)
+                                                          .Zeros(16)
+                                                          .Field("我的队伍")
+                                                          .I32(2)
+                                                          .I32(1)
+                                                          .I32(10)
+                                                          .I32(20)
+                                                          .I32(3)
+                                                          .I32(30)
+                                                          .I32(40)
+                                                          .Data();
              m.SendRecruitPublish(body.data(), static_cast<int32_t>(body.size()));
          }},
-        {"RecruitPageRequest", kRecruitPageRequest, [](CTeamMsgHandler& m, const char*) { m.SendRecruitPageRequest(2); }},
+        {"RecruitPageRequest", kRecruitPageRequest,
+         [](CTeamMsgHandler& m, const char*) { m.SendRecruitPageRequest(2); }},
         {"RecruitWithdraw", kRecruitWithdraw,
          [](CTeamMsgHandler& m, const char*) { m.SendRecruitWithdraw(BenchTeam::kTeamId); }},
         {"RecruitApply", kRecruitApply, [](CTeamMsgHandler& m, const char*) { m.SendRecruitApply(77); }},
@@ -78,7 +93,7 @@ void RunRequest(benchmark::State& state, const RequestCase& c) {
 
 const bool kRegistered = [] {
     for (const RequestCase& c : Cases()) {
-        benchmark::RegisterBenchmark((std::string("Request/") + c.pName).c_str(), RunRequest, c);
+        Register(std::string("Request/") + c.pName, [c](benchmark::State& state) { RunRequest(state, c); });
     }
     return true;
 }();

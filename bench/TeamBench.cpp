@@ -3,6 +3,7 @@
 
 #include "BenchTeam.h"
 #include "Measure.h"
+#include "Register.h"
 
 #include "team/WireLayout.h"
 
@@ -31,24 +32,23 @@ void BM_Tick(benchmark::State& state) {
     BenchTeam team;
     Measure(state, CopyFloorNs(4 * sizeof(TeamMemberInfo)), [&] { team.Harness().Host().Advance(500); });
 }
-BENCHMARK(BM_Tick)->Name("Tick/FourStatusWindows");
 
 void BM_BoardFirstPage(benchmark::State& state) {
     BenchTeam team;
-    const std::vector<uint8_t> page = BenchTeam::RecruitPage(kRecruitFirstPage, static_cast<int32_t>(state.range(0)));
+    const std::vector<uint8_t> page =
+        BenchTeam::RecruitPage(kRecruitFirstPage, static_cast<int32_t>(state.range(0)));
     Measure(state, CopyFloorNs(page.size()), [&] { team.Deliver(page); });
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BoardFirstPage)->Name("Board/FirstPage")->RangeMultiplier(10)->Range(10, 1000)->Complexity();
 
 void BM_BoardPage(benchmark::State& state) {
     BenchTeam team;
     team.OpenBoard(10);
-    const std::vector<uint8_t> page = BenchTeam::RecruitPage(kRecruitPage, static_cast<int32_t>(state.range(0)));
+    const std::vector<uint8_t> page =
+        BenchTeam::RecruitPage(kRecruitPage, static_cast<int32_t>(state.range(0)));
     Measure(state, CopyFloorNs(page.size()), [&] { team.Deliver(page); });
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BoardPage)->Name("Board/Page")->RangeMultiplier(10)->Range(10, 1000)->Complexity();
 
 // Withdrawals of teams spread over the page, in a stride order; the page is filled again, untimed,
 // once half its teams are gone, so that it holds between half and all of its teams.
@@ -81,12 +81,6 @@ void BM_BoardWithdraw(benchmark::State& state) {
         [&] { team.Deliver(withdraw); });
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BoardWithdraw)
-    ->Name("Board/Withdraw")
-    ->RangeMultiplier(10)
-    ->Range(10, 1000)
-    ->UseManualTime()
-    ->Complexity();
 
 // Formed, joined, left, kicked, disbanded, with the teammates' locations answered in between.
 void BM_TeamLifeCycle(benchmark::State& state) {
@@ -115,7 +109,19 @@ void BM_TeamLifeCycle(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_TeamLifeCycle)->Name("Team/LifeCycle");
+
+const bool kRegistered = [] {
+    Register("Tick/FourStatusWindows", BM_Tick);
+    RegisterRanged("Board/FirstPage", BM_BoardFirstPage)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+    RegisterRanged("Board/Page", BM_BoardPage)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+    RegisterRanged("Board/Withdraw", BM_BoardWithdraw)
+        ->RangeMultiplier(10)
+        ->Range(10, 1000)
+        ->UseManualTime()
+        ->Complexity();
+    Register("Team/LifeCycle", BM_TeamLifeCycle);
+    return true;
+}();
 
 } // namespace
 } // namespace bench
