@@ -162,13 +162,17 @@ public:
         if (columns * rows <= kGatherPixels) {
             WPixel gathered[kGatherPixels];
             uint8_t alphas[kGatherPixels];
+            // An unclipped glyph's coverage is one run already.
+            const bool whole = static_cast<size_t>(pitch) == columns;
             for (size_t r = 0; r < rows; ++r) {
                 std::memcpy(gathered + r * columns,
                             pixels + (area.top + static_cast<ptrdiff_t>(r)) * surfaceWidth + area.left,
                             columns * sizeof(WPixel));
-                std::memcpy(alphas + r * columns, first + static_cast<ptrdiff_t>(r) * pitch, columns);
+                if (!whole) {
+                    std::memcpy(alphas + r * columns, first + static_cast<ptrdiff_t>(r) * pitch, columns);
+                }
             }
-            MixRow(gathered, RowSource{nullptr, m_Color, alphas, 0, false}, columns * rows);
+            MixRow(gathered, RowSource{nullptr, m_Color, whole ? first : alphas, 0, false}, columns * rows);
             for (size_t r = 0; r < rows; ++r) {
                 std::memcpy(pixels + (area.top + static_cast<ptrdiff_t>(r)) * surfaceWidth + area.left,
                             gathered + r * columns, columns * sizeof(WPixel));
