@@ -11,6 +11,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -79,6 +80,59 @@ inline __m128i MixLanes(__m128i target, __m128i source, __m128i alpha, bool mask
 }
 #endif
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#define TAVREL_CANVAS_AVX2 1
+
+// The same mix in sixteen lanes, for processors that have them; chosen once at run time.
+template <int Shift, int Mask>
+__attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m256i source, __m256i alpha,
+                                                            __m256i rest) {
+    const __m256i mask = _mm256_set1_epi16(Mask);
+    const __m256i s = _mm256_and_si256(_mm256_srli_epi16(source, Shift), mask);
+    const __m256i t = _mm256_and_si256(_mm256_srli_epi16(target, Shift), mask);
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(t, rest)), _mm256_set1_epi16(127));
+    const __m256i quotient = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
+    return _mm256_slli_epi16(quotient, Shift);
+}
+
+// Mixes the whole sixteens of the row; how many pixels it did.
+__attribute__((target("avx2"))) size_t MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+    constexpr size_t kLanes = 16;
+    const __m256i colour = _mm256_set1_epi16(static_cast<short>(from.colour));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(from.alpha));
+    const __m256i maskColour = _mm256_set1_epi16(static_cast<short>(kMaskColor));
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        __m256i* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i t = _mm256_loadu_si256(at);
+        const __m256i s = from.pPixels != nullptr
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                              : colour;
+        const __m256i a =
+            from.pAlpha != nullptr
+                ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+                : alpha;
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        __m256i mixed = _mm256_or_si256(
+            _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
+            MixChannel16<0, 0x1F>(t, s, a, rest));
+        if (from.masked) {
+            const __m256i keep = _mm256_cmpeq_epi16(s, maskColour);
+            mixed = _mm256_or_si256(_mm256_and_si256(keep, t), _mm256_andnot_si256(keep, mixed));
+        }
+        _mm256_storeu_si256(at, mixed);
+    }
+    return i;
+}
+
+bool HasWideLanes() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
 void MixRow(WPixel* target, const RowSource& from, size_t count) {
 #if defined(__SSE2__)
     constexpr size_t kLanes = 8;
@@ -86,6 +140,11 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
     const __m128i colour = _mm_set1_epi16(static_cast<short>(from.colour));
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(from.alpha));
     size_t i = 0;
+#if defined(TAVREL_CANVAS_AVX2)
+    if (HasWideLanes()) {
+        i = MixRowWide(target, from, count);
+    }
+#endif
     for (; i + kLanes <= count; i += kLanes) {
         __m128i* at = reinterpret_cast<__m128i*>(target + i);
         const __m128i s = from.pPixels != nullptr
