@@ -120,6 +120,14 @@ TEST_F(Allocation, AnInvitationThatStillWaitsIsDroppedWithoutAllocating) {
     EXPECT_EQ(AllocationsOf(invite), 0u);
 }
 
+TEST_F(Allocation, AnInvitationAfterAResetAllocatesNothing) {
+    const std::vector<uint8_t> invite = Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0);
+    AllocationsOf(invite);
+    h.Host().DeliverAction(2, 13, {}); // forgets every waiting request
+    EXPECT_EQ(AllocationsOf(invite), 0u);
+    EXPECT_TRUE(CTavrel::FindInstance()->GetPopBoxes().IsPending(CPopBoxController::kInviteRequest, 1004));
+}
+
 namespace {
 
 class LocationAnswer final : public IAction {
