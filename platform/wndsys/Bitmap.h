@@ -3,6 +3,7 @@
 #include "toolkit/IBitmap.h"
 #include "toolkit/WndSysApi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     // Writes the pixel and its alpha; outside the image nothing happens. A sub-bitmap writes
     // through to its parent's pixels.
     void SetPixel(int32_t x, int32_t y, uint16_t color, uint8_t alpha);
+
+    // For painting without a call per pixel: row y (0 <= y < GetHeight()), GetWidth() entries.
+    const uint16_t* PixelRow(int32_t y) const { return m_pPixels + static_cast<ptrdiff_t>(y) * m_nPitch; }
+    const uint8_t* AlphaRow(int32_t y) const { return m_pAlpha + static_cast<ptrdiff_t>(y) * m_nPitch; }
 
 private:
     CBitmap(CBitmap& parent, int32_t x, int32_t y, int32_t width, int32_t height);

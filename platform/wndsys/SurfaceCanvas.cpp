@@ -1,29 +1,188 @@
 #include "platform/wndsys/SurfaceCanvas.h"
 
+#include "platform/wndsys/Bitmap.h"
 #include "platform/wndsys/Surface.h"
 #include "toolkit/IBitmap.h"
 #include "toolkit/ITTFont.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
 
 namespace {
 
-// Mixes source over target by alpha (0..255), channel by channel in their 5-6-5 precision.
-WPixel Blend(WPixel target, WPixel source, unsigned alpha) {
-    if (alpha >= 255) {
-        return source;
-    }
-    if (alpha == 0) {
-        return target;
-    }
-    const unsigned rest = 255 - alpha;
-    const auto mix = [&](unsigned shift, unsigned mask) {
-        const unsigned s = (source >> shift) & mask;
-        const unsigned t = (target >> shift) & mask;
-        return ((s * alpha + t * rest + 127) / 255) << shift;
+// Mixes source over target by alpha (0..255), channel by channel in their 5-6-5 precision. Exact
+// for every alpha: 0 gives the target and 255 the source. Written without branches, so that the
+// loops over rows below can work on many pixels a step.
+inline WPixel Mix(uint16_t target, uint16_t source, uint16_t alpha) {
+    // Every sum below stays under 2^14, so 16-bit lanes hold it, and (x + 1 + (x >> 8)) >> 8 is
+    // x / 255 for all of them.
+    const auto rest = static_cast<uint16_t>(255 - alpha);
+    const auto channel = [&](unsigned shift, unsigned mask) {
+        const auto sum = static_cast<uint16_t>(((source >> shift) & mask) * alpha +
+                                               ((target >> shift) & mask) * rest + 127);
+        return static_cast<uint16_t>(((sum + 1 + (sum >> 8)) >> 8) << shift);
     };
-    return static_cast<WPixel>(mix(11, 0x1F) | mix(5, 0x3F) | mix(0, 0x1F));
+    return static_cast<WPixel>(channel(11, 0x1F) | channel(5, 0x3F) | channel(0, 0x1F));
+}
+
+#if defined(__SSE2__)
+
+// Mix for eight pixels at once, in 16-bit lanes: the same arithmetic, so the same pixels.
+template <int Shift, int Mask>
+__m128i MixChannel(__m128i target, __m128i source, __m128i alpha, __m128i rest) {
+    const __m128i mask = _mm_set1_epi16(Mask);
+    const __m128i s = _mm_and_si128(_mm_srli_epi16(source, Shift), mask);
+    const __m128i t = _mm_and_si128(_mm_srli_epi16(target, Shift), mask);
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, rest)),
+                                      _mm_set1_epi16(127));
+    const __m128i quotient =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), _mm_srli_epi16(sum, 8)), 8);
+    return _mm_slli_epi16(quotient, Shift);
+}
+
+__m128i Mix8(__m128i target, __m128i source, __m128i alpha) {
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_or_si128(_mm_or_si128(MixChannel<11, 0x1F>(target, source, alpha, rest),
+                                     MixChannel<5, 0x3F>(target, source, alpha, rest)),
+                        MixChannel<0, 0x1F>(target, source, alpha, rest));
+}
+
+#endif
+
+// What a row of pixels is mixed with: an image's pixels or one colour, at the alpha of each pixel
+// or one alpha for all; a masked image leaves its mask-colour pixels out.
+struct RowSource {
+    const uint16_t* pPixels; // null: colour
+    WPixel colour;
+    const uint8_t* pAlpha; // null: alpha
+    unsigned alpha;
+    bool masked;
+
+    uint16_t PixelAt(size_t i) const { return pPixels != nullptr ? pPixels[i] : colour; }
+    unsigned AlphaAt(size_t i) const { return pAlpha != nullptr ? pAlpha[i] : alpha; }
+};
+
+#if defined(__SSE2__)
+// Eight pixels of the row from i on, the pixels and alphas of the source given as loaded lanes.
+inline __m128i MixLanes(__m128i target, __m128i source, __m128i alpha, bool masked) {
+    const __m128i mixed = Mix8(target, source, alpha);
+    if (!masked) {
+        return mixed;
+    }
+    const __m128i keep = _mm_cmpeq_epi16(source, _mm_set1_epi16(static_cast<short>(kMaskColor)));
+    return _mm_or_si128(_mm_and_si128(keep, target), _mm_andnot_si128(keep, mixed));
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define TAVREL_CANVAS_AVX2 1
+
+// The same mix in sixteen lanes, for processors that have them; chosen once at run time.
+template <int Shift, int Mask>
+__attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m256i source, __m256i alpha,
+                                                            __m256i rest) {
+    const __m256i mask = _mm256_set1_epi16(Mask);
+    const __m256i s = _mm256_and_si256(_mm256_srli_epi16(source, Shift), mask);
+    const __m256i t = _mm256_and_si256(_mm256_srli_epi16(target, Shift), mask);
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(t, rest)), _mm256_set1_epi16(127));
+    const __m256i quotient = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
+    return _mm256_slli_epi16(quotient, Shift);
+}
+
+// Mixes the whole sixteens of the row; how many pixels it did.
+__attribute__((target("avx2"))) size_t MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+    constexpr size_t kLanes = 16;
+    const __m256i colour = _mm256_set1_epi16(static_cast<short>(from.colour));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(from.alpha));
+    const __m256i maskColour = _mm256_set1_epi16(static_cast<short>(kMaskColor));
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        __m256i* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i t = _mm256_loadu_si256(at);
+        const __m256i s = from.pPixels != nullptr
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                              : colour;
+        const __m256i a =
+            from.pAlpha != nullptr
+                ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+                : alpha;
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        __m256i mixed = _mm256_or_si256(
+            _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
+            MixChannel16<0, 0x1F>(t, s, a, rest));
+        if (from.masked) {
+            const __m256i keep = _mm256_cmpeq_epi16(s, maskColour);
+            mixed = _mm256_or_si256(_mm256_and_si256(keep, t), _mm256_andnot_si256(keep, mixed));
+        }
+        _mm256_storeu_si256(at, mixed);
+    }
+    return i;
+}
+
+bool HasWideLanes() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
+void MixRow(WPixel* target, const RowSource& from, size_t count) {
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 8;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi16(static_cast<short>(from.colour));
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(from.alpha));
+    size_t i = 0;
+#if defined(TAVREL_CANVAS_AVX2)
+    if (HasWideLanes()) {
+        i = MixRowWide(target, from, count);
+    }
+#endif
+    for (; i + kLanes <= count; i += kLanes) {
+        __m128i* at = reinterpret_cast<__m128i*>(target + i);
+        const __m128i s = from.pPixels != nullptr
+                              ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + i))
+                              : colour;
+        const __m128i a =
+            from.pAlpha != nullptr
+                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + i)), zero)
+                : alpha;
+        _mm_storeu_si128(at, MixLanes(_mm_loadu_si128(at), s, a, from.masked));
+    }
+    // The last few pixels go through the lanes too, copied out and back: rows of text are short,
+    // so the rest is much of each row. Lanes past the row mix at alpha 0 and are not copied back.
+    const size_t left = count - i;
+    if (left == 0) {
+        return;
+    }
+    alignas(16) uint16_t targets[kLanes] = {};
+    alignas(16) uint16_t sources[kLanes] = {};
+    alignas(16) uint16_t alphas[kLanes] = {};
+    std::memcpy(targets, target + i, left * sizeof(uint16_t));
+    for (size_t k = 0; k < left; ++k) {
+        sources[k] = from.PixelAt(i + k);
+        alphas[k] = static_cast<uint16_t>(from.AlphaAt(i + k));
+    }
+    const __m128i mixed = MixLanes(_mm_load_si128(reinterpret_cast<const __m128i*>(targets)),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(sources)),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(alphas)), from.masked);
+    _mm_store_si128(reinterpret_cast<__m128i*>(targets), mixed);
+    std::memcpy(target + i, targets, left * sizeof(uint16_t));
+#else
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t s = from.PixelAt(i);
+        if (!(from.masked && s == kMaskColor)) {
+            target[i] = Mix(target[i], s, static_cast<uint16_t>(from.AlphaAt(i)));
+        }
+    }
+#endif
 }
 
 WRect Intersect(const WRect& a, const WRect& b) {
@@ -38,6 +197,9 @@ bool IsEmpty(const WRect& rect) {
 // Blends glyph coverage in one colour into the surface, within a clip rectangle.
 class TextSink final : public IGlyphSink {
 public:
+    // Glyphs up to this many pixels (a 12-pixel face's are about 200) are mixed in one run.
+    static constexpr size_t kGatherPixels = 1024;
+
     TextSink(CSurface& surface, const WRect& clip, int32_t x, int32_t y, WPixel color)
         : m_Surface(surface), m_Clip(clip), m_nX(x), m_nY(y), m_Color(color) {}
 
@@ -51,12 +213,34 @@ public:
         }
         WPixel* pixels = m_Surface.GetPixels();
         const int32_t surfaceWidth = m_Surface.GetWidth();
-        for (int32_t py = area.top; py < area.bottom; ++py) {
-            const uint8_t* row = coverage + static_cast<ptrdiff_t>(py - top) * pitch;
-            WPixel* target = pixels + static_cast<ptrdiff_t>(py) * surfaceWidth;
-            for (int32_t px = area.left; px < area.right; ++px) {
-                target[px] = Blend(target[px], m_Color, row[px - left]);
+        const auto columns = static_cast<size_t>(area.right - area.left);
+        const auto rows = static_cast<size_t>(area.bottom - area.top);
+        const uint8_t* first = coverage + static_cast<ptrdiff_t>(area.top - top) * pitch + (area.left - left);
+        // A glyph's rows are short: gathered into one run they are mixed in whole lanes, with one
+        // partial step per glyph instead of one per row.
+        if (columns * rows <= kGatherPixels) {
+            WPixel gathered[kGatherPixels];
+            uint8_t alphas[kGatherPixels];
+            // An unclipped glyph's coverage is one run already.
+            const bool whole = static_cast<size_t>(pitch) == columns;
+            for (size_t r = 0; r < rows; ++r) {
+                std::memcpy(gathered + r * columns,
+                            pixels + (area.top + static_cast<ptrdiff_t>(r)) * surfaceWidth + area.left,
+                            columns * sizeof(WPixel));
+                if (!whole) {
+                    std::memcpy(alphas + r * columns, first + static_cast<ptrdiff_t>(r) * pitch, columns);
+                }
             }
+            MixRow(gathered, RowSource{nullptr, m_Color, whole ? first : alphas, 0, false}, columns * rows);
+            for (size_t r = 0; r < rows; ++r) {
+                std::memcpy(pixels + (area.top + static_cast<ptrdiff_t>(r)) * surfaceWidth + area.left,
+                            gathered + r * columns, columns * sizeof(WPixel));
+            }
+            return;
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            MixRow(pixels + (area.top + static_cast<ptrdiff_t>(r)) * surfaceWidth + area.left,
+                   RowSource{nullptr, m_Color, first + static_cast<ptrdiff_t>(r) * pitch, 0, false}, columns);
         }
     }
 
@@ -81,11 +265,20 @@ void CSurfaceCanvas::FillRect(const WRect& rect, WPixel color, int32_t, int32_t 
         return;
     }
     WPixel* pixels = m_Surface.GetPixels();
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        WPixel* row = pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth();
-        for (int32_t x = area.left; x < area.right; ++x) {
-            row[x] = Blend(row[x], color, amount);
+    const auto width = static_cast<size_t>(area.right - area.left);
+    if (amount == 255) {
+        // The first row pixel by pixel, the others copied from it: a copy moves many pixels a step.
+        WPixel* first = pixels + static_cast<ptrdiff_t>(area.top) * m_Surface.GetWidth() + area.left;
+        std::fill_n(first, width, color);
+        for (int32_t y = area.top + 1; y < area.bottom; ++y) {
+            std::memcpy(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left, first,
+                        width * sizeof(WPixel));
         }
+        return;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        MixRow(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left,
+               RowSource{nullptr, color, nullptr, amount, false}, width);
     }
 }
 
@@ -136,6 +329,17 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     }
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
+    if (auto* own = dynamic_cast<CBitmap*>(bitmap)) {
+        // The toolkit's own images are read row by row rather than through a call per pixel.
+        const auto count = static_cast<size_t>(area.right - area.left);
+        for (int32_t py = area.top; py < area.bottom; ++py) {
+            const int32_t by = sy + (py - y);
+            const int32_t bx = sx + (area.left - x);
+            MixRow(pixels + static_cast<ptrdiff_t>(py) * m_Surface.GetWidth() + area.left,
+                   RowSource{own->PixelRow(by) + bx, 0, own->AlphaRow(by) + bx, 0, masked}, count);
+        }
+        return;
+    }
     for (int32_t py = area.top; py < area.bottom; ++py) {
         WPixel* row = pixels + static_cast<ptrdiff_t>(py) * m_Surface.GetWidth();
         const int32_t by = sy + (py - y);
@@ -149,7 +353,7 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
             if (masked && source == kMaskColor) {
                 continue;
             }
-            row[px] = Blend(row[px], source, alpha);
+            row[px] = Mix(row[px], source, alpha);
         }
     }
 }

@@ -4,14 +4,7 @@
 #include "platform/wndsys/WindowGeometry.h"
 #include "toolkit/ICanvas.h"
 
-namespace {
-
-// The list's own size; GetCount is virtual and is not asked on the list box's behalf.
-template <class T> int32_t CountOf(const std::vector<T>& list) {
-    return static_cast<int32_t>(list.size());
-}
-
-} // namespace
+#include <algorithm>
 
 XListBox::XListBox() = default;
 
@@ -38,7 +31,8 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
     ITTFont* font = GetFont();
     int32_t top = rect.top;
     int32_t index = 0;
-    for (const Line& line : m_Lines) {
+    for (size_t i = 0; i < m_nLines; ++i) {
+        const Line& line = m_Lines[i];
         if (top >= rect.bottom) {
             break;
         }
@@ -57,7 +51,23 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
 }
 
 int32_t XListBox::GetCount() {
-    return CountOf(m_Lines);
+    return LineCount();
+}
+
+int32_t XListBox::LineCount() const {
+    return static_cast<int32_t>(m_nLines);
+}
+
+void XListBox::AppendLine(const char* text, void* data) {
+    const char* shown = text != nullptr ? text : "";
+    if (m_nLines < m_Lines.size()) {
+        Line& line = m_Lines[m_nLines];
+        line.strText.assign(shown);
+        line.pData = data;
+    } else {
+        m_Lines.push_back(Line{shown, data});
+    }
+    ++m_nLines;
 }
 
 void XListBox::SetItemHeight(int32_t height) {
@@ -72,9 +82,9 @@ int32_t XListBox::GetItemHeight() {
 }
 
 int32_t XListBox::AddString(const char* text, void* data) {
-    m_Lines.push_back(Line{text != nullptr ? text : "", data});
+    AppendLine(text, data);
     InvalidRect();
-    return CountOf(m_Lines) - 1;
+    return LineCount() - 1;
 }
 
 int32_t XListBox::AddString(const char* text) {
@@ -82,24 +92,27 @@ int32_t XListBox::AddString(const char* text) {
 }
 
 int32_t XListBox::DeleteString(int32_t index) {
-    if (index < 0 || index >= CountOf(m_Lines)) {
+    if (index < 0 || index >= LineCount()) {
         return -1;
     }
-    m_Lines.erase(m_Lines.begin() + index);
+    // The line goes behind the ones shown, where it waits with its text's storage for reuse.
+    std::rotate(m_Lines.begin() + index, m_Lines.begin() + index + 1, m_Lines.begin() + LineCount());
+    --m_nLines;
     if (m_nCurSel == index) {
         m_nCurSel = -1;
     } else if (m_nCurSel > index) {
         --m_nCurSel;
     }
     InvalidRect();
-    return CountOf(m_Lines);
+    return LineCount();
 }
 
 int32_t XListBox::InsertString(int32_t index, const char* text) {
-    if (index < 0 || index > CountOf(m_Lines)) {
+    if (index < 0 || index > LineCount()) {
         return -1;
     }
-    m_Lines.insert(m_Lines.begin() + index, Line{text != nullptr ? text : "", nullptr});
+    AppendLine(text, nullptr);
+    std::rotate(m_Lines.begin() + index, m_Lines.begin() + LineCount() - 1, m_Lines.begin() + LineCount());
     if (m_nCurSel >= index) {
         ++m_nCurSel;
     }
@@ -108,13 +121,13 @@ int32_t XListBox::InsertString(int32_t index, const char* text) {
 }
 
 void XListBox::ResetContent() {
-    m_Lines.clear();
+    m_nLines = 0;
     m_nCurSel = -1;
     InvalidRect();
 }
 
 int32_t XListBox::SetItemData(int32_t index, void* data) {
-    if (index < 0 || index >= CountOf(m_Lines)) {
+    if (index < 0 || index >= LineCount()) {
         return 0;
     }
     m_Lines[static_cast<size_t>(index)].pData = data;
@@ -122,14 +135,14 @@ int32_t XListBox::SetItemData(int32_t index, void* data) {
 }
 
 void* XListBox::GetItemData(int32_t index) {
-    if (index < 0 || index >= CountOf(m_Lines)) {
+    if (index < 0 || index >= LineCount()) {
         return nullptr;
     }
     return m_Lines[static_cast<size_t>(index)].pData;
 }
 
 int32_t XListBox::SetCurSel(int32_t index) {
-    const int32_t selected = index >= 0 && index < CountOf(m_Lines) ? index : -1;
+    const int32_t selected = index >= 0 && index < LineCount() ? index : -1;
     if (selected != m_nCurSel) {
         m_nCurSel = selected;
         InvalidRect();
@@ -142,7 +155,7 @@ int32_t XListBox::GetCurSel() {
 }
 
 const char* XListBox::GetLineText(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_Lines.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_nLines) {
         return nullptr;
     }
     return m_Lines[static_cast<size_t>(index)].strText.c_str();
@@ -153,7 +166,7 @@ int32_t XListBox::LineAt(WPoint point) const {
         return -1;
     }
     const int32_t line = (point.y - GetWindowRect().top) / m_nItemHeight;
-    return static_cast<size_t>(line) < m_Lines.size() ? line : -1;
+    return static_cast<size_t>(line) < m_nLines ? line : -1;
 }
 
 Signal1& XListBox::GetSelectSignal() {

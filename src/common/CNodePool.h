@@ -62,7 +62,9 @@ private:
     static inline std::atomic_flag s_Lock;
 };
 
-// A standard allocator whose single-object allocations (list nodes) come from CNodePool.
+// A standard allocator whose single-object allocations (list and map nodes) and small arrays
+// (short strings) come from CNodePool, so that a container that empties and fills again allocates
+// nothing once warm. Small arrays are rounded up to a 16-byte size class.
 template <typename T> class CPoolAllocator {
 public:
     using value_type = T;
@@ -74,12 +76,17 @@ public:
         if (n == 1) {
             return static_cast<T*>(Pool::Take());
         }
+        if (n <= kSmallCount) {
+            return static_cast<T*>(TakeSmall(SizeClass(n)));
+        }
         return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
     }
 
     void deallocate(T* p, size_t n) noexcept {
         if (n == 1) {
             Pool::Give(p);
+        } else if (n <= kSmallCount) {
+            GiveSmall(SizeClass(n), p);
         } else {
             ::operator delete(p, std::align_val_t(alignof(T)));
         }
@@ -88,5 +95,43 @@ public:
     template <typename U> bool operator==(const CPoolAllocator<U>&) const noexcept { return true; }
 
 private:
-    using Pool = CNodePool<sizeof(T), alignof(T)>;
+    // Every pooled block holds the free list's link while it is free.
+    static constexpr size_t kAlign = alignof(T) > alignof(void*) ? alignof(T) : alignof(void*);
+    using Pool = CNodePool<sizeof(T), kAlign>;
+
+    static constexpr size_t kClassBytes = 16;
+    static constexpr size_t kSmallBytes = 64;
+    static constexpr size_t kSmallCount = kAlign <= kClassBytes ? kSmallBytes / sizeof(T) : 0;
+
+    static size_t SizeClass(size_t n) { return (n * sizeof(T) + kClassBytes - 1) / kClassBytes; }
+
+    static void* TakeSmall(size_t sizeClass) {
+        switch (sizeClass) {
+        case 1:
+            return CNodePool<16, kAlign>::Take();
+        case 2:
+            return CNodePool<32, kAlign>::Take();
+        case 3:
+            return CNodePool<48, kAlign>::Take();
+        default:
+            return CNodePool<64, kAlign>::Take();
+        }
+    }
+
+    static void GiveSmall(size_t sizeClass, void* p) {
+        switch (sizeClass) {
+        case 1:
+            CNodePool<16, kAlign>::Give(p);
+            break;
+        case 2:
+            CNodePool<32, kAlign>::Give(p);
+            break;
+        case 3:
+            CNodePool<48, kAlign>::Give(p);
+            break;
+        default:
+            CNodePool<64, kAlign>::Give(p);
+            break;
+        }
+    }
 };

@@ -120,7 +120,10 @@ void CPopBoxController::RemoveRequest(int32_t kind, int32_t key) {
 }
 
 void CPopBoxController::ClearAll() {
-    m_mapPending.clear();
+    // The lists are emptied rather than dropped: the next request of a kind then allocates nothing.
+    for (auto& [kind, keys] : m_mapPending) {
+        keys.clear();
+    }
     if (m_pHost != nullptr) {
         if (IEventHub* hub = m_pHost->GetEventHub()) {
             hub->WithdrawNotices(kTeamNotice);

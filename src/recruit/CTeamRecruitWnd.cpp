@@ -40,9 +40,9 @@ RecruitCondition ReadCondition(const uint8_t* at) {
     return RecruitCondition{LoadI32(at), LoadI32(at + 4), LoadI32(at + 8)};
 }
 
-std::string ReadName(const uint8_t* field) {
+RecruitName ReadName(const uint8_t* field) {
     const char* text = reinterpret_cast<const char*>(field);
-    return std::string(text, FieldLength(text));
+    return RecruitName(text, FieldLength(text));
 }
 
 // The low half of a page message's second parameter is a page number or count, the high half the

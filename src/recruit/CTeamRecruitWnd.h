@@ -69,6 +69,8 @@ private:
     CellPos m_ptOpen{0, 0};
     int32_t m_nPageCount = 0;
     int32_t m_nCurPage = 0;
-    std::map<int32_t, RecruitEntry> m_mapEntries;
+    std::map<int32_t, RecruitEntry, std::less<int32_t>,
+             CPoolAllocator<std::pair<const int32_t, RecruitEntry>>>
+        m_mapEntries;
     int32_t m_nDetailTeamId = 0;
 };

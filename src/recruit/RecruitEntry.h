@@ -1,16 +1,22 @@
 #pragma once
 
+#include "common/CNodePool.h"
 #include "team/RecruitCondition.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
 
+// A team's name on the board, its storage drawn from the node pool like the entry's own.
+using RecruitName = std::basic_string<char, std::char_traits<char>, CPoolAllocator<char>>;
+
 // One team on the recruit board. The conditions are a list so that a line of a list box can carry
-// a condition's address for as long as the condition is kept.
+// a condition's address for as long as the condition is kept. Entries come and go with every page:
+// all their storage comes from the node pool, so that a board that has shown a page as large
+// allocates nothing for the next.
 struct RecruitEntry {
     int32_t nTeamId = 0;
-    std::string strName; // GBK
-    std::list<RecruitCondition> lstConditions;
+    RecruitName strName; // GBK
+    std::list<RecruitCondition, CPoolAllocator<RecruitCondition>> lstConditions;
     int32_t nMemberCount = 0;
 };

@@ -49,7 +49,14 @@ private:
         void* pData;
     };
 
+    int32_t LineCount() const;
+    // Appends, reusing a line kept from before when there is one.
+    void AppendLine(const char* text, void* data);
+
+    // The lines shown are the first m_nLines; the rest were deleted or reset and keep their text's
+    // storage, so that a list filled again as long allocates nothing.
     std::vector<Line> m_Lines;
+    size_t m_nLines = 0;
     int32_t m_nItemHeight = 16;
     int32_t m_nCurSel = -1;
     Signal1 m_sigSelect;

@@ -47,7 +47,17 @@ bool CMenuWnd::Create(IResObject* res) {
 }
 
 void CMenuWnd::AddItem(int32_t id, const char* text) {
-    m_Items.push_back(std::make_unique<MenuItem>(MenuItem{id, text != nullptr ? text : "", 1}));
+    const char* row = text != nullptr ? text : "";
+    if (m_nItems < m_Items.size()) {
+        // A row kept from an earlier fill keeps its text's storage.
+        MenuItem& item = *m_Items[m_nItems];
+        item.nId = id;
+        item.strText.assign(row);
+        item.bEnabled = 1;
+    } else {
+        m_Items.push_back(std::make_unique<MenuItem>(MenuItem{id, row, 1}));
+    }
+    ++m_nItems;
     FitToItems();
 }
 
@@ -61,13 +71,14 @@ void CMenuWnd::FitToItems() {
 }
 
 void CMenuWnd::ClearItems() {
-    m_Items.clear();
+    m_nItems = 0;
 }
 
 void CMenuWnd::SetItemEnabled(int32_t id, bool enabled) {
-    for (const auto& item : m_Items) {
-        if (item->nId == id) {
-            item->bEnabled = enabled ? 1 : 0;
+    for (size_t i = 0; i < m_nItems; ++i) {
+        MenuItem& item = *m_Items[i];
+        if (item.nId == id) {
+            item.bEnabled = enabled ? 1 : 0;
             return;
         }
     }

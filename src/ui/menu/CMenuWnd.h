@@ -46,7 +46,7 @@ public:
     void Popup(const WPoint* point, bool show);
     void SetListener(IMenuListener* listener) { m_pListener = listener; }
 
-    int32_t GetItemCount() const { return static_cast<int32_t>(m_Items.size()); }
+    int32_t GetItemCount() const { return static_cast<int32_t>(m_nItems); }
     const MenuItem& GetItem(int32_t index) const { return *m_Items[static_cast<size_t>(index)]; }
     int32_t GetHover() const { return m_nHover; }
     XEdit* GetEdit() const { return m_pEdit; }
@@ -61,5 +61,8 @@ private:
     int32_t m_nHover = -1;
     WPixel m_clrHighlight = MakeWPixel(100, 100, 0);
     WPixel m_clrText = MakeWPixel(255, 245, 200);
+    // The rows shown are the first m_nItems; the rest are kept from longer fills for reuse, so
+    // that filling the menu again allocates nothing.
     std::vector<std::unique_ptr<MenuItem>> m_Items;
+    size_t m_nItems = 0;
 };

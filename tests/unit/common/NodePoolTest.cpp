@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string>
 #include <vector>
 
 TEST(NodePool, AFreedNodeIsTheNextOneTaken) {
@@ -29,4 +30,22 @@ TEST(NodePool, ServesContainersOfOneAndOfManyElements) {
     EXPECT_EQ(list.size(), 50u);
     EXPECT_EQ(list.front(), 1);
     EXPECT_EQ(vector[99], 99);
+}
+
+TEST(NodePool, SmallArraysComeBackFromTheirSizeClass) {
+    CPoolAllocator<char> allocator;
+    // 33 and 40 bytes share the 48-byte class; 17 bytes has a class of its own.
+    char* name = allocator.allocate(33);
+    allocator.deallocate(name, 33);
+    char* longer = allocator.allocate(40);
+    EXPECT_EQ(longer, name);
+    char* shorter = allocator.allocate(17);
+    EXPECT_NE(shorter, longer);
+    allocator.deallocate(shorter, 17);
+    allocator.deallocate(longer, 40);
+    // A string that outgrows the classes still works.
+    std::basic_string<char, std::char_traits<char>, CPoolAllocator<char>> text(100, 'x');
+    text += "y";
+    EXPECT_EQ(text.size(), 101u);
+    EXPECT_EQ(text.back(), 'y');
 }

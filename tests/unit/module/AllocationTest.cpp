@@ -1,6 +1,7 @@
 // Sending a request and handling a message that changes no membership allocate nothing: every
-// buffer is a fixed one. (A recruit page is left out: it fills the board's lists.) The module's entry is
-// called directly, so that only its own allocations are counted, with the host's trace off.
+// buffer is a fixed one. What keeps storage (the board's pages, the menu's rows) allocates nothing
+// once it has held as much. The module's entry is called directly, so that only its own allocations
+// are counted, with the host's trace off.
 
 #include "host/ActionService.h"
 #include "module/CTavrel.h"
@@ -80,10 +81,51 @@ TEST_F(Allocation, MessagesThatChangeNoMembershipAllocateNothing) {
     }
 }
 
+TEST_F(Allocation, BoardPagesAndMenuFillsAllocateNothingOnceWarm) {
+    // Names longer than a short string holds, two conditions each, and an own entry at the top.
+    Bytes page;
+    page.U8(30).Zeros(16).I32(2).I32(3);
+    for (int32_t team : {77, 78, 79}) {
+        page.I32(team)
+            .Field("一起去打怪的第二支队伍")
+            .I32(2)
+            .I32(3)
+            .I32(1)
+            .I32(10)
+            .I32(50)
+            .I32(3)
+            .I32(40)
+            .I32(45);
+    }
+    const ScreenPoint at{100, 100};
+    h.Module()->ShowPlayerMenu(h.World().Find(1004), &at, 1); // waits for the answer below
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bodies = {
+        {"RecruitFirstPage",
+         Bytes().U8(28).Zeros(16).I32(2).I32(1).I32(77).Field("一起去打怪的第二支队伍").I32(0).I32(3)},
+        {"RecruitPage", page},
+        {"RecruitOwnEntry",
+         Bytes().U8(26).Zeros(16).Field("我们自己的第一支队伍").I32(1).I32(1).I32(10).I32(20)},
+        {"TeamStateAnswer", Bytes().U8(16).I32(1004).U8(2)},
+    };
+    for (const auto& [name, body] : bodies) {
+        AllocationsOf(body);
+        AllocationsOf(body);
+        EXPECT_EQ(AllocationsOf(body), 0u) << name;
+    }
+}
+
 TEST_F(Allocation, AnInvitationThatStillWaitsIsDroppedWithoutAllocating) {
     const std::vector<uint8_t> invite = Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0);
     AllocationsOf(invite); // the first one is recorded and posted
     EXPECT_EQ(AllocationsOf(invite), 0u);
+}
+
+TEST_F(Allocation, AnInvitationAfterAResetAllocatesNothing) {
+    const std::vector<uint8_t> invite = Bytes().U8(0).I32(1004).I32(7).Field("青竹").I32(0);
+    AllocationsOf(invite);
+    h.Host().DeliverAction(2, 13, {}); // forgets every waiting request
+    EXPECT_EQ(AllocationsOf(invite), 0u);
+    EXPECT_TRUE(CTavrel::FindInstance()->GetPopBoxes().IsPending(CPopBoxController::kInviteRequest, 1004));
 }
 
 namespace {

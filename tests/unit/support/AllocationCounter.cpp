@@ -17,6 +17,18 @@ void* Allocate(size_t size) {
     }
     throw std::bad_alloc();
 }
+
+void* AllocateAligned(size_t size, std::align_val_t align) {
+    if (g_nScopes.load(std::memory_order_relaxed) > 0) {
+        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const auto alignment = static_cast<size_t>(align);
+    const size_t rounded = (size + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
 } // namespace
 
 void* operator new(size_t size) {
@@ -38,6 +50,25 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+// The node pool's blocks are aligned ones: they count too.
+void* operator new(size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void* operator new[](size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);

@@ -95,6 +95,53 @@ TEST(CanvasFillRect, BlendsEachChannel) {
     EXPECT_EQ(surface.GetPixel(0, 0), Rgb565(6, 50, 12));
 }
 
+// Rows are mixed many pixels a step, the last few apart: every alpha, at row widths that end on a
+// step and between steps, gives what each channel's (s * a + t * (255 - a) + 127) / 255 gives.
+TEST(CanvasDrawBitmap, MixesEveryAlphaExactlyAtEveryRowWidth) {
+    constexpr int32_t kWidth = 256;
+    const auto targetAt = [](int32_t x, int32_t y) {
+        return static_cast<WPixel>(x * 2654435761u + y * 40503u);
+    };
+    const auto sourceAt = [](int32_t x, int32_t y) {
+        return x % 7 == 3 ? kMaskColor : static_cast<WPixel>(x * 97u + y * 31337u);
+    };
+    const auto mix = [](unsigned t, unsigned s, unsigned a, unsigned shift, unsigned mask) {
+        return ((((s >> shift) & mask) * a + ((t >> shift) & mask) * (255 - a) + 127) / 255) << shift;
+    };
+    CBitmap bitmap(kWidth, 2);
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            bitmap.SetPixel(x, y, sourceAt(x, y), static_cast<uint8_t>(y == 0 ? x : 255 - x));
+        }
+    }
+    for (const int32_t width : {256, 37, 16, 15, 8, 7, 1}) {
+        for (const bool masked : {false, true}) {
+            CSurface surface(kWidth, 2);
+            for (int32_t y = 0; y < 2; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    surface.SetPixel(x, y, targetAt(x, y));
+                }
+            }
+            CSurfaceCanvas canvas(surface);
+            canvas.DrawBitmap(&bitmap, 0, 0, width, 2, 0, 0, masked ? kDrawMasked : 0);
+            for (int32_t y = 0; y < 2; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    const unsigned t = targetAt(x, y);
+                    const unsigned s = sourceAt(x, y);
+                    const unsigned a = y == 0 ? x : 255 - x;
+                    WPixel expected = static_cast<WPixel>(t);
+                    if (x < width && !(masked && s == kMaskColor)) {
+                        expected = static_cast<WPixel>(mix(t, s, a, 11, 0x1F) | mix(t, s, a, 5, 0x3F) |
+                                                       mix(t, s, a, 0, 0x1F));
+                    }
+                    ASSERT_EQ(surface.GetPixel(x, y), expected)
+                        << "x=" << x << " y=" << y << " width=" << width << " masked=" << masked;
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasDrawText, DrawsShadowThenTextWithinTheClip) {
     CFallbackFont font;
     CSurface surface(40, 30);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TAVREL_BENCH_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define TAVREL_BENCH_DUMP(label) CALLGRIND_DUMP_STATS_AT(label)
+#else
+#define TAVREL_BENCH_COLLECT()
+#define TAVREL_BENCH_DUMP(label) ((void)(label))
+#endif
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace bench {
+
+// Floors, each measured once per size on first use and kept for the run: what the same bytes or
+// pixels cost with nothing but a copy or a fill.
+// Nanoseconds to memcpy that many bytes.
+double CopyFloorNs(size_t bytes);
+// Nanoseconds to fill a width x height area of an 800 x 600 16-bit surface with one colour, as a
+// plain fill with no blending: the first row, then copies of it.
+double FillFloorNs(int32_t width, int32_t height);
+// What two clock readings with nothing between them measure, taken off every manually timed
+// operation.
+double ClockGapNs();
+
+// Under callgrind (started with --collect-atstart=no) only the timed operations are counted: each
+// benchmark's count is dumped as "NAME iterations=N" once its loop ends. The name is the one given
+// to Register, with the range argument when there is one.
+void DumpInstructionCount(benchmark::State& state);
+
+// The counters every benchmark reports: heap allocations per operation, the floor and the ratio of
+// the operation's time to the floor.
+void Report(benchmark::State& state, double nsPerOp, uint64_t allocations, double floorNs);
+
+using Clock = std::chrono::steady_clock;
+
+inline double ElapsedNs(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::nano>(to - from).count();
+}
+
+// The operation once per iteration, after a few untimed runs that warm caches and pools.
+template <class Op> void Measure(benchmark::State& state, double floorNs, Op&& op, int warmups = 3) {
+    for (int i = 0; i < warmups; ++i) {
+        op();
+    }
+    const uint64_t allocationsBefore = ThreadAllocations();
+    const Clock::time_point start = Clock::now();
+    TAVREL_BENCH_COLLECT();
+    for (auto _ : state) {
+        op();
+    }
+    TAVREL_BENCH_COLLECT();
+    const Clock::time_point end = Clock::now();
+    const uint64_t allocations = ThreadAllocations() - allocationsBefore;
+    DumpInstructionCount(state);
+    const auto iterations = static_cast<double>(state.iterations());
+    Report(state, ElapsedNs(start, end) / iterations, allocations, floorNs);
+}
+
+// For operations that change the state they need (a kick needs the member back): prepare runs
+// untimed before each operation, and only the operation is timed and counted. The benchmark must
+// be registered with UseManualTime().
+template <class Prepare, class Op>
+void MeasurePrepared(benchmark::State& state, double floorNs, Prepare&& prepare, Op&& op, int warmups = 3) {
+    for (int i = 0; i < warmups; ++i) {
+        prepare();
+        op();
+    }
+    const double clockNs = ClockGapNs();
+    uint64_t allocations = 0;
+    double totalNs = 0;
+    for (auto _ : state) {
+        prepare();
+        const uint64_t before = ThreadAllocations();
+        const Clock::time_point start = Clock::now();
+        TAVREL_BENCH_COLLECT();
+        op();
+        TAVREL_BENCH_COLLECT();
+        const Clock::time_point end = Clock::now();
+        allocations += ThreadAllocations() - before;
+        const double ns = ElapsedNs(start, end) - clockNs;
+        const double net = ns > 0 ? ns : 0;
+        totalNs += net;
+        state.SetIterationTime(net * 1e-9);
+    }
+    DumpInstructionCount(state);
+    Report(state, totalNs / static_cast<double>(state.iterations()), allocations, floorNs);
+}
+
+} // namespace bench
