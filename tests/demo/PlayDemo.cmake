@@ -2,6 +2,7 @@
 # every picture its scenario names, each a PNG with more on it than the bare desktop and none the
 # same as another, and ends with its chat lines and where the pictures are.
 #   cmake -DSANDBOX=... -DMODULE=... -DDATA_DIR=... -DWORK_DIR=... -P PlayDemo.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(variable SANDBOX MODULE DATA_DIR WORK_DIR)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "PlayDemo.cmake needs -D${variable}=...")
