@@ -81,6 +81,15 @@ std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
     return converter->Convert(utf8);
 }
 
+std::optional<std::string> GbkToUtf8(std::string_view gbk) {
+    std::optional<Converter> slot;
+    Converter* converter = OpenGbk(slot, false);
+    if (converter == nullptr) {
+        return std::nullopt;
+    }
+    return converter->Convert(gbk);
+}
+
 std::string GbkToTrace(std::string_view gbk) {
     std::optional<Converter> slot;
     Converter* converter = OpenGbk(slot, false);

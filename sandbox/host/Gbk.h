@@ -11,6 +11,9 @@ namespace sandbox {
 // be converted.
 std::optional<std::string> Utf8ToGbk(std::string_view utf8);
 
+// GBK bytes to UTF-8, exactly; nullopt when they are not GBK text.
+std::optional<std::string> GbkToUtf8(std::string_view gbk);
+
 // GBK bytes to UTF-8 for the trace, with the escapes \" \\ \r \n and \xNN for bytes that are not
 // GBK. No quotes around it.
 std::string GbkToTrace(std::string_view gbk);

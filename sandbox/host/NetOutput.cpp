@@ -15,11 +15,13 @@ void NetOutput::Send(const void* data, int32_t length) {
     if (m_nLastLength > 0) {
         std::memcpy(m_LastSent.data(), bytes, m_nLastLength);
     }
-    if (!m_Trace.Enabled()) {
-        return;
+    if (m_Trace.Enabled()) {
+        m_Trace.Add(DescribeSend(bytes, size));
+        m_Sent.emplace_back(bytes, bytes + size);
     }
-    m_Trace.Add(DescribeSend(bytes, size));
-    m_Sent.emplace_back(bytes, bytes + size);
+    if (m_Listener) {
+        m_Listener({bytes, size});
+    }
 }
 
 } // namespace sandbox

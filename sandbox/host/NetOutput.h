@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -25,6 +27,10 @@ public:
 
     void Send(const void* data, int32_t length) override;
 
+    // Hears every message after it was traced (the team server). It must not call the module.
+    using Listener = std::function<void(std::span<const uint8_t> message)>;
+    void SetListener(Listener listener) { m_Listener = std::move(listener); }
+
     const std::vector<std::vector<uint8_t>>& Sent() const { return m_Sent; }
     void ClearSent() { m_Sent.clear(); }
     // The last message sent, whether traced or not; cut at kMaxMessage bytes.
@@ -35,6 +41,7 @@ private:
     std::vector<std::vector<uint8_t>> m_Sent;
     std::array<uint8_t, kMaxMessage> m_LastSent{};
     size_t m_nLastLength = 0;
+    Listener m_Listener;
 };
 
 } // namespace sandbox

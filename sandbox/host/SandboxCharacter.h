@@ -36,6 +36,7 @@ public:
     int32_t m_bInView = 1;
     Answer m_Answer = Answer::Accept;
     CellPos m_Pos{0, 0};
+    int32_t m_nLocationId = 0;               // what the team server answers for this character's whereabouts
     std::map<int32_t, int32_t> m_Attributes; // level is kept as attribute 4 = level - 1
     int32_t m_nBattleTeam = 0;               // entries of list 31; -1: no list
     bool m_bWorkSkills = true;               // list 14 present

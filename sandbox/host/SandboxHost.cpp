@@ -308,4 +308,8 @@ std::span<const uint8_t> SandboxHost::LastSent() const {
     return m_pImpl->net.LastSent();
 }
 
+void SandboxHost::SetSendListener(std::function<void(std::span<const uint8_t> message)> listener) {
+    m_pImpl->net.SetListener(std::move(listener));
+}
+
 } // namespace sandbox

@@ -7,6 +7,7 @@
 #include "sandbox/host/World.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -118,6 +119,8 @@ public:
     void ClearSent();
     // The last message sent, traced or not.
     std::span<const uint8_t> LastSent() const;
+    // Hears every message the module sends, after its trace line; an empty one stops that.
+    void SetSendListener(std::function<void(std::span<const uint8_t> message)> listener);
 
 private:
     struct Impl;

@@ -38,6 +38,18 @@ SandboxCharacter* World::Find(int32_t roleId) {
     return it == m_Chars.end() ? nullptr : it->second.get();
 }
 
+SandboxCharacter* World::FindByName(std::string_view gbkName) {
+    if (m_pPlayer && m_pPlayer->m_strName == gbkName) {
+        return m_pPlayer.get();
+    }
+    for (auto& [role, character] : m_Chars) {
+        if (character->m_strName == gbkName) {
+            return character.get();
+        }
+    }
+    return nullptr;
+}
+
 SandboxCharacter* World::FindInView(uint32_t low, uint32_t high) {
     const auto matches = [low, high](const SandboxCharacter& c) {
         return c.HasObject() && c.m_bInView != 0 && c.m_nObjLow == low && c.m_nObjHigh == high;

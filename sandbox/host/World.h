@@ -28,6 +28,8 @@ public:
     SandboxCharacter& Char(int32_t roleId);
     // The player or another character; null when unknown.
     SandboxCharacter* Find(int32_t roleId);
+    // The player, or else the character of the lowest role id, with that GBK name; null for none.
+    SandboxCharacter* FindByName(std::string_view gbkName);
     // A character with that object id that is in view; null otherwise.
     SandboxCharacter* FindInView(uint32_t low, uint32_t high);
 

@@ -28,6 +28,7 @@ void Session::EndStep(int line, std::vector<std::string> results) {
     m_StepLines = m_Host.GetTrace().TakeStep();
     m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(results.begin()),
                        std::make_move_iterator(results.end()));
+    DeliverServerAnswers();
     for (const std::string& text : m_StepLines) {
         m_Trace << text << '\n';
     }

@@ -1,5 +1,4 @@
-// The host statements, played before the module starts: host without=..., refuse, mode, server,
-// package.
+// The host statements, played before the module starts: host without=..., refuse, mode, package.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/PackageLoader.h"
@@ -77,21 +76,6 @@ Outcome Session::Mode(const Statement& s) {
     }
     m_Host.SetMode(mode);
     return std::nullopt;
-}
-
-Outcome Session::Server(const Statement& s) {
-    Arguments a(s.words, 0);
-    const std::string state(a.NextWord("on or off").value_or(""));
-    if (!a.Finish()) {
-        return Unplayable(a);
-    }
-    if (state == "on") {
-        return Unplayable("'server on' is not supported yet");
-    }
-    if (state != "off") {
-        return Unplayable("server takes on or off, not '" + state + "'");
-    }
-    return NotStarted(s);
 }
 
 Outcome Session::Package(const Statement& s) {

@@ -16,6 +16,10 @@ namespace {
 constexpr size_t kNameWidth = 32;
 constexpr size_t kMemberRecordSize = 52;
 constexpr size_t kConditionSize = 12;
+// The location answer of action 4185: location id at 8, role id at 84.
+constexpr size_t kLocationAnswerSize = 120;
+constexpr size_t kLocationAnswerLocation = 8;
+constexpr size_t kLocationAnswerRole = 84;
 // Far beyond any team message; it only keeps a typing slip from asking for gigabytes.
 constexpr int64_t kMaxPad = 1 << 20;
 
@@ -61,24 +65,7 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-struct Condition {
-    int32_t prof = 0;
-    int32_t minLevel = 0;
-    int32_t maxLevel = 0;
-};
-
-// P:MIN-MAX
-Condition ToCondition(Arguments& a, std::string_view text) {
-    const size_t colon = text.find(':');
-    const size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon + 2);
-    if (dash == std::string_view::npos) {
-        a.Fail("'" + std::string(text) + "' is not a condition (P:MIN-MAX)");
-        return {};
-    }
-    return {a.ToInt32(text.substr(0, colon), "profession").value_or(0),
-            a.ToInt32(text.substr(colon + 1, dash - colon - 1), "minimum level").value_or(0),
-            a.ToInt32(text.substr(dash + 1), "maximum level").value_or(0)};
-}
+using Condition = ConditionValue;
 
 void PutConditions(Body& body, size_t at, const std::vector<Condition>& conditions) {
     for (const Condition& c : conditions) {
@@ -306,6 +293,38 @@ constexpr std::array kInboundMessages = {
 };
 
 } // namespace
+
+ConditionValue ToCondition(Arguments& a, std::string_view text) {
+    const size_t colon = text.find(':');
+    const size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon + 2);
+    if (dash == std::string_view::npos) {
+        a.Fail("'" + std::string(text) + "' is not a condition (P:MIN-MAX)");
+        return {};
+    }
+    return {a.ToInt32(text.substr(0, colon), "profession").value_or(0),
+            a.ToInt32(text.substr(colon + 1, dash - colon - 1), "minimum level").value_or(0),
+            a.ToInt32(text.substr(dash + 1), "maximum level").value_or(0)};
+}
+
+std::optional<ActionValue> BuildAction(Arguments& a) {
+    ActionValue action;
+    const auto codeWord = a.NextWord("an action code");
+    action.code =
+        static_cast<uint16_t>(codeWord ? a.ToRange(*codeWord, "action code", 0, 0xFFFF).value_or(0) : 0);
+    action.channel = a.Int32("channel", false);
+    if (a.Flag("loc")) {
+        Body data(0, kLocationAnswerSize);
+        data.I32(kLocationAnswerLocation, a.Int32("id").value_or(0));
+        data.I32(kLocationAnswerRole, a.Int32("role").value_or(0));
+        action.data = data.Take();
+    } else {
+        action.data = a.Hex("hex").value_or(std::vector<uint8_t>());
+    }
+    if (!a.Finish()) {
+        return std::nullopt;
+    }
+    return action;
+}
 
 std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world) {
     std::vector<uint8_t> body;

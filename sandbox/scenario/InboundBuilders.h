@@ -4,11 +4,31 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace sandbox {
 
 class World;
+
+// A recruit condition as scenarios write it: P:MIN-MAX.
+struct ConditionValue {
+    int32_t prof = 0;
+    int32_t minLevel = 0;
+    int32_t maxLevel = 0;
+};
+// The condition of the text; a failure in the arguments when it is not one.
+ConditionValue ToCondition(Arguments& a, std::string_view text);
+
+// What `action CODE [channel=C] [hex=BYTES]` or `action 4185 channel=3 loc role=R id=L` hands the
+// action service.
+struct ActionValue {
+    uint16_t code = 0;
+    std::optional<int32_t> channel;
+    std::vector<uint8_t> data;
+};
+// nullopt with the failure in the arguments.
+std::optional<ActionValue> BuildAction(Arguments& args);
 
 // The body of `recv ...`: the team message NAME built from its fields with the wire layout the
 // server uses, or the raw body of hex=BYTES; then pad=N zero bytes are appended and cut=N bytes

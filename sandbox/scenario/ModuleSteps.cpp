@@ -16,14 +16,6 @@ namespace {
 
 // The member id block of the module has a slot for each of the five members a team can have.
 constexpr int kMemberSlots = 5;
-// The location answer of action 4185: location id at 8, role id at 84.
-constexpr size_t kLocationAnswerSize = 120;
-
-void PutI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
-    for (size_t i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-    }
-}
 
 // A `call`: its arguments are read first; the invocation then runs against the module and gives
 // the result line, if the operation answers.
@@ -184,6 +176,7 @@ Outcome Session::Recv(const Statement& s) {
     if (!body) {
         return Unplayable(a);
     }
+    m_Server.Observe(*body);
     std::string result = DeliveryResult(9, 0, *body);
     EndStep(s.line, {std::move(result)});
     return std::nullopt;
@@ -210,27 +203,21 @@ Outcome Session::Action(const Statement& s) {
         return stop;
     }
     Arguments a(s.words, 0);
-    const auto codeWord = a.NextWord("an action code");
-    const int32_t code = codeWord ? a.ToRange(*codeWord, "action code", 0, 0xFFFF).value_or(0) : 0;
-    const auto channel = a.Int32("channel", false);
-    std::vector<uint8_t> data;
-    if (a.Flag("loc")) {
-        data.assign(kLocationAnswerSize, 0);
-        PutI32(data, 8, a.Int32("id").value_or(0));
-        PutI32(data, 84, a.Int32("role").value_or(0));
-    } else {
-        data = a.Hex("hex").value_or(std::vector<uint8_t>());
-    }
-    if (!a.Finish()) {
+    const std::optional<ActionValue> action = BuildAction(a);
+    if (!action) {
         return Unplayable(a);
     }
-    std::vector<std::string> results;
-    if (m_Host.DeliverAction(static_cast<uint16_t>(code), channel, data) == 0) {
-        results.push_back("dropped action " + std::to_string(code) +
-                          (channel ? " " + std::to_string(*channel) : std::string()));
-    }
-    EndStep(s.line, std::move(results));
+    EndStep(s.line, DeliverAction(*action));
     return std::nullopt;
+}
+
+std::vector<std::string> Session::DeliverAction(const ActionValue& action) {
+    std::vector<std::string> results;
+    if (m_Host.DeliverAction(action.code, action.channel, action.data) == 0) {
+        results.push_back("dropped action " + std::to_string(action.code) +
+                          (action.channel ? " " + std::to_string(*action.channel) : std::string()));
+    }
+    return results;
 }
 
 Outcome Session::Deliver(const Statement& s) {

@@ -4,6 +4,7 @@
 //   dropped action A [C]  an `action` that no listener heard (C when the statement gave one)
 //   leftover X            after `release`, before `released`: one line for each registration the
 //                         module still holds, as the host names it ("hub 9 0", "action 2 13", ...)
+//   server ...            what the team server did and delivered (docs/team-server.md)
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -31,8 +32,11 @@ const Session::Handler Session::kHandlers[] = {
     {"host", &Session::Host},
     {"refuse", &Session::Refuse},
     {"mode", &Session::Mode},
-    {"server", &Session::Server},
     {"package", &Session::Package},
+    // The team server (ServerSteps.cpp).
+    {"server", &Session::Server},
+    {"team", &Session::Team},
+    {"recruit", &Session::Recruit},
     // Steps (ModuleSteps.cpp).
     {"start", &Session::Start},
     {"release", &Session::Release},
@@ -59,13 +63,16 @@ const Session::Handler Session::kHandlers[] = {
 Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
                  std::string shotsDir)
     : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace),
-      m_ShotsDir(std::move(shotsDir)) {}
+      m_ShotsDir(std::move(shotsDir)), m_Server(host.GetWorld(), host.GetTrace()) {
+    m_Host.SetSendListener([this](std::span<const uint8_t> message) { m_Server.OnSent(message); });
+}
 
 Session::~Session() {
     if (m_pModule != nullptr) {
         m_pModule->Release();
         m_Host.GetTrace().TakeStep();
     }
+    m_Host.SetSendListener(nullptr);
 }
 
 Outcome Session::Play(const Statement& s) {

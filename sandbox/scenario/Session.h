@@ -8,8 +8,10 @@
 
 #include "module/Tavrel.h"
 #include "sandbox/scenario/Arguments.h"
+#include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
 #include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/server/TeamServer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,12 +76,22 @@ private:
     Outcome Buff(const Statement& s);
     Outcome Portrait(const Statement& s);
 
+    // The team server (ServerSteps.cpp): server on|off before start, server board after it, and
+    // the teams and recruit entries of other characters it keeps.
+    Outcome Server(const Statement& s);
+    Outcome Team(const Statement& s);
+    Outcome Recruit(const Statement& s);
+    // Delivers what the server answered during the step, and what those answers made it answer,
+    // each with the lines of a `recv` or `action` step; the lines go to the step's lines.
+    void DeliverServerAnswers();
+    // One answer: its `server ...` line, the module's lines and the result line.
+    void DeliverServerAnswer(const ServerMessage& message);
+
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;
     Outcome Host(const Statement& s);
     Outcome Refuse(const Statement& s);
     Outcome Mode(const Statement& s);
-    Outcome Server(const Statement& s);
     Outcome Package(const Statement& s);
 
     // Steps (ModuleSteps.cpp).
@@ -90,6 +102,8 @@ private:
     Outcome Recv(const Statement& s);
     Outcome Hub(const Statement& s);
     Outcome Action(const Statement& s);
+    // The result lines of an action handed to the action service: "dropped action ..." or none.
+    std::vector<std::string> DeliverAction(const ActionValue& action);
     Outcome Call(const Statement& s);
     Outcome Deliver(const Statement& s);
     Outcome Box(const Statement& s);
@@ -121,6 +135,7 @@ private:
     std::ostream& m_Trace;
     std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
+    TeamServer m_Server;
 
     std::vector<std::string> m_StepLines;
     int m_nStepLine = 0;   // line of the last step; 0 before the first

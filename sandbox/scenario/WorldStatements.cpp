@@ -66,6 +66,10 @@ const std::array kCharacterKeys = {
     CharacterKey{
         "mp", false,
         [](SandboxCharacter& c, std::string_view v, Arguments& a) { SetBar(c, v, a, "mp", kAttrMP); }},
+    CharacterKey{"loc", false,
+                 [](SandboxCharacter& c, std::string_view v, Arguments& a) {
+                     c.m_nLocationId = a.ToInt32(v, "loc").value_or(0);
+                 }},
     CharacterKey{"a1075", false,
                  [](SandboxCharacter& c, std::string_view v, Arguments& a) {
                      c.m_Attributes[kAttrMasterLink] = a.ToInt32(v, "a1075").value_or(0);
@@ -161,8 +165,20 @@ Outcome Session::Set(const Statement& s) {
     if (name) {
         character->m_strName = *name;
     }
+    const uint32_t low = character->m_nObjLow;
+    const uint32_t high = character->m_nObjHigh;
+    const int32_t online = character->m_bOnline;
     ApplyCharacterKeys(*character, a, true);
-    return a.Finish() ? Outcome() : Unplayable(a);
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    // The team server tells the player's team of its members' changes; its answers make a step.
+    m_Server.OnCharacterChanged(role, low != character->m_nObjLow || high != character->m_nObjHigh,
+                                online != character->m_bOnline);
+    if (m_pModule != nullptr && !m_Server.Answers().Empty()) {
+        EndStep(s.line, {});
+    }
+    return std::nullopt;
 }
 
 Outcome Session::Profession(const Statement& s) {

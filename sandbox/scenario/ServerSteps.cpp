@@ -1,0 +1,132 @@
+// The team server's statements and the delivery of its answers: server on|off|board, team and
+// recruit.
+#include "sandbox/scenario/Session.h"
+
+#include "sandbox/host/SandboxHost.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+namespace {
+
+// The words of the statement that the message is written as, after its keyword.
+std::vector<Word> StatementWords(const ServerMessage& message) {
+    std::vector<Word> words{{message.Head(), "", ""}};
+    for (const ServerMessage::Word& w : message.Words()) {
+        words.push_back(w.key.empty() ? Word{w.value, "", ""} : Word{w.key + "=" + w.value, w.key, w.value});
+    }
+    return words;
+}
+
+} // namespace
+
+Outcome Session::Server(const Statement& s) {
+    Arguments a(s.words, 0);
+    const std::string state(a.NextWord("on, off or board").value_or(""));
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (state == "board") {
+        if (auto stop = NeedModule()) {
+            return stop;
+        }
+        if (!m_Server.On()) {
+            return Unplayable("'server board' needs 'server on'");
+        }
+        m_Server.OpenBoard();
+        EndStep(s.line, {});
+        return std::nullopt;
+    }
+    if (state != "on" && state != "off") {
+        return Unplayable("server takes on, off or board, not '" + state + "'");
+    }
+    if (auto stop = NotStarted(s)) {
+        return stop;
+    }
+    m_Server.SetOn(state == "on");
+    return std::nullopt;
+}
+
+Outcome Session::Team(const Statement& s) {
+    Arguments a(s.words, 0);
+    const int32_t id = a.Int32("id").value_or(0);
+    const int32_t leader = a.Int32("leader").value_or(0);
+    std::vector<int32_t> members;
+    for (std::string_view member : Split(a.Take("members").value_or(""), ',')) {
+        members.push_back(a.ToInt32(member, "members").value_or(0));
+    }
+    if (a.Ok() && members.empty()) {
+        a.Fail("missing members=");
+    }
+    const uint8_t rule = a.UInt8("rule", false).value_or(0);
+    if (a.Ok() && rule > 2) {
+        a.Fail("rule is 0, 1 or 2");
+    }
+    if (a.Ok() && id <= 0) {
+        a.Fail("a team id is above 0");
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (auto reason = m_Server.KeepTeam(id, leader, members, rule)) {
+        return Unplayable(*reason);
+    }
+    return std::nullopt;
+}
+
+Outcome Session::Recruit(const Statement& s) {
+    Arguments a(s.words, 0);
+    BoardEntry entry;
+    entry.nTeamId = a.Int32("team").value_or(0);
+    entry.strName = a.Text("name").value_or("");
+    for (std::string_view text : a.TakeAll("cond")) {
+        const ConditionValue c = ToCondition(a, text);
+        entry.conditions.push_back({c.prof, c.minLevel, c.maxLevel});
+    }
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    if (auto reason = m_Server.KeepRecruitEntry(std::move(entry))) {
+        return Unplayable(*reason);
+    }
+    return std::nullopt;
+}
+
+void Session::DeliverServerAnswers() {
+    if (!m_Server.On()) {
+        return;
+    }
+    m_Server.Answers().Pump([this](const ServerMessage& message) { DeliverServerAnswer(message); });
+    // The overflow line, when the pump stopped.
+    std::vector<std::string> rest = m_Host.GetTrace().TakeStep();
+    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(rest.begin()),
+                       std::make_move_iterator(rest.end()));
+}
+
+void Session::DeliverServerAnswer(const ServerMessage& message) {
+    Trace& trace = m_Host.GetTrace();
+    trace.Add("server " + message.Line());
+    const std::vector<Word> words = StatementWords(message);
+    Arguments a(words, 0);
+    std::vector<std::string> results;
+    if (message.GetKind() == ServerMessage::Kind::TeamMessage) {
+        if (const auto body = BuildRecvBody(a, m_World)) {
+            results.push_back(DeliveryResult(9, 0, *body));
+        }
+    } else if (const auto action = BuildAction(a)) {
+        results = DeliverAction(*action);
+    }
+    if (!a.Ok()) {
+        results.push_back("server fault \"" + a.Failure() + "\"");
+    }
+    std::vector<std::string> lines = trace.TakeStep();
+    lines.insert(lines.end(), std::make_move_iterator(results.begin()),
+                 std::make_move_iterator(results.end()));
+    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(lines.begin()),
+                       std::make_move_iterator(lines.end()));
+}
+
+} // namespace sandbox

@@ -1,0 +1,141 @@
+// The queries (team state, whereabouts), the members' changes and the recruit board.
+#include "sandbox/server/TeamServer.h"
+
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/World.h"
+
+namespace sandbox {
+
+namespace {
+
+// The role ids of the location query start after its three words; the leading non-zero ones count.
+constexpr size_t kLocationIdsOffset = 6;
+constexpr size_t kLocationIdSlots = 64;
+// A publication: name at 17, the number of conditions at 49, the conditions from 53.
+constexpr size_t kPublishHead = 53;
+constexpr size_t kConditionSize = 12;
+
+std::string ConditionText(const BoardCondition& c) {
+    return std::to_string(c.nProf) + ":" + std::to_string(c.nMinLevel) + "-" + std::to_string(c.nMaxLevel);
+}
+
+} // namespace
+
+void TeamServer::OnTeamStateQuery(const RequestBody& body) {
+    const int32_t role = body.I32(5);
+    const int32_t state = m_Teams.TeamOf(role) != nullptr ? 3 : 2;
+    m_Answers.Push(std::move(ServerMessage::Team("TeamStateAnswer").Add("role", role).Add("state", state)));
+}
+
+void TeamServer::OnLocationQuery(const RequestBody& message) {
+    for (size_t slot = 0; slot < kLocationIdSlots; ++slot) {
+        const int32_t role = message.I32(kLocationIdsOffset + 4 * slot);
+        if (role == 0) {
+            break;
+        }
+        // Only a character the server knows and that is online has a place to tell.
+        const SandboxCharacter* c = m_World.Find(role);
+        if (c != nullptr && c->m_bOnline != 0) {
+            m_Answers.Push(ServerMessage::Location(role, c->m_nLocationId));
+        }
+    }
+}
+
+void TeamServer::OnCharacterChanged(int32_t roleId, bool objectChanged, bool onlineChanged) {
+    const ServerTeam* own = m_bOn && m_World.Player() != nullptr ? Own() : nullptr;
+    const SandboxCharacter* c = m_World.Find(roleId);
+    if (own == nullptr || c == nullptr || !own->Has(roleId)) {
+        return;
+    }
+    if (objectChanged) {
+        m_Answers.Push(std::move(ServerMessage::Team("MemberObjectId")
+                                     .Add("team", own->nId)
+                                     .Add("role", roleId)
+                                     .Add("obj", FormatObjectId(c->m_nObjLow, c->m_nObjHigh))));
+    }
+    if (onlineChanged) {
+        m_Answers.Push(std::move(ServerMessage::Team("MemberUpdate").Add("role", roleId)));
+    }
+}
+
+void TeamServer::OnRecruitPublish(const RequestBody& body) {
+    const int32_t count = body.I32(49);
+    if (body.Size() < kPublishHead || count < 0 ||
+        body.Size() != kPublishHead + kConditionSize * static_cast<uint64_t>(count)) {
+        Ignore("RecruitPublish", "length " + std::to_string(body.Size()));
+        return;
+    }
+    const ServerTeam* own = Own();
+    if (own == nullptr || own->nLeader != PlayerId()) {
+        Ignore("RecruitPublish", "the player leads no team");
+        return;
+    }
+    BoardEntry entry{own->nId, body.Name(17), {}};
+    ServerMessage answer = ServerMessage::Team("RecruitOwnEntry");
+    answer.AddGbkText("name", entry.strName);
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t at = kPublishHead + kConditionSize * static_cast<size_t>(i);
+        entry.conditions.push_back({body.I32(at), body.I32(at + 4), body.I32(at + 8)});
+        answer.Add("cond", ConditionText(entry.conditions.back()));
+    }
+    m_Board.Publish(std::move(entry));
+    m_Answers.Push(std::move(answer));
+}
+
+ServerMessage TeamServer::PageMessage(const char* name, const char* pageKey, int32_t pageValue,
+                                      int32_t page) {
+    ServerMessage message = ServerMessage::Team(name);
+    message.Add(pageKey, pageValue);
+    for (const BoardEntry& entry : m_Board.Page(page)) {
+        const ServerTeam* team = m_Teams.Find(entry.nTeamId);
+        std::string record = std::to_string(entry.nTeamId) + "," + GbkToUtf8(entry.strName).value_or("?") +
+                             "," + std::to_string(team != nullptr ? team->members.size() : 0);
+        for (const BoardCondition& c : entry.conditions) {
+            record += "," + ConditionText(c);
+        }
+        message.Add("team", record);
+    }
+    return message;
+}
+
+void TeamServer::OpenBoard() {
+    m_Answers.Push(PageMessage("RecruitFirstPage", "pages", m_Board.PageCount(), 1));
+}
+
+void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
+    const int32_t page = body.I32(17);
+    if (page < 1 || page > m_Board.PageCount()) {
+        Ignore("RecruitPageRequest",
+               "page " + std::to_string(page) + " of " + std::to_string(m_Board.PageCount()));
+        return;
+    }
+    m_Answers.Push(PageMessage("RecruitPage", "page", page, page));
+}
+
+void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
+    const int32_t teamId = body.I32(5);
+    if (OwnTeamFor("RecruitWithdraw", teamId, true) == nullptr) {
+        return;
+    }
+    if (!m_Board.Withdraw(teamId)) {
+        Ignore("RecruitWithdraw", "team " + std::to_string(teamId) + " has no entry");
+        return;
+    }
+    m_Answers.Push(std::move(ServerMessage::Team("RecruitWithdraw").Add("team", teamId)));
+}
+
+void TeamServer::OnRecruitApply(const RequestBody& body) {
+    const int32_t teamId = body.I32(49);
+    ServerTeam* team = m_Teams.Find(teamId);
+    if (Own() != nullptr) {
+        Refuse("apply", "team=" + std::to_string(teamId), Refusal{"already", "您已经加入队伍"});
+        return;
+    }
+    if (team == nullptr) {
+        Refuse("apply", "team=" + std::to_string(teamId), Refusal{"unknown", "这个队伍已经不存在了!"});
+        return;
+    }
+    AskLeader(*team);
+}
+
+} // namespace sandbox

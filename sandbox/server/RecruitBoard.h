@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+struct BoardCondition {
+    int32_t nProf = 0;
+    int32_t nMinLevel = 0;
+    int32_t nMaxLevel = 0;
+};
+
+struct BoardEntry {
+    int32_t nTeamId = 0;
+    std::string strName; // GBK
+    std::vector<BoardCondition> conditions;
+};
+
+// The recruit board as the server keeps it: one entry per team, in the order they were first
+// published, shown a fixed number of entries a page.
+class RecruitBoard {
+public:
+    static constexpr size_t kPageSize = 5;
+
+    // A team's entry: replaced in its place when the team has one.
+    void Publish(BoardEntry entry);
+    // False when the team has no entry.
+    bool Withdraw(int32_t teamId);
+    const BoardEntry* Find(int32_t teamId) const;
+
+    // Pages that hold every entry; 0 for an empty board.
+    int32_t PageCount() const;
+    // The entries of a page, counted from 1; empty beyond the last one.
+    std::vector<BoardEntry> Page(int32_t page) const;
+
+private:
+    std::vector<BoardEntry> m_Entries;
+};
+
+} // namespace sandbox

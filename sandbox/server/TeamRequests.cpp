@@ -1,0 +1,305 @@
+// The team requests: invitations, applications and the answers to them, kick, leave, the loot
+// rule and the leadership.
+#include "sandbox/server/TeamServer.h"
+
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/World.h"
+
+namespace sandbox {
+
+namespace {
+
+const char* AnswerWord(Answer answer) {
+    switch (answer) {
+    case Answer::Accept:
+        return "accept";
+    case Answer::Refuse:
+        return "refuse";
+    case Answer::Ignore:
+        break;
+    }
+    return "ignore";
+}
+
+std::string Utf8Name(const SandboxCharacter& c) {
+    return GbkToUtf8(c.m_strName).value_or("?");
+}
+
+} // namespace
+
+void TeamServer::OnInvite(const RequestBody& body) {
+    const int32_t target = body.I32(41);
+    SandboxCharacter* c = m_World.Find(target);
+    Invite(c, Shown(target));
+}
+
+void TeamServer::OnInviteByName(const RequestBody& body) {
+    const std::string name = body.Name(41);
+    SandboxCharacter* c = m_World.FindByName(name);
+    Invite(c, c != nullptr ? Shown(c->m_nRoleId) : "? " + QuoteGbk(name));
+}
+
+std::optional<TeamServer::Refusal> TeamServer::WhyNotInvite(SandboxCharacter* target) {
+    const ServerTeam* own = Own();
+    if (own != nullptr && own->nLeader != PlayerId()) {
+        return Refusal{"not-leader", "您不是队长"};
+    }
+    if (own != nullptr && own->Full()) {
+        return Refusal{"full", "队伍人数已满!"};
+    }
+    if (target == nullptr) {
+        return Refusal{"unknown", "没有这个玩家!"};
+    }
+    if (target == m_World.Player()) {
+        return Refusal{"self", "您不能跟自己组队"};
+    }
+    if (target->m_bOnline == 0) {
+        return Refusal{"offline", Utf8Name(*target) + "不在线!"};
+    }
+    if (own != nullptr && own->Has(target->m_nRoleId)) {
+        return Refusal{"member", Utf8Name(*target) + "已经是队伍成员了!"};
+    }
+    if (m_Teams.TeamOf(target->m_nRoleId) != nullptr) {
+        return Refusal{"in-team", Utf8Name(*target) + "已经有队伍了!"};
+    }
+    return std::nullopt;
+}
+
+void TeamServer::Invite(SandboxCharacter* target, const std::string& shown) {
+    if (const auto refusal = WhyNotInvite(target)) {
+        Refuse("invite", shown, *refusal);
+        return;
+    }
+    Note("invite " + shown + " answer=" + AnswerWord(target->m_Answer));
+    if (target->m_Answer == Answer::Accept) {
+        AddToOwnTeam(target->m_nRoleId);
+    } else if (target->m_Answer == Answer::Refuse) {
+        m_Answers.Push(std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", target->m_strName)));
+    }
+}
+
+void TeamServer::AddToOwnTeam(int32_t roleId) {
+    if (ServerTeam* own = Own()) {
+        m_Teams.Join(*own, roleId);
+        m_Answers.Push(std::move(ServerMessage::Team("MemberJoined").Add("role", roleId)));
+        return;
+    }
+    SendTeamInfo(m_Teams.Form(PlayerId(), {PlayerId(), roleId}, 0));
+}
+
+void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
+    if (team == nullptr) {
+        team = &m_Teams.Form(leaderOfNew, {leaderOfNew, PlayerId()}, 0);
+    } else {
+        m_Teams.Join(*team, PlayerId());
+    }
+    SendTeamInfo(*team);
+}
+
+void TeamServer::OnInviteAnswer(const RequestBody& body) {
+    if (body.U8(105) == 0) {
+        return;
+    }
+    const int32_t inviter = body.I32(1);
+    SandboxCharacter* c = m_World.Find(inviter);
+    ServerTeam* team = m_Teams.TeamOf(inviter);
+    std::optional<Refusal> refusal;
+    if (Own() != nullptr) {
+        refusal = Refusal{"already", "您已经加入队伍"};
+    } else if (c == nullptr || c == m_World.Player()) {
+        refusal = Refusal{"unknown", "没有这个玩家!"};
+    } else if (c->m_bOnline == 0) {
+        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
+    } else if (team != nullptr && team->Full()) {
+        refusal = Refusal{"full", "队伍人数已满!"};
+    }
+    if (refusal) {
+        Refuse("join", Shown(inviter), *refusal);
+        return;
+    }
+    Note("join " + Shown(inviter) + (team != nullptr ? " team=" + std::to_string(team->nId) : " team=new"));
+    PlayerJoins(team, inviter);
+}
+
+void TeamServer::OnApply(const RequestBody& body) {
+    const int32_t target = body.I32(41);
+    SandboxCharacter* c = m_World.Find(target);
+    ServerTeam* team = m_Teams.TeamOf(target);
+    std::optional<Refusal> refusal;
+    if (Own() != nullptr) {
+        refusal = Refusal{"already", "您已经加入队伍"};
+    } else if (c == nullptr || c == m_World.Player()) {
+        refusal = Refusal{"unknown", "没有这个玩家!"};
+    } else if (c->m_bOnline == 0) {
+        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
+    } else if (team == nullptr) {
+        refusal = Refusal{"no-team", Utf8Name(*c) + "没有队伍!"};
+    }
+    if (refusal) {
+        Refuse("apply", Shown(target), *refusal);
+        return;
+    }
+    AskLeader(*team);
+}
+
+void TeamServer::AskLeader(ServerTeam& team) {
+    const int32_t teamId = team.nId;
+    const std::string shown = Shown(team.nLeader) + " team=" + std::to_string(teamId);
+    if (team.Full()) {
+        Refuse("apply", shown, Refusal{"full", "队伍人数已满!"});
+        return;
+    }
+    const SandboxCharacter* leader = m_World.Find(team.nLeader);
+    // An offline leader never sees the application.
+    const Answer answer = leader != nullptr && leader->m_bOnline != 0 ? leader->m_Answer : Answer::Ignore;
+    Note("apply " + shown + " answer=" + AnswerWord(answer));
+    if (answer == Answer::Ignore) {
+        return;
+    }
+    m_Answers.Push(std::move(ServerMessage::Team("ApplyAnswer")
+                                 .Add("team", teamId)
+                                 .Add("accept", answer == Answer::Accept ? 1 : 0)));
+    if (answer == Answer::Accept) {
+        PlayerJoins(&team, team.nLeader);
+    }
+}
+
+// ApplyAnswer and ApplyDetailAnswer: the player leads, or forms, the team the applicant joins.
+void TeamServer::OnApplyAnswer(const RequestBody& body) {
+    if (body.U8(57) == 0) {
+        return;
+    }
+    const int32_t applicant = body.I32(5);
+    SandboxCharacter* c = m_World.Find(applicant);
+    const ServerTeam* own = Own();
+    if (own != nullptr && (own->nId != body.I32(1) || own->nLeader != PlayerId())) {
+        Ignore(body.U8(0) == 3 ? "ApplyAnswer" : "ApplyDetailAnswer",
+               "the player does not lead team " + std::to_string(body.I32(1)));
+        return;
+    }
+    std::optional<Refusal> refusal;
+    if (c == nullptr || c == m_World.Player()) {
+        refusal = Refusal{"unknown", "没有这个玩家!"};
+    } else if (c->m_bOnline == 0) {
+        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
+    } else if (own != nullptr && own->Has(applicant)) {
+        refusal = Refusal{"member", Utf8Name(*c) + "已经是队伍成员了!"};
+    } else if (m_Teams.TeamOf(applicant) != nullptr) {
+        refusal = Refusal{"in-team", Utf8Name(*c) + "已经有队伍了!"};
+    } else if (own != nullptr && own->Full()) {
+        refusal = Refusal{"full", "队伍人数已满!"};
+    }
+    if (refusal) {
+        Refuse("admit", Shown(applicant), *refusal);
+        return;
+    }
+    Note("admit " + Shown(applicant));
+    AddToOwnTeam(applicant);
+}
+
+void TeamServer::OnKick(const RequestBody& body) {
+    ServerTeam* own = OwnTeamFor("Kick", body.I32(1), true);
+    if (own == nullptr) {
+        return;
+    }
+    const int32_t target = body.I32(5);
+    if (target == PlayerId() || !own->Has(target)) {
+        Ignore("Kick", "no other member " + std::to_string(target));
+        return;
+    }
+    const int32_t teamId = own->nId;
+    const TeamDirectory::Removal removal = m_Teams.Remove(teamId, target);
+    m_Answers.Push(std::move(ServerMessage::Team("Kicked").Add("role", target)));
+    if (removal.bDissolved) {
+        m_Answers.Push(ServerMessage::Team("TeamDisbanded"));
+    }
+    Removed(teamId, removal);
+}
+
+void TeamServer::OnLeave(const RequestBody& body) {
+    ServerTeam* own = OwnTeamFor("Leave", body.I32(1), false);
+    if (own == nullptr) {
+        return;
+    }
+    if (body.I32(5) != PlayerId()) {
+        Ignore("Leave", "role " + std::to_string(body.I32(5)) + " is not the player");
+        return;
+    }
+    const int32_t teamId = own->nId;
+    Removed(teamId, m_Teams.Remove(teamId, PlayerId()));
+    m_Answers.Push(std::move(ServerMessage::Team("Left").Add("role", PlayerId())));
+}
+
+void TeamServer::OnLootRuleProposal(const RequestBody& body) {
+    ServerTeam* own = OwnTeamFor("LootRuleProposal", body.I32(1), true);
+    if (own == nullptr) {
+        return;
+    }
+    const uint8_t rule = body.U8(5);
+    if (rule > 2) {
+        Ignore("LootRuleProposal", "rule " + std::to_string(rule));
+        return;
+    }
+    std::vector<int32_t> voters;
+    for (int32_t member : own->members) {
+        if (member != PlayerId()) {
+            voters.push_back(member);
+        }
+    }
+    Vote(*own, rule, voters, true);
+}
+
+void TeamServer::OnLootRuleVote(const RequestBody& body) {
+    ServerTeam* own = OwnTeamFor("LootRuleVote", body.I32(1), false);
+    if (own == nullptr) {
+        return;
+    }
+    const uint8_t rule = body.U8(9);
+    if (body.I32(5) != PlayerId() || !m_Proposal || m_Proposal->nTeamId != own->nId ||
+        m_Proposal->nRule != rule) {
+        Ignore("LootRuleVote", "no proposal of rule " + std::to_string(rule) + " waits for the player");
+        return;
+    }
+    std::vector<int32_t> voters;
+    for (int32_t member : own->members) {
+        if (member != PlayerId() && member != m_Proposal->nProposer) {
+            voters.push_back(member);
+        }
+    }
+    m_Proposal.reset();
+    Vote(*own, rule, voters, body.U8(10) != 0);
+}
+
+void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>& voters, bool agreed) {
+    for (int32_t voter : voters) {
+        const SandboxCharacter* c = m_World.Find(voter);
+        if (c == nullptr || c->m_bOnline == 0) {
+            continue;
+        }
+        Note("vote " + Shown(voter) + " answer=" + AnswerWord(c->m_Answer));
+        // A vote that never comes is no agreement: the proposal fails when its time runs out.
+        agreed = agreed && c->m_Answer == Answer::Accept;
+    }
+    if (agreed) {
+        team.nRule = rule;
+    }
+    m_Answers.Push(
+        std::move(ServerMessage::Team("LootRuleResult").Add("rule", rule).Add("ok", agreed ? 1 : 0)));
+}
+
+void TeamServer::OnChangeLeader(const RequestBody& body) {
+    ServerTeam* own = OwnTeamFor("ChangeLeader", body.I32(1), true);
+    if (own == nullptr) {
+        return;
+    }
+    const int32_t target = body.I32(5);
+    const SandboxCharacter* c = m_World.Find(target);
+    if (target == PlayerId() || !own->Has(target) || c == nullptr || c->m_bOnline == 0) {
+        Ignore("ChangeLeader", "no other member " + std::to_string(target) + " online");
+        return;
+    }
+    own->nLeader = target;
+    m_Answers.Push(std::move(ServerMessage::Team("LeaderChanged").Add("role", target)));
+}
+
+} // namespace sandbox

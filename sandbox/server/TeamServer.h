@@ -1,0 +1,134 @@
+#pragma once
+
+#include "sandbox/server/AnswerQueue.h"
+#include "sandbox/server/RecruitBoard.h"
+#include "sandbox/server/RequestBody.h"
+#include "sandbox/server/TeamDirectory.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sandbox {
+
+class SandboxCharacter;
+class Trace;
+class World;
+
+// The team server of the sandbox: it reads every request the module sends, decides from the world
+// as a game server would (the characters answer as their `answer` says), keeps the teams and the
+// recruit board, and queues its answers to the player. What it decides is traced in lines that
+// start with "server". It never calls the module: the scenario runner delivers the queue.
+class TeamServer {
+public:
+    TeamServer(World& world, Trace& trace);
+
+    // Off, the server keeps what the world statements give it and answers nothing.
+    void SetOn(bool on) { m_bOn = on; }
+    bool On() const { return m_bOn; }
+
+    // A whole message as the module handed it to the network output.
+    void OnSent(std::span<const uint8_t> message);
+    // A team message that a scenario delivered itself: the server follows the player's team
+    // from it, so that scripted messages and the server's answers tell one story.
+    void Observe(std::span<const uint8_t> body);
+
+    // A character's object id or online state changed in the world: the player's team hears of
+    // its members' changes (MemberObjectId, MemberUpdate).
+    void OnCharacterChanged(int32_t roleId, bool objectChanged, bool onlineChanged);
+
+    // A team of other characters, from the `team` statement; the reason when it cannot be kept.
+    std::optional<std::string> KeepTeam(int32_t teamId, int32_t leader, const std::vector<int32_t>& members,
+                                        uint8_t rule);
+    // A recruit entry of a kept team, from the `recruit` statement.
+    std::optional<std::string> KeepRecruitEntry(BoardEntry entry);
+    // The server opens the player's board: its first page.
+    void OpenBoard();
+
+    AnswerQueue& Answers() { return m_Answers; }
+    TeamDirectory& Teams() { return m_Teams; }
+    const RecruitBoard& Board() const { return m_Board; }
+
+private:
+    struct Request {
+        uint8_t nSubType;
+        const char* pszName;
+        size_t nLength; // 0: checked by the handler
+        void (TeamServer::*handle)(const RequestBody& body);
+    };
+    static const Request kRequests[];
+
+    // Why a character is not asked: the word of the trace line and what the player is told.
+    struct Refusal {
+        const char* pszWord;
+        std::string strText; // UTF-8
+    };
+
+    // Team requests (TeamRequests.cpp).
+    void OnInvite(const RequestBody& body);
+    void OnInviteByName(const RequestBody& body);
+    void OnInviteAnswer(const RequestBody& body);
+    void OnApply(const RequestBody& body);
+    void OnApplyAnswer(const RequestBody& body);
+    void OnKick(const RequestBody& body);
+    void OnLeave(const RequestBody& body);
+    void OnLootRuleProposal(const RequestBody& body);
+    void OnLootRuleVote(const RequestBody& body);
+    void OnChangeLeader(const RequestBody& body);
+    void Invite(SandboxCharacter* target, const std::string& shown);
+    std::optional<Refusal> WhyNotInvite(SandboxCharacter* target);
+    // The leader of the team decides on the player's application.
+    void AskLeader(ServerTeam& team);
+    // The character joins the player's team, which forms with the player leading when there is
+    // none.
+    void AddToOwnTeam(int32_t roleId);
+    // The player joins the team; with none, a team forms with the leader given.
+    void PlayerJoins(ServerTeam* team, int32_t leaderOfNew);
+    // Puts the proposal to the voters and sends the result.
+    void Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>& voters, bool agreed);
+
+    // Queries and the board (BoardRequests.cpp).
+    void OnTeamStateQuery(const RequestBody& body);
+    void OnLocationQuery(const RequestBody& message);
+    void OnRecruitPublish(const RequestBody& body);
+    void OnRecruitPageRequest(const RequestBody& body);
+    void OnRecruitWithdraw(const RequestBody& body);
+    void OnRecruitApply(const RequestBody& body);
+    ServerMessage PageMessage(const char* name, const char* pageKey, int32_t pageValue, int32_t page);
+
+    // The player's team, the player's role id and the team the player leads.
+    ServerTeam* Own();
+    int32_t PlayerId() const;
+    // A request for the player's team: null, with the request ignored, unless the team id is the
+    // player's team (and the player leads it, when asked).
+    ServerTeam* OwnTeamFor(const char* request, int32_t teamId, bool leaderOnly);
+    // `1002 "白雪"` for the trace.
+    std::string Shown(int32_t roleId);
+    void Note(std::string line);
+    void Ignore(std::string_view request, const std::string& why);
+    void Tell(std::string utf8);
+    void Refuse(const std::string& kind, const std::string& shown, const Refusal& refusal);
+    void SendTeamInfo(const ServerTeam& team);
+    void Forget(int32_t teamId);
+    void Removed(int32_t teamId, const TeamDirectory::Removal& removal);
+
+    World& m_World;
+    Trace& m_Trace;
+    bool m_bOn = false;
+    TeamDirectory m_Teams;
+    RecruitBoard m_Board;
+    AnswerQueue m_Answers;
+
+    // A loot-rule proposal of another member that the player was asked to vote on.
+    struct Proposal {
+        int32_t nTeamId;
+        int32_t nProposer;
+        uint8_t nRule;
+    };
+    std::optional<Proposal> m_Proposal;
+};
+
+} // namespace sandbox
