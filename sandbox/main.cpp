@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
         return runner.Run();
     }
 
+    runner.SetServerOn();
     const fs::path shotsDir = options->shots.value_or(kDemoShotsDir);
     std::error_code error;
     fs::create_directories(shotsDir, error);

@@ -1,6 +1,7 @@
 # Plays the bundled demo with its screenshots going into WORK_DIR, and fails unless it passes, writes
 # every picture its scenario names, each a PNG with more on it than the bare desktop and none the
-# same as another, and ends with its chat lines and where the pictures are.
+# same as another, and ends with its chat lines and where the pictures are. A demo scenario that
+# does not turn the team server on itself is still played with it on.
 #   cmake -DSANDBOX=... -DMODULE=... -DDATA_DIR=... -DWORK_DIR=... -P PlayDemo.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(variable SANDBOX MODULE DATA_DIR WORK_DIR)
@@ -66,4 +67,16 @@ endif()
 string(FIND "${trace}" "\n== Screenshots in " where)
 if(where EQUAL -1)
     message(FATAL_ERROR "the demo does not say where its pictures are")
+endif()
+
+# The command turns the server on: a demo of the same data that leaves it off still gets answers.
+set(quiet "${WORK_DIR}/quiet-data")
+file(COPY "${DATA_DIR}/Data" DESTINATION "${quiet}")
+file(WRITE "${quiet}/scenarios/demo.scn"
+     "player role=1001 name=p obj=11:0\nchar role=1002 name=q obj=12:0\nstart\n"
+     "call InviteByRoleId 1002\nexpect server recv TeamInfo *\n")
+execute_process(COMMAND "${SANDBOX}" demo --module "${MODULE}" --data "${quiet}" --shots "${WORK_DIR}/quiet-shots"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the demo command did not turn the team server on:\n${errors}")
 endif()
