@@ -1,5 +1,6 @@
 // tavrel-sandbox: plays a scenario against the team module loaded from its shared library and
-// prints the trace of every call the module makes.
+// prints the trace of every call the module makes. `demo` plays the bundled demo with the team
+// server on, writes its screenshots and ends with the chat lines and where the pictures are.
 
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
@@ -10,8 +11,10 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,12 +25,16 @@ constexpr std::string_view kUsage =
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR]\n"
     "\n"
     "  run FILE       play a scenario and print its trace\n"
-    "  demo           play the bundled demo scenario\n"
+    "  demo           play the bundled demo scenario with the team server on, then list its\n"
+    "                 chat lines and where its screenshots are\n"
     "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
     "  --data DIR     the game data (default: the bundled data)\n"
-    "  --shots DIR    where screenshots go\n"
+    "  --shots DIR    where screenshots go (run: the current folder; demo: build/demo-shots)\n"
     "\n"
     "Exit status: 0 every expectation held, 1 one failed, 2 the scenario cannot be played.\n";
+
+// Where the demo writes its screenshots unless told otherwise, relative to the working folder.
+constexpr const char* kDemoShotsDir = "build/demo-shots";
 
 struct Options {
     std::string command;
@@ -115,6 +122,85 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
+// Passes the trace on as it is written and keeps what the demo's closing summary lists: the chat
+// lines (`line "TEXT"`) and the screenshots written (`shot PATH`).
+class DemoTraceTap : public std::streambuf {
+public:
+    explicit DemoTraceTap(std::streambuf* out) : m_pOut(out) {}
+
+    const std::vector<std::string>& ChatLines() const { return m_ChatLines; }
+    const std::vector<std::string>& Shots() const { return m_Shots; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char ch = traits_type::to_char_type(c);
+        if (ch == '\n') {
+            Keep(m_Line);
+            m_Line.clear();
+        } else {
+            m_Line += ch;
+        }
+        return m_pOut->sputc(ch);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        for (std::streamsize i = 0; i < count; ++i) {
+            if (traits_type::eq_int_type(overflow(traits_type::to_int_type(text[i])), traits_type::eof())) {
+                return i;
+            }
+        }
+        return count;
+    }
+
+    int sync() override { return m_pOut->pubsync(); }
+
+private:
+    void Keep(std::string_view line) {
+        constexpr std::string_view kChat = "line \"";
+        constexpr std::string_view kShot = "shot ";
+        if (line.starts_with(kChat) && line.size() > kChat.size() && line.back() == '"') {
+            m_ChatLines.push_back(Unquote(line.substr(kChat.size(), line.size() - kChat.size() - 1)));
+        } else if (line.starts_with(kShot)) {
+            m_Shots.emplace_back(line.substr(kShot.size()));
+        }
+    }
+
+    // The trace's quoting undone for a reader: \" and \\ become the characters; the escapes of
+    // control and non-GBK bytes stay as they are, since they stand for nothing printable.
+    static std::string Unquote(std::string_view quoted) {
+        std::string text;
+        for (size_t i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] == '\\' && i + 1 < quoted.size() &&
+                (quoted[i + 1] == '"' || quoted[i + 1] == '\\')) {
+                ++i;
+            }
+            text += quoted[i];
+        }
+        return text;
+    }
+
+    std::streambuf* m_pOut;
+    std::string m_Line;
+    std::vector<std::string> m_ChatLines;
+    std::vector<std::string> m_Shots;
+};
+
+void PrintDemoSummary(const DemoTraceTap& tap, const fs::path& shotsDir) {
+    std::cout << "\n== Chat lines ==\n";
+    for (const std::string& line : tap.ChatLines()) {
+        std::cout << line << '\n';
+    }
+    std::error_code error;
+    std::cout << "\n== Screenshots in " << fs::absolute(shotsDir, error).lexically_normal().string()
+              << " ==\n";
+    for (const std::string& shot : tap.Shots()) {
+        std::cout << fs::path(shot).lexically_relative(shotsDir).string() << '\n';
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,8 +217,8 @@ int main(int argc, char** argv) {
     const fs::path exeDir = ExecutableDir(argv[0]);
     const std::string modulePath = options->module.value_or(DefaultModulePath(exeDir));
     const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
-    const std::string file =
-        options->command == "demo" ? (fs::path(dataDir) / "scenarios" / "demo.scn").string() : options->file;
+    const bool demo = options->command == "demo";
+    const std::string file = demo ? (fs::path(dataDir) / "scenarios" / "demo.scn").string() : options->file;
 
     const std::optional<std::string> text = ReadFile(file);
     if (!text) {
@@ -145,13 +231,27 @@ int main(int argc, char** argv) {
     sandbox::ModuleLoader loader;
     const bool loaded = loader.Load(modulePath);
     sandbox::SandboxHost host(dataDir);
-    sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr, std::cout,
-                                   std::cerr);
+    DemoTraceTap tap(std::cout.rdbuf());
+    std::ostream demoTrace(&tap);
+    sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr,
+                                   demo ? demoTrace : std::cout, std::cerr);
     if (!loaded) {
         runner.SetEntryError(loader.Error());
     }
-    if (options->shots) {
-        runner.SetShotsDir(*options->shots);
+    if (!demo) {
+        if (options->shots) {
+            runner.SetShotsDir(*options->shots);
+        }
+        return runner.Run();
     }
-    return runner.Run();
+
+    runner.SetServerOn();
+    const fs::path shotsDir = options->shots.value_or(kDemoShotsDir);
+    std::error_code error;
+    fs::create_directories(shotsDir, error);
+    runner.SetShotsDir(shotsDir.string());
+    const int result = runner.Run();
+    demoTrace.flush();
+    PrintDemoSummary(tap, shotsDir);
+    return result;
 }

@@ -96,6 +96,12 @@ int ScenarioRunner::Run() {
         return kScenarioUnplayable;
     }
     Session session(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
+    if (m_bServerOn) {
+        if (Outcome stop = session.Play(Lex("server on").statements.front())) {
+            m_Errors << m_FileName << ": " << stop->message << '\n';
+            return stop->code;
+        }
+    }
     for (const Statement& statement : lexed.statements) {
         if (Outcome stop = session.Play(statement)) {
             m_Errors << m_FileName << ':' << statement.line << ": " << stop->message << '\n';

@@ -30,6 +30,9 @@ public:
     // Where `shot` writes its files; the current folder by default.
     void SetShotsDir(std::string dir) { m_ShotsDir = std::move(dir); }
 
+    // The team server is on from the first statement, as if the scenario began with `server on`.
+    void SetServerOn() { m_bServerOn = true; }
+
     int Run();
 
 private:
@@ -39,6 +42,7 @@ private:
     CreateTavrelFn m_Create;
     std::string m_EntryError;
     std::string m_ShotsDir = ".";
+    bool m_bServerOn = false;
     std::ostream& m_Trace;
     std::ostream& m_Errors;
 };
