@@ -65,6 +65,23 @@ std::optional<TeamServer::Refusal> TeamServer::WhyNotInvite(SandboxCharacter* ta
     return std::nullopt;
 }
 
+std::optional<TeamServer::Refusal> TeamServer::WhyNotReachable(const SandboxCharacter* c) const {
+    if (c == nullptr || c == m_World.Player()) {
+        return Refusal{"unknown", "没有这个玩家!"};
+    }
+    if (c->m_bOnline == 0) {
+        return Refusal{"offline", Utf8Name(*c) + "不在线!"};
+    }
+    return std::nullopt;
+}
+
+std::optional<TeamServer::Refusal> TeamServer::WhyNotJoin(const SandboxCharacter* c) {
+    if (Own() != nullptr) {
+        return Refusal{"already", "您已经加入队伍"};
+    }
+    return WhyNotReachable(c);
+}
+
 void TeamServer::Invite(SandboxCharacter* target, const std::string& shown) {
     if (const auto refusal = WhyNotInvite(target)) {
         Refuse("invite", shown, *refusal);
@@ -103,14 +120,8 @@ void TeamServer::OnInviteAnswer(const RequestBody& body) {
     const int32_t inviter = body.I32(1);
     SandboxCharacter* c = m_World.Find(inviter);
     ServerTeam* team = m_Teams.TeamOf(inviter);
-    std::optional<Refusal> refusal;
-    if (Own() != nullptr) {
-        refusal = Refusal{"already", "您已经加入队伍"};
-    } else if (c == nullptr || c == m_World.Player()) {
-        refusal = Refusal{"unknown", "没有这个玩家!"};
-    } else if (c->m_bOnline == 0) {
-        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
-    } else if (team != nullptr && team->Full()) {
+    std::optional<Refusal> refusal = WhyNotJoin(c);
+    if (!refusal && team != nullptr && team->Full()) {
         refusal = Refusal{"full", "队伍人数已满!"};
     }
     if (refusal) {
@@ -125,14 +136,8 @@ void TeamServer::OnApply(const RequestBody& body) {
     const int32_t target = body.I32(41);
     SandboxCharacter* c = m_World.Find(target);
     ServerTeam* team = m_Teams.TeamOf(target);
-    std::optional<Refusal> refusal;
-    if (Own() != nullptr) {
-        refusal = Refusal{"already", "您已经加入队伍"};
-    } else if (c == nullptr || c == m_World.Player()) {
-        refusal = Refusal{"unknown", "没有这个玩家!"};
-    } else if (c->m_bOnline == 0) {
-        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
-    } else if (team == nullptr) {
+    std::optional<Refusal> refusal = WhyNotJoin(c);
+    if (!refusal && team == nullptr) {
         refusal = Refusal{"no-team", Utf8Name(*c) + "没有队伍!"};
     }
     if (refusal) {
@@ -177,17 +182,15 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
                "the player does not lead team " + std::to_string(body.I32(1)));
         return;
     }
-    std::optional<Refusal> refusal;
-    if (c == nullptr || c == m_World.Player()) {
-        refusal = Refusal{"unknown", "没有这个玩家!"};
-    } else if (c->m_bOnline == 0) {
-        refusal = Refusal{"offline", Utf8Name(*c) + "不在线!"};
-    } else if (own != nullptr && own->Has(applicant)) {
-        refusal = Refusal{"member", Utf8Name(*c) + "已经是队伍成员了!"};
-    } else if (m_Teams.TeamOf(applicant) != nullptr) {
-        refusal = Refusal{"in-team", Utf8Name(*c) + "已经有队伍了!"};
-    } else if (own != nullptr && own->Full()) {
-        refusal = Refusal{"full", "队伍人数已满!"};
+    std::optional<Refusal> refusal = WhyNotReachable(c);
+    if (!refusal) {
+        if (own != nullptr && own->Has(applicant)) {
+            refusal = Refusal{"member", Utf8Name(*c) + "已经是队伍成员了!"};
+        } else if (m_Teams.TeamOf(applicant) != nullptr) {
+            refusal = Refusal{"in-team", Utf8Name(*c) + "已经有队伍了!"};
+        } else if (own != nullptr && own->Full()) {
+            refusal = Refusal{"full", "队伍人数已满!"};
+        }
     }
     if (refusal) {
         Refuse("admit", Shown(applicant), *refusal);

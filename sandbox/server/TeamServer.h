@@ -80,6 +80,10 @@ private:
     void OnChangeLeader(const RequestBody& body);
     void Invite(SandboxCharacter* target, const std::string& shown);
     std::optional<Refusal> WhyNotInvite(SandboxCharacter* target);
+    // Unknown (or the player) and offline characters are not asked anything.
+    std::optional<Refusal> WhyNotReachable(const SandboxCharacter* c) const;
+    // The player, in no team yet, joins through the character.
+    std::optional<Refusal> WhyNotJoin(const SandboxCharacter* c);
     // The leader of the team decides on the player's application.
     void AskLeader(ServerTeam& team);
     // The character joins the player's team, which forms with the player leading when there is
