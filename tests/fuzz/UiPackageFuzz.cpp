@@ -5,6 +5,7 @@
 #include "sandbox/host/PackageParser.h"
 #include "support/ModuleHarness.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.AddStandardCast();
     h.Host().GetPackageLoader().UseFile(PackageFile());
     h.Start();
+    // The module has read the package by now.
+    std::remove(PackageFile().c_str());
     h.Release();
     return 0;
 }
