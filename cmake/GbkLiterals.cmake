@@ -4,11 +4,11 @@
 include(CheckCXXSourceCompiles)
 
 set(TAVREL_GBK_FLAGS -finput-charset=UTF-8 -fexec-charset=GBK)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # clang has no -fexec-charset other than UTF-8; only the fuzz build uses it, where byte values
-    # of texts do not matter.
+if(TAVREL_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang has no -fexec-charset other than UTF-8. The fuzz build alone may keep UTF-8 literals:
+    # byte values of texts do not matter for finding crashes, and no text is compared there.
     set(TAVREL_GBK_FLAGS "")
-    message(STATUS "clang: texts stay UTF-8 literals")
+    message(STATUS "fuzz build: texts stay UTF-8 literals")
 else()
     set(CMAKE_REQUIRED_FLAGS "-finput-charset=UTF-8 -fexec-charset=GBK")
     check_cxx_source_compiles([=[

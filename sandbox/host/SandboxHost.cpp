@@ -293,6 +293,10 @@ std::vector<std::string> SandboxHost::Leftovers() const {
     m_pImpl->hub.AppendLeftovers(leftovers);
     m_pImpl->actions.AppendLeftovers(leftovers);
     m_pImpl->timers.AppendLeftovers(leftovers);
+    // Nothing but the module's windows runs on the desktop's time axis.
+    if (m_pImpl->screen.Desktop().NextTimerDue() >= 0) {
+        leftovers.push_back("axis");
+    }
     return leftovers;
 }
 

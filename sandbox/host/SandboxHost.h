@@ -110,7 +110,8 @@ public:
     // The script-table loader, for why a table did not load.
     ScriptTableLoader& GetScriptLoader();
 
-    // Registrations the module still holds: "hub T C", "action A C", `timer "NAME"`.
+    // Registrations the module still holds: "hub T C", "action A C", `timer "NAME"`, and "axis"
+    // while any timer of the desktop's time axis runs.
     std::vector<std::string> Leftovers() const;
 
     // The messages the module sent, oldest first, as raw bytes. Only while the trace is enabled:

@@ -1,0 +1,356 @@
+// tavrel-fuzz-seeds OUT DATA SCENARIOS...: writes the first inputs of every fuzz target into
+// OUT/<target>/. The module targets get the steps of every scenario, their team messages built by
+// the scenarios' own inbound builders; the readers get the bundled data files and the scenarios.
+
+#include "sandbox/host/Screen.h"
+#include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/scenario/Arguments.h"
+#include "sandbox/scenario/InboundBuilders.h"
+#include "sandbox/scenario/Lexer.h"
+#include "support/FuzzInput.h"
+#include "support/ModulePlayer.h"
+#include "support/Ops.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using fuzz::FuzzOutput;
+
+constexpr const char* kWindowNames[] = {"menu",    "status0", "status1",   "status2",
+                                        "status3", "board",   "conditions"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class SeedWriter {
+public:
+    explicit SeedWriter(fs::path out) : m_Out(std::move(out)) {}
+
+    void Write(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (bytes.empty()) {
+            return;
+        }
+        const fs::path dir = m_Out / target;
+        fs::create_directories(dir);
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ++m_nWritten;
+    }
+    void Write(const std::string& target, const std::string& name, const std::string& text) {
+        Write(target, name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    int Written() const { return m_nWritten; }
+
+private:
+    fs::path m_Out;
+    int m_nWritten = 0;
+};
+
+template <typename Step> FuzzOutput& Put(FuzzOutput& out, Step step) {
+    return out.U8(static_cast<uint8_t>(step));
+}
+
+// The steps of one scenario in the layouts of the three module targets.
+class ScenarioSeeds {
+public:
+    explicit ScenarioSeeds(fuzz::ModulePlayer& player) : m_Player(player) {}
+
+    void Play(const sandbox::Statement& s) {
+        sandbox::Arguments a(s.words, 0);
+        if (s.keyword == "player" || s.keyword == "char") {
+            Character(a);
+        } else if (s.keyword == "recv") {
+            Recv(a);
+        } else if (s.keyword == "deliver") {
+            Put(m_Team, fuzz::TeamStep::Notices);
+            Put(m_Actions, fuzz::ActionStep::Notices);
+        } else if (s.keyword == "box") {
+            Box(a);
+        } else if (s.keyword == "tick") {
+            Tick(a);
+        } else if (s.keyword == "action") {
+            Action(a);
+        } else if (s.keyword == "move" || s.keyword == "press") {
+            Pointer(s.keyword == "press", a);
+        } else if (s.keyword == "type") {
+            Type(a);
+        } else if (s.keyword == "key") {
+            Put(m_Dialogs, fuzz::DialogStep::Escape);
+        }
+    }
+
+    void WriteTo(SeedWriter& writer, const std::string& name) const {
+        // A seed only of messages and time is no better for the dialogs than the team's seed.
+        writer.Write("team-messages", name, m_Team.Data());
+        writer.Write("host-actions", name, m_Actions.Data());
+        if (m_bDialogSteps) {
+            writer.Write("recruit-dialogs", name, m_Dialogs.Data());
+        }
+    }
+
+private:
+    void Character(sandbox::Arguments& a) {
+        const auto role = a.Int32("role", false);
+        if (!role) {
+            return;
+        }
+        sandbox::SandboxCharacter& c = m_Player.Harness().World().Char(*role);
+        if (const auto name = a.Text("name", false)) {
+            c.m_strName = *name;
+        }
+        if (const auto head = a.Int32("head", false)) {
+            c.m_nHeadKey = *head;
+        }
+        if (const auto obj = a.Object("obj", false)) {
+            c.m_nObjLow = obj->low;
+            c.m_nObjHigh = obj->high;
+        }
+    }
+
+    void Recv(sandbox::Arguments& a) {
+        const std::optional<std::vector<uint8_t>> body =
+            sandbox::BuildRecvBody(a, m_Player.Harness().World());
+        if (!body) {
+            return;
+        }
+        Put(m_Team, fuzz::TeamStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
+        Put(m_Actions, fuzz::ActionStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
+        Put(m_Dialogs, fuzz::DialogStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
+    }
+
+    void Box(sandbox::Arguments& a) {
+        const auto answer = a.NextWord("an answer");
+        const int32_t code = answer == "yes"  ? 1
+                             : answer == "no" ? 0
+                                              : a.ToInt32(answer.value_or("0"), "code").value_or(0);
+        const uint32_t index = static_cast<uint32_t>(a.Int32("n", false).value_or(1) - 1);
+        Put(m_Team, fuzz::TeamStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
+        Put(m_Actions, fuzz::ActionStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
+        Put(m_Dialogs, fuzz::DialogStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
+    }
+
+    void Tick(sandbox::Arguments& a) {
+        const uint32_t ms = static_cast<uint32_t>(std::min(sandbox::NextInt32(a, "ms"), 0xFFFF));
+        Put(m_Team, fuzz::TeamStep::Tick).U16(ms);
+        Put(m_Actions, fuzz::ActionStep::Tick).U16(ms);
+        Put(m_Dialogs, fuzz::DialogStep::Tick).U16(ms);
+    }
+
+    void Action(sandbox::Arguments& a) {
+        const int32_t code = sandbox::NextInt32(a, "code");
+        std::vector<uint8_t> data;
+        if (a.Flag("loc")) {
+            data.assign(120, 0);
+            PutI32(data, 8, a.Int32("id").value_or(0));
+            PutI32(data, 84, a.Int32("role").value_or(0));
+        } else {
+            data = a.Hex("hex").value_or(std::vector<uint8_t>());
+        }
+        switch (code) {
+        case 2:
+        case 6:
+            Put(m_Actions, code == 2 ? fuzz::ActionStep::ResetInvites : fuzz::ActionStep::ResetAll)
+                .U8(static_cast<uint32_t>(data.size()))
+                .Bytes(data);
+            break;
+        case 4185:
+            Put(m_Actions, fuzz::ActionStep::Location).U8(data.size() == 120 ? 0 : 1);
+            if (data.size() != 120) {
+                m_Actions.U8(static_cast<uint32_t>(data.size()));
+            }
+            m_Actions.Bytes(data);
+            break;
+        case 3:
+            Put(m_Actions, fuzz::ActionStep::Notice)
+                .U8(1)
+                .U16(static_cast<uint32_t>(data.size()))
+                .Bytes(data);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // W[/C] X,Y relative to the child, as the target's step is relative to the top-level window.
+    void Pointer(bool press, sandbox::Arguments& a) {
+        const auto window = a.NextWord("a window");
+        const auto point = a.NextWord("a point");
+        if (!window || !point) {
+            return;
+        }
+        const std::string top(window->substr(0, window->find('/')));
+        XWindow* outer = m_Player.Harness().Host().GetScreen().FindWindow(top);
+        XWindow* inner = m_Player.Harness().Host().GetScreen().FindWindow(*window);
+        const auto xy = sandbox::ToPair(a, *point, "point", ',', INT16_MIN, INT16_MAX);
+        const std::optional<uint8_t> index = WindowIndex(top);
+        if (outer == nullptr || inner == nullptr || !xy || !index) {
+            return;
+        }
+        const int32_t x = xy->first + inner->GetWindowRect().left - outer->GetWindowRect().left;
+        const int32_t y = xy->second + inner->GetWindowRect().top - outer->GetWindowRect().top;
+        Put(m_Dialogs, press ? fuzz::DialogStep::Press : fuzz::DialogStep::Move)
+            .U8(*index)
+            .U16(static_cast<uint32_t>(x))
+            .U16(static_cast<uint32_t>(y));
+        if (press) {
+            m_Dialogs.U8(a.Take("button") == "right" ? 1 : 0);
+        }
+        m_bDialogSteps = true;
+    }
+
+    void Type(sandbox::Arguments& a) {
+        const auto window = a.NextWord("a window");
+        const auto word = a.NextWord("a text");
+        if (!window || !word) {
+            return;
+        }
+        const size_t slash = window->find('/');
+        const std::string top(window->substr(0, slash));
+        XWindow* outer = m_Player.Harness().Host().GetScreen().FindWindow(top);
+        XWindow* inner = m_Player.Harness().Host().GetScreen().FindWindow(*window);
+        const std::optional<uint8_t> index = WindowIndex(top);
+        const std::string text = a.ToGbk(*word, "text").value_or("");
+        if (outer == nullptr || inner == nullptr || !index || text.size() > 0xFF) {
+            return;
+        }
+        for (int32_t child = 0; child < outer->GetChildCount(); ++child) {
+            if (outer->GetChild(child) == inner) {
+                Put(m_Dialogs, fuzz::DialogStep::Type)
+                    .U8(*index)
+                    .U8(static_cast<uint32_t>(child))
+                    .U8(static_cast<uint32_t>(text.size()))
+                    .Bytes(std::vector<uint8_t>(text.begin(), text.end()));
+                m_bDialogSteps = true;
+            }
+        }
+    }
+
+    static std::optional<uint8_t> WindowIndex(const std::string& name) {
+        for (uint8_t i = 0; i < std::size(kWindowNames); ++i) {
+            if (name == kWindowNames[i]) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static void PutI32(std::vector<uint8_t>& out, size_t at, int32_t value) {
+        for (size_t i = 0; i < 4; ++i) {
+            out[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        }
+    }
+
+    fuzz::ModulePlayer& m_Player;
+    FuzzOutput m_Team;
+    FuzzOutput m_Actions;
+    FuzzOutput m_Dialogs;
+    bool m_bDialogSteps = false;
+};
+
+// The rows of a loaded table in the portrait-values target's layout.
+void PutValue(FuzzOutput& out, const ScriptValue& value, int depth) {
+    switch (value.nTag) {
+    case ScriptValue::kInteger:
+        out.U8(1).I32(value.nInteger);
+        break;
+    case ScriptValue::kFloat: {
+        uint8_t bits[sizeof(double)];
+        std::memcpy(bits, &value.dFloat, sizeof(bits));
+        out.U8(2).Bytes(std::vector<uint8_t>(bits, bits + sizeof(bits)));
+        break;
+    }
+    case ScriptValue::kText: {
+        const std::string text = value.pszText;
+        out.U8(3)
+            .U8(static_cast<uint32_t>(text.size()))
+            .Bytes(std::vector<uint8_t>(text.begin(), text.end()));
+        break;
+    }
+    case ScriptValue::kTable: {
+        const int32_t count = std::min(value.pTable->GetCount(), 15);
+        out.U8(4).U8(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count && depth < 4; ++i) {
+            PutValue(out, *value.pTable->GetItem(i), depth + 1);
+        }
+        break;
+    }
+    default:
+        out.U8(0);
+        break;
+    }
+}
+
+void WriteTableSeeds(SeedWriter& writer, const fs::path& data) {
+    const std::string table = ReadFile(data / "Data" / "Scp" / "Head.cse");
+    writer.Write("table-file", "Head.cse", table);
+    writer.Write("table-file", "kinds.cse",
+                 std::string("1, 2.5, \"3\", {4, {5}}, -6\n# a comment\n\n7, 8, 9, 10, 11\n"));
+
+    sandbox::ScriptTableParser parser("Head.cse");
+    std::unique_ptr<sandbox::LoadedTable> loaded = parser.Parse(table);
+    if (loaded == nullptr) {
+        std::fprintf(stderr, "the bundled portrait table does not read: %s\n", parser.Error().c_str());
+        return;
+    }
+    FuzzOutput rows;
+    const int32_t count = std::min(loaded->Rows().GetCount(), 255);
+    rows.U8(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        PutValue(rows, *loaded->Rows().GetItem(i), 1);
+    }
+    writer.Write("portrait-values", "Head.cse.values", rows.Data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: tavrel-fuzz-seeds OUT DATA SCENARIOS...\n", stderr);
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path data = argv[2];
+    fs::remove_all(out);
+    SeedWriter writer(out);
+
+    writer.Write("ui-package", "Team.res", ReadFile(data / "Data" / "Scp" / "Team.res"));
+    WriteTableSeeds(writer, data);
+
+    std::vector<fs::path> scenarios;
+    for (int i = 3; i < argc; ++i) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(argv[i])) {
+            if (entry.path().extension() == ".scn") {
+                scenarios.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(scenarios.begin(), scenarios.end());
+    for (const fs::path& file : scenarios) {
+        const std::string text = ReadFile(file);
+        const std::string name = file.parent_path().filename().string() + "-" + file.stem().string();
+        writer.Write("scenario", name + ".scn", text);
+
+        fuzz::ModulePlayer player;
+        player.OpenBoard();
+        ScenarioSeeds seeds(player);
+        for (const sandbox::Statement& s : sandbox::Lex(text).statements) {
+            seeds.Play(s);
+        }
+        seeds.WriteTo(writer, name);
+    }
+    std::printf("%d seeds in %s\n", writer.Written(), out.c_str());
+    return writer.Written() > 0 ? 0 : 1;
+}

@@ -1,0 +1,125 @@
+#include "support/ModulePlayer.h"
+
+#include "host/Character.h"
+#include "sandbox/host/Screen.h"
+#include "support/Bytes.h"
+#include "toolkit/XEdit.h"
+#include "toolkit/XWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+namespace {
+
+constexpr const char* kWindowNames[] = {"menu",    "status0", "status1",   "status2",
+                                        "status3", "board",   "conditions"};
+constexpr int32_t kPointerButtons = 2;
+
+} // namespace
+
+ModulePlayer::ModulePlayer() {
+    m_Harness.AddStandardCast();
+    if (m_Harness.Start() != 1) {
+        std::fputs("the module does not start on the sandbox host\n", stderr);
+        std::abort();
+    }
+}
+
+void ModulePlayer::OpenBoard() {
+    sandbox::SandboxCharacter& self = *m_Harness.World().Player();
+    self.m_Attributes[kAttrLevelMinusOne] = 29;
+    self.m_Attributes[kAttrProfession] = 2;
+    self.m_Pos = CellPos{100, 80};
+    m_Harness.World().SetProfession(1, test::Gbk("战士"));
+    m_Harness.World().SetProfession(2, test::Gbk("刺客"));
+    m_Harness.World().SetProfession(3, test::Gbk("法师"));
+    m_Harness.FormTeam(1001, {1001, 1002, 1003});
+
+    test::Bytes page;
+    page.U8(28).Zeros(16).I32(2).I32(2);
+    page.I32(77).Field("一队").I32(1).I32(3).I32(1).I32(10).I32(20);
+    page.I32(78).Field("二队").I32(0).I32(4);
+    Message(page);
+
+    test::Bytes own;
+    own.U8(26).Zeros(16).Field("我的队").I32(2).I32(3).I32(30).I32(40).I32(1).I32(10).I32(20);
+    Message(own);
+}
+
+void ModulePlayer::Drop() {
+    m_Harness.Lines();
+    m_Harness.Host().ClearSent();
+}
+
+void ModulePlayer::Message(const std::vector<uint8_t>& body) {
+    m_Harness.Recv(body);
+    Drop();
+}
+
+void ModulePlayer::Action(uint16_t code, int32_t channel, const std::vector<uint8_t>& data) {
+    m_Harness.Host().DeliverAction(code, channel, data);
+    Drop();
+}
+
+void ModulePlayer::Notices() {
+    m_Harness.Host().DeliverNotices();
+    Drop();
+}
+
+void ModulePlayer::Answer(uint8_t index, int8_t code) {
+    m_Harness.Host().AnswerBox(index, code);
+    Drop();
+}
+
+void ModulePlayer::Tick(uint16_t ms) {
+    m_Harness.Host().Advance(ms);
+    Drop();
+}
+
+XWindow* ModulePlayer::Window(uint8_t index) {
+    constexpr size_t kCount = sizeof(kWindowNames) / sizeof(kWindowNames[0]);
+    return m_Harness.Host().GetScreen().FindWindow(kWindowNames[index % kCount]);
+}
+
+void ModulePlayer::Move(XWindow* window, int16_t x, int16_t y) {
+    if (window != nullptr) {
+        m_Harness.Host().GetScreen().Move(window, x, y);
+    }
+    Drop();
+}
+
+void ModulePlayer::Press(XWindow* window, int16_t x, int16_t y, uint8_t button) {
+    if (window != nullptr) {
+        m_Harness.Host().GetScreen().Press(window, x, y, 1 + button % kPointerButtons);
+    }
+    Drop();
+}
+
+void ModulePlayer::PressChild(XWindow* window, uint8_t child, uint8_t button) {
+    if (window != nullptr && window->GetChildCount() > 0) {
+        const WRect outer = window->GetWindowRect();
+        const WRect inner = window->GetChild(child % window->GetChildCount())->GetWindowRect();
+        const int32_t x = (inner.left + inner.right) / 2 - outer.left;
+        const int32_t y = (inner.top + inner.bottom) / 2 - outer.top;
+        m_Harness.Host().GetScreen().Press(window, x, y, 1 + button % kPointerButtons);
+    }
+    Drop();
+}
+
+void ModulePlayer::Type(XWindow* window, uint8_t child, const std::string& text) {
+    if (window != nullptr && window->GetChildCount() > 0) {
+        if (auto* edit = dynamic_cast<XEdit*>(window->GetChild(child % window->GetChildCount()))) {
+            edit->TypeText(text.c_str());
+        }
+    }
+    Drop();
+}
+
+void ModulePlayer::Escape() {
+    m_Harness.Host().GetScreen().KeyEscape();
+    Drop();
+}
+
+} // namespace fuzz
