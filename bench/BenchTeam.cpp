@@ -73,6 +73,21 @@ std::vector<uint8_t> BenchTeam::RecruitPage(uint8_t subType, int32_t teams, int3
     return body.Data();
 }
 
+std::vector<uint8_t> BenchTeam::OwnEntry(uint8_t subType) {
+    return test::Bytes()
+        .U8(subType)
+        .Zeros(16)
+        .Field("我的队伍")
+        .I32(2)
+        .I32(1)
+        .I32(10)
+        .I32(20)
+        .I32(3)
+        .I32(30)
+        .I32(40)
+        .Data();
+}
+
 void BenchTeam::OpenBoard(int32_t teams) {
     if (Deliver(RecruitPage(kRecruitFirstPage, teams)) != 1) {
         Fail("the board did not open");

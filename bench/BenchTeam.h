@@ -14,7 +14,7 @@ namespace bench {
 
 // The module started on the sandbox host, the player 1001 leading a team of five: four status
 // windows shown, every member with two buffs whose icons load, the trace off so that the host
-// records nothing. The same set-up the allocation tests use.
+// records nothing.
 class BenchTeam {
 public:
     static constexpr int32_t kTeamId = 501;
@@ -38,6 +38,9 @@ public:
     // A recruit page of that many teams (sub-type 28 or 30), each with two conditions; team ids
     // from firstTeamId on.
     static std::vector<uint8_t> RecruitPage(uint8_t subType, int32_t teams, int32_t firstTeamId = 1000);
+    // The player's own team as the board shows it (sub-type 26) or as it is published (sub-type 25):
+    // a name and two conditions.
+    static std::vector<uint8_t> OwnEntry(uint8_t subType);
 
     // The board open on a first page of that many teams.
     void OpenBoard(int32_t teams);

@@ -97,22 +97,7 @@ const std::vector<InboundCase>& Cases() {
          },
          {}},
         {"ServerText", [](BenchTeam&) { return Bytes().U8(kServerText).U16(5).Raw("hello").Data(); }, {}},
-        {"RecruitOwnEntry",
-         [](BenchTeam&) {
-             return Bytes()
-                 .U8(kRecruitOwnEntry)
-                 .Zeros(16)
-                 .Field("我的队伍")
-                 .I32(2)
-                 .I32(1)
-                 .I32(10)
-                 .I32(20)
-                 .I32(3)
-                 .I32(30)
-                 .I32(40)
-                 .Data();
-         },
-         {}},
+        {"RecruitOwnEntry", [](BenchTeam&) { return BenchTeam::OwnEntry(kRecruitOwnEntry); }, {}},
         {"RecruitFirstPage", [](BenchTeam&) { return BenchTeam::RecruitPage(kRecruitFirstPage, 10); }, {}},
         {"RecruitPage", [](BenchTeam&) { return BenchTeam::RecruitPage(kRecruitPage, 10); }, {}},
         {"RecruitWithdraw",

@@ -115,7 +115,7 @@ void DumpInstructionCount(benchmark::State& state) {
     TAVREL_BENCH_DUMP(label.c_str());
 }
 
-void Report(benchmark::State& state, double nsPerOp, uint64_t allocations, double floorNs) {
+void Report(benchmark::State& state, double nsPerOp, size_t allocations, double floorNs) {
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["floor_ns"] = benchmark::Counter(floorNs);

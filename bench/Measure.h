@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ void DumpInstructionCount(benchmark::State& state);
 
 // The counters every benchmark reports: heap allocations per operation, the floor and the ratio of
 // the operation's time to the floor.
-void Report(benchmark::State& state, double nsPerOp, uint64_t allocations, double floorNs);
+void Report(benchmark::State& state, double nsPerOp, size_t allocations, double floorNs);
 
 using Clock = std::chrono::steady_clock;
 
@@ -50,7 +50,7 @@ template <class Op> void Measure(benchmark::State& state, double floorNs, Op&& o
     for (int i = 0; i < warmups; ++i) {
         op();
     }
-    const uint64_t allocationsBefore = ThreadAllocations();
+    const test::AllocationScope allocations;
     const Clock::time_point start = Clock::now();
     TAVREL_BENCH_COLLECT();
     for (auto _ : state) {
@@ -58,10 +58,10 @@ template <class Op> void Measure(benchmark::State& state, double floorNs, Op&& o
     }
     TAVREL_BENCH_COLLECT();
     const Clock::time_point end = Clock::now();
-    const uint64_t allocations = ThreadAllocations() - allocationsBefore;
+    const size_t allocated = allocations.Count();
     DumpInstructionCount(state);
     const auto iterations = static_cast<double>(state.iterations());
-    Report(state, ElapsedNs(start, end) / iterations, allocations, floorNs);
+    Report(state, ElapsedNs(start, end) / iterations, allocated, floorNs);
 }
 
 // For operations that change the state they need (a kick needs the member back): prepare runs
@@ -74,17 +74,17 @@ void MeasurePrepared(benchmark::State& state, double floorNs, Prepare&& prepare,
         op();
     }
     const double clockNs = ClockGapNs();
-    uint64_t allocations = 0;
+    size_t allocations = 0;
     double totalNs = 0;
     for (auto _ : state) {
         prepare();
-        const uint64_t before = ThreadAllocations();
+        const test::AllocationScope scope;
         const Clock::time_point start = Clock::now();
         TAVREL_BENCH_COLLECT();
         op();
         TAVREL_BENCH_COLLECT();
         const Clock::time_point end = Clock::now();
-        allocations += ThreadAllocations() - before;
+        allocations += scope.Count();
         const double ns = ElapsedNs(start, end) - clockNs;
         const double net = ns > 0 ? ns : 0;
         totalNs += net;

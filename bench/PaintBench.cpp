@@ -21,19 +21,31 @@ double FillFloorOf(const XWindow& window) {
     return FillFloorNs(rc.right - rc.left, rc.bottom - rc.top);
 }
 
-// The module's windows as a player has them on screen: four teammates, the menu of one, the
-// recruit board with a page of ten teams and the conditions dialog.
-void ShowEveryWindow(BenchTeam& team) {
-    team.OpenBoard(10);
-    team.OpenConditions();
-    team.OpenMenu();
-}
+// The host's 800 x 600 16-bit surface and the canvas that paints into it.
+struct PaintTarget {
+    CSurface surface{sandbox::Screen::kWidth, sandbox::Screen::kHeight};
+    CSurfaceCanvas canvas{surface};
+};
 
 bool AllVisible(BenchTeam& team) {
     for (const char* name : {"status0", "status1", "status2", "status3", "menu", "board", "conditions"}) {
         if (!team.Window(name).IsVisible()) {
             return false;
         }
+    }
+    return true;
+}
+
+// The module's windows as a player has them on screen: four teammates, the menu of one, the
+// recruit board with a page of ten teams and the conditions dialog. False, with the benchmark
+// skipped, when one of them is not shown.
+bool ShowEveryWindow(benchmark::State& state, BenchTeam& team) {
+    team.OpenBoard(10);
+    team.OpenConditions();
+    team.OpenMenu();
+    if (!AllVisible(team)) {
+        state.SkipWithError("not every module window is shown");
+        return false;
     }
     return true;
 }
@@ -54,9 +66,8 @@ void PaintWindow(benchmark::State& state, BenchTeam& team, const char* name) {
         state.SkipWithError("the window is not shown");
         return;
     }
-    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
-    CSurfaceCanvas canvas(surface);
-    Measure(state, FillFloorOf(window), [&] { window.OnPaint(&canvas); });
+    PaintTarget target;
+    Measure(state, FillFloorOf(window), [&] { window.OnPaint(&target.canvas); });
 }
 
 void BM_PaintStatus(benchmark::State& state) {
@@ -86,15 +97,12 @@ void BM_PaintBoard(benchmark::State& state) {
 
 void BM_PaintFrame(benchmark::State& state) {
     BenchTeam team;
-    ShowEveryWindow(team);
-    if (!AllVisible(team)) {
-        state.SkipWithError("not every module window is shown");
+    if (!ShowEveryWindow(state, team)) {
         return;
     }
     XDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
-    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
-    CSurfaceCanvas canvas(surface);
-    Measure(state, FillFloorOfVisible(desktop), [&] { desktop.Paint(&canvas); });
+    PaintTarget target;
+    Measure(state, FillFloorOfVisible(desktop), [&] { desktop.Paint(&target.canvas); });
 }
 
 // A frame's whole share of the module: the frame painted, then the clock moved on by a frame
@@ -102,17 +110,14 @@ void BM_PaintFrame(benchmark::State& state) {
 // once-a-second distance check whenever they fall due.
 void BM_FrameBudget(benchmark::State& state) {
     BenchTeam team;
-    ShowEveryWindow(team);
-    if (!AllVisible(team)) {
-        state.SkipWithError("not every module window is shown");
+    if (!ShowEveryWindow(state, team)) {
         return;
     }
     XDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
-    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
-    CSurfaceCanvas canvas(surface);
+    PaintTarget target;
     int frame = 0;
     auto step = [&] {
-        desktop.Paint(&canvas);
+        desktop.Paint(&target.canvas);
         team.Harness().Host().Advance(frame++ % 3 == 0 ? 16 : 17);
     };
     // Warm, outside the figure: the glyphs are rendered once and kept.

@@ -47,18 +47,7 @@ const std::vector<RequestCase>& Cases() {
         {"LocationQuery", kLocationQuery, [](CTeamMsgHandler& m, const char*) { m.SendLocationQuery(); }},
         {"RecruitPublish", kRecruitPublish,
          [](CTeamMsgHandler& m, const char*) {
-             static const std::vector<uint8_t> body = test::Bytes()
-                                                          .U8(kRecruitPublish)
-                                                          .Zeros(16)
-                                                          .Field("我的队伍")
-                                                          .I32(2)
-                                                          .I32(1)
-                                                          .I32(10)
-                                                          .I32(20)
-                                                          .I32(3)
-                                                          .I32(30)
-                                                          .I32(40)
-                                                          .Data();
+             static const std::vector<uint8_t> body = BenchTeam::OwnEntry(kRecruitPublish);
              m.SendRecruitPublish(body.data(), static_cast<int32_t>(body.size()));
          }},
         {"RecruitPageRequest", kRecruitPageRequest,
