@@ -211,12 +211,9 @@ void TeamServer::OnKick(const RequestBody& body) {
         return;
     }
     const int32_t teamId = own->nId;
-    const TeamDirectory::Removal removal = m_Teams.Remove(teamId, target);
+    // A kick that leaves the player alone ends the team; the module says so on the Kicked itself.
+    Removed(teamId, m_Teams.Remove(teamId, target));
     m_Answers.Push(std::move(ServerMessage::Team("Kicked").Add("role", target)));
-    if (removal.bDissolved) {
-        m_Answers.Push(ServerMessage::Team("TeamDisbanded"));
-    }
-    Removed(teamId, removal);
 }
 
 void TeamServer::OnLeave(const RequestBody& body) {
