@@ -47,20 +47,22 @@ std::optional<TeamServer::Refusal> TeamServer::WhyNotInvite(SandboxCharacter* ta
     if (own != nullptr && own->Full()) {
         return Refusal{"full", "队伍人数已满!"};
     }
-    if (target == nullptr) {
-        return Refusal{"unknown", "没有这个玩家!"};
-    }
-    if (target == m_World.Player()) {
+    if (target != nullptr && target == m_World.Player()) {
         return Refusal{"self", "您不能跟自己组队"};
     }
-    if (target->m_bOnline == 0) {
-        return Refusal{"offline", Utf8Name(*target) + "不在线!"};
+    if (auto refusal = WhyNotReachable(target)) {
+        return refusal;
     }
-    if (own != nullptr && own->Has(target->m_nRoleId)) {
-        return Refusal{"member", Utf8Name(*target) + "已经是队伍成员了!"};
+    return WhyNotNewMember(*target);
+}
+
+std::optional<TeamServer::Refusal> TeamServer::WhyNotNewMember(const SandboxCharacter& c) {
+    const ServerTeam* own = Own();
+    if (own != nullptr && own->Has(c.m_nRoleId)) {
+        return Refusal{"member", Utf8Name(c) + "已经是队伍成员了!"};
     }
-    if (m_Teams.TeamOf(target->m_nRoleId) != nullptr) {
-        return Refusal{"in-team", Utf8Name(*target) + "已经有队伍了!"};
+    if (m_Teams.TeamOf(c.m_nRoleId) != nullptr) {
+        return Refusal{"in-team", Utf8Name(c) + "已经有队伍了!"};
     }
     return std::nullopt;
 }
@@ -184,13 +186,10 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
     }
     std::optional<Refusal> refusal = WhyNotReachable(c);
     if (!refusal) {
-        if (own != nullptr && own->Has(applicant)) {
-            refusal = Refusal{"member", Utf8Name(*c) + "已经是队伍成员了!"};
-        } else if (m_Teams.TeamOf(applicant) != nullptr) {
-            refusal = Refusal{"in-team", Utf8Name(*c) + "已经有队伍了!"};
-        } else if (own != nullptr && own->Full()) {
-            refusal = Refusal{"full", "队伍人数已满!"};
-        }
+        refusal = WhyNotNewMember(*c);
+    }
+    if (!refusal && own != nullptr && own->Full()) {
+        refusal = Refusal{"full", "队伍人数已满!"};
     }
     if (refusal) {
         Refuse("admit", Shown(applicant), *refusal);
@@ -211,12 +210,9 @@ void TeamServer::OnKick(const RequestBody& body) {
         return;
     }
     const int32_t teamId = own->nId;
-    const TeamDirectory::Removal removal = m_Teams.Remove(teamId, target);
+    // A kick that leaves the player alone ends the team; the module says so on the Kicked itself.
+    Removed(teamId, m_Teams.Remove(teamId, target));
     m_Answers.Push(std::move(ServerMessage::Team("Kicked").Add("role", target)));
-    if (removal.bDissolved) {
-        m_Answers.Push(ServerMessage::Team("TeamDisbanded"));
-    }
-    Removed(teamId, removal);
 }
 
 void TeamServer::OnLeave(const RequestBody& body) {

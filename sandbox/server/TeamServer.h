@@ -82,6 +82,8 @@ private:
     std::optional<Refusal> WhyNotInvite(SandboxCharacter* target);
     // Unknown (or the player) and offline characters are not asked anything.
     std::optional<Refusal> WhyNotReachable(const SandboxCharacter* c) const;
+    // Neither in the player's team already nor in another one.
+    std::optional<Refusal> WhyNotNewMember(const SandboxCharacter& c);
     // The player, in no team yet, joins through the character.
     std::optional<Refusal> WhyNotJoin(const SandboxCharacter* c);
     // The leader of the team decides on the player's application.
