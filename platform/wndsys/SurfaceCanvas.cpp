@@ -185,6 +185,49 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
 #endif
 }
 
+// Writes one colour over a row. Whole steps of eight, the last one overlapping the one before, so
+// that a row of eight or more takes no pixel-by-pixel tail; a row is too short to pay for a call.
+#if defined(TAVREL_CANVAS_AVX2)
+__attribute__((target("avx2"))) void FillRowWide(WPixel* row, size_t count, WPixel color) {
+    constexpr size_t kLanes = 16;
+    const __m256i lanes = _mm256_set1_epi16(static_cast<short>(color));
+    size_t i = 0;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + kLanes), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 2 * kLanes), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 3 * kLanes), lanes);
+    }
+    for (; i + kLanes < count; i += kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), lanes);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + count - kLanes), lanes);
+}
+#endif
+
+inline void FillRow(WPixel* row, size_t count, WPixel color) {
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 8;
+#if defined(TAVREL_CANVAS_AVX2)
+    if (count >= 2 * kLanes && HasWideLanes()) {
+        FillRowWide(row, count, color);
+        return;
+    }
+#endif
+    if (count >= kLanes) {
+        const __m128i lanes = _mm_set1_epi16(static_cast<short>(color));
+        for (size_t i = 0; i + kLanes < count; i += kLanes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), lanes);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + count - kLanes), lanes);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) {
+        row[i] = color;
+    }
+}
+
 WRect Intersect(const WRect& a, const WRect& b) {
     return WRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                  std::min(a.bottom, b.bottom)};
@@ -265,20 +308,19 @@ void CSurfaceCanvas::FillRect(const WRect& rect, WPixel color, int32_t, int32_t 
         return;
     }
     WPixel* pixels = m_Surface.GetPixels();
+    const ptrdiff_t pitch = m_Surface.GetWidth();
     const auto width = static_cast<size_t>(area.right - area.left);
+    WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+    WPixel* const end = pixels + static_cast<ptrdiff_t>(area.bottom) * pitch + area.left;
     if (amount == 255) {
-        // The first row pixel by pixel, the others copied from it: a copy moves many pixels a step.
-        WPixel* first = pixels + static_cast<ptrdiff_t>(area.top) * m_Surface.GetWidth() + area.left;
-        std::fill_n(first, width, color);
-        for (int32_t y = area.top + 1; y < area.bottom; ++y) {
-            std::memcpy(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left, first,
-                        width * sizeof(WPixel));
+        for (; row != end; row += pitch) {
+            FillRow(row, width, color);
         }
         return;
     }
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        MixRow(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left,
-               RowSource{nullptr, color, nullptr, amount, false}, width);
+    const RowSource source{nullptr, color, nullptr, amount, false};
+    for (; row != end; row += pitch) {
+        MixRow(row, source, width);
     }
 }
 
