@@ -2,12 +2,14 @@
 
 #include "platform/wndsys/Bitmap.h"
 #include "platform/wndsys/Surface.h"
+#include "platform/wndsys/TTFont.h"
 #include "toolkit/IBitmap.h"
 #include "toolkit/ITTFont.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -295,6 +297,34 @@ private:
     WPixel m_Color;
 };
 
+// Blends a laid-out text's mask in one colour, within a clip rectangle. Unless the clip cuts the
+// right side, rows are blended in whole steps: the mask's padding is clear, and clear coverage
+// leaves the pixels as they were.
+void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_t y, WPixel color,
+             const WRect& clip) {
+    const int32_t left = x + run.left;
+    const int32_t top = y + run.top;
+    const WRect area = Intersect(clip, WRect{left, top, left + run.width, top + run.height});
+    if (IsEmpty(area)) {
+        return;
+    }
+    const ptrdiff_t pitch = surface.GetWidth();
+    const auto columns = static_cast<size_t>(area.right - area.left);
+    constexpr size_t step = CTextRunCache::kRowStep;
+    size_t count = columns;
+    WPixel* row = surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+    WPixel* const end = row + static_cast<ptrdiff_t>(area.bottom - area.top) * pitch;
+    const WPixel* const last = surface.GetPixels() + pitch * surface.GetHeight();
+    if (area.right == left + run.width && (end - pitch) + (columns + step - 1) / step * step <= last) {
+        count = (columns + step - 1) / step * step;
+    }
+    const uint8_t* coverage =
+        run.mask + static_cast<ptrdiff_t>(area.top - top) * run.pitch + (area.left - left);
+    for (; row != end; row += pitch, coverage += run.pitch) {
+        MixRow(row, RowSource{nullptr, color, coverage, 0, false}, count);
+    }
+}
+
 } // namespace
 
 CSurfaceCanvas::CSurfaceCanvas(CSurface& surface) : m_Surface(surface) {}
@@ -335,6 +365,16 @@ void CSurfaceCanvas::DrawText(ITTFont* font, const char* text, int32_t x, int32_
     }
     if (IsEmpty(area)) {
         return;
+    }
+    if (typeid(*font) == typeid(CTTFont)) {
+        const CTextRunCache::Run* run = static_cast<CTTFont*>(font)->FindRun(text);
+        if (run != nullptr && run->composed) {
+            if ((flags & kTextShadow) != 0) {
+                DrawRun(m_Surface, *run, x + 1, y + 1, 0x0000, area);
+            }
+            DrawRun(m_Surface, *run, x, y, color, area);
+            return;
+        }
     }
     if ((flags & kTextShadow) != 0) {
         TextSink shadow(m_Surface, area, x + 1, y + 1, 0x0000);

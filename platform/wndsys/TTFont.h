@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/wndsys/TextRunCache.h"
 #include "toolkit/ITTFont.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ public:
     int32_t GetTextWidth(const char* text) override;
     void RenderText(const char* text, IGlyphSink* sink) override;
 
+    // The text laid out in one coverage mask, kept for later calls; null when the text is too long
+    // to keep. A run that is not composed is drawn through RenderText.
+    const CTextRunCache::Run* FindRun(const char* text);
+
 private:
     struct Glyph {
         int32_t left = 0;
@@ -41,6 +46,7 @@ private:
     static std::shared_ptr<Library> SharedLibrary();
     const Glyph& FindGlyph(uint32_t codePoint);
     void RenderGlyph(uint32_t codePoint, Glyph& glyph);
+    void LayOut(const char* text, CTextRunCache::Run& run);
 
     // Every font holds the library, so that it goes only after the last face.
     std::shared_ptr<Library> m_pLibrary;
@@ -48,4 +54,5 @@ private:
     int32_t m_nAscender;
     int32_t m_nHeight;
     std::unordered_map<uint32_t, Glyph> m_Glyphs;
+    CTextRunCache m_Runs;
 };
