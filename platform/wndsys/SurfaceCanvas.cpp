@@ -129,6 +129,27 @@ __attribute__((target("avx2"))) size_t MixRowWide(WPixel* target, const RowSourc
     return i;
 }
 
+// One colour through coverage over whole sixteens of a row, skipping the steps with none: a
+// text's mask is clear between strokes and glyphs.
+__attribute__((target("avx2"))) void MixCoverageWide(WPixel* target, WPixel color, const uint8_t* coverage,
+                                                     size_t count) {
+    constexpr size_t kLanes = 16;
+    const __m256i s = _mm256_set1_epi16(static_cast<short>(color));
+    for (size_t i = 0; i < count; i += kLanes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_testz_si128(bytes, bytes) != 0) {
+            continue;
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i t = _mm256_loadu_si256(at);
+        const __m256i a = _mm256_cvtepu8_epi16(bytes);
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest),
+                                                                MixChannel16<5, 0x3F>(t, s, a, rest)),
+                                                MixChannel16<0, 0x1F>(t, s, a, rest)));
+    }
+}
+
 bool HasWideLanes() {
     static const bool has = __builtin_cpu_supports("avx2") != 0;
     return has;
@@ -312,16 +333,49 @@ void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_
     const auto columns = static_cast<size_t>(area.right - area.left);
     constexpr size_t step = CTextRunCache::kRowStep;
     size_t count = columns;
+    bool whole = false;
     WPixel* row = surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
     WPixel* const end = row + static_cast<ptrdiff_t>(area.bottom - area.top) * pitch;
     const WPixel* const last = surface.GetPixels() + pitch * surface.GetHeight();
     if (area.right == left + run.width && (end - pitch) + (columns + step - 1) / step * step <= last) {
         count = (columns + step - 1) / step * step;
+        whole = true;
     }
     const uint8_t* coverage =
         run.mask + static_cast<ptrdiff_t>(area.top - top) * run.pitch + (area.left - left);
+#if defined(TAVREL_CANVAS_AVX2)
+    if (whole && HasWideLanes()) {
+        for (; row != end; row += pitch, coverage += run.pitch) {
+            MixCoverageWide(row, color, coverage, count);
+        }
+        return;
+    }
+#endif
     for (; row != end; row += pitch, coverage += run.pitch) {
         MixRow(row, RowSource{nullptr, color, coverage, 0, false}, count);
+    }
+}
+
+// Paints count pixels of an image row whose first lies at column begin of the top image's spans:
+// clear runs are skipped, opaque ones copied, the rest blended.
+void DrawSpans(WPixel* target, const uint16_t* pixels, const uint8_t* alpha, const CBitmap::Span* span,
+               const CBitmap::Span* last, int32_t begin, int32_t count, bool masked) {
+    const int32_t end = begin + count;
+    while (span != last && span->end <= begin) {
+        ++span;
+    }
+    for (; span != last && span->begin < end; ++span) {
+        const bool leftOut = masked && span->maskColor;
+        if (span->kind == CBitmap::Span::kClear || (leftOut && span->kind == CBitmap::Span::kOpaque)) {
+            continue;
+        }
+        const int32_t from = std::max<int32_t>(span->begin, begin) - begin;
+        const auto length = static_cast<size_t>(std::min<int32_t>(span->end, end) - begin - from);
+        if (span->kind == CBitmap::Span::kOpaque) {
+            std::memcpy(target + from, pixels + from, length * sizeof(WPixel));
+        } else {
+            MixRow(target + from, RowSource{pixels + from, 0, alpha + from, 0, leftOut}, length);
+        }
     }
 }
 
@@ -411,9 +465,24 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     }
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
-    if (auto* own = dynamic_cast<CBitmap*>(bitmap)) {
+    if (typeid(*bitmap) == typeid(CBitmap)) {
         // The toolkit's own images are read row by row rather than through a call per pixel.
+        auto* own = static_cast<CBitmap*>(bitmap);
         const auto count = static_cast<size_t>(area.right - area.left);
+        const CBitmap::Span* first = nullptr;
+        const CBitmap::Span* last = nullptr;
+        int32_t column = 0;
+        if (own->RowSpans(sy + (area.top - y), first, last, column)) {
+            const int32_t bx = sx + (area.left - x);
+            for (int32_t py = area.top; py < area.bottom; ++py) {
+                const int32_t by = sy + (py - y);
+                own->RowSpans(by, first, last, column);
+                DrawSpans(pixels + static_cast<ptrdiff_t>(py) * m_Surface.GetWidth() + area.left,
+                          own->PixelRow(by) + bx, own->AlphaRow(by) + bx, first, last, column + bx,
+                          static_cast<int32_t>(count), masked);
+            }
+            return;
+        }
         for (int32_t py = area.top; py < area.bottom; ++py) {
             const int32_t by = sy + (py - y);
             const int32_t bx = sx + (area.left - x);
