@@ -114,15 +114,3 @@ void CBitmap::ComputeSpans() {
     root.m_RowSpans.push_back(static_cast<uint32_t>(root.m_Spans.size()));
     root.m_bSpans = true;
 }
-
-bool CBitmap::RowSpans(int32_t y, const Span*& first, const Span*& last, int32_t& column) const {
-    const CBitmap& root = *m_pRoot;
-    if (!root.m_bSpans) {
-        return false;
-    }
-    const auto row = static_cast<size_t>(y + m_nRootY);
-    first = root.m_Spans.data() + root.m_RowSpans[row];
-    last = root.m_Spans.data() + root.m_RowSpans[row + 1];
-    column = m_nRootX;
-    return true;
-}

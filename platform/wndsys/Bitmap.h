@@ -32,7 +32,8 @@ public:
     void SetPixel(int32_t x, int32_t y, uint16_t color, uint8_t alpha);
 
     // A run of a row's pixels that paint alike: clear (alpha 0), opaque (alpha 255) or partly
-    // clear, each all of the mask colour or none of it. Columns are the top image's.
+    // clear; a blended run may hold opaque and clear pixels too. An opaque run is all of the mask
+    // colour or none of it; any other run says whether it holds any. Columns are the top image's.
     struct Span {
         enum Kind : uint8_t { kClear, kOpaque, kPartial };
         uint16_t begin;
@@ -47,7 +48,17 @@ public:
     void ComputeSpans();
     // The spans of row y (0 <= y < GetHeight()) in [first, last), and the column of this image's
     // first pixel among them; false when there are none.
-    bool RowSpans(int32_t y, const Span*& first, const Span*& last, int32_t& column) const;
+    bool RowSpans(int32_t y, const Span*& first, const Span*& last, int32_t& column) const {
+        const CBitmap& root = *m_pRoot;
+        if (!root.m_bSpans) {
+            return false;
+        }
+        const auto row = static_cast<size_t>(y + m_nRootY);
+        first = root.m_Spans.data() + root.m_RowSpans[row];
+        last = root.m_Spans.data() + root.m_RowSpans[row + 1];
+        column = m_nRootX;
+        return true;
+    }
 
     // For painting without a call per pixel: row y (0 <= y < GetHeight()), GetWidth() entries.
     const uint16_t* PixelRow(int32_t y) const { return m_pPixels + static_cast<ptrdiff_t>(y) * m_nPitch; }
