@@ -2,6 +2,7 @@
 
 #include "platform/wndsys/TextRunCache.h"
 #include "toolkit/ITTFont.h"
+#include "toolkit/WndSysApi.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@ struct FT_FaceRec_;
 // the face lies within GetHeight; the baseline lies at the ascender below the top. Glyphs are
 // rendered once (hinted, 8-bit coverage) and kept, so that measuring and drawing a text whose
 // characters were seen before allocates nothing.
-class CTTFont final : public ITTFont {
+class WNDSYS_API CTTFont final : public ITTFont {
 public:
     // Null when the file is missing, has no Unicode character map or cannot be set to that size.
     static std::unique_ptr<CTTFont> Open(const char* path, int32_t pixelSize);
