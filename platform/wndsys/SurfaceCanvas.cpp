@@ -100,33 +100,46 @@ __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m2
 }
 
 // Mixes the whole sixteens of the row; how many pixels it did.
-__attribute__((target("avx2"))) size_t MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0).
+__attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const RowSource& from, size_t i,
+                                                        __m256i keep) {
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    const __m256i t = _mm256_loadu_si256(at);
+    const __m256i s = from.pPixels != nullptr
+                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                          : _mm256_set1_epi16(static_cast<short>(from.colour));
+    const __m256i a = _mm256_and_si256(
+        keep, from.pAlpha != nullptr
+                  ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+                  : _mm256_set1_epi16(static_cast<short>(from.alpha)));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i mixed = _mm256_or_si256(
+        _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
+        MixChannel16<0, 0x1F>(t, s, a, rest));
+    if (from.masked) {
+        const __m256i leave = _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kMaskColor)));
+        mixed = _mm256_or_si256(_mm256_and_si256(leave, t), _mm256_andnot_si256(leave, mixed));
+    }
+    _mm256_storeu_si256(at, mixed);
+}
+
+// Mixes a row of at least sixteen pixels whole. The last step ends at the row's end, overlapping
+// the one before; the overlapped lanes mix at alpha 0, which leaves them as they are.
+__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
     constexpr size_t kLanes = 16;
-    const __m256i colour = _mm256_set1_epi16(static_cast<short>(from.colour));
-    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(from.alpha));
-    const __m256i maskColour = _mm256_set1_epi16(static_cast<short>(kMaskColor));
+    alignas(32) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                              0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m256i all = _mm256_set1_epi16(-1);
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        __m256i* at = reinterpret_cast<__m256i*>(target + i);
-        const __m256i t = _mm256_loadu_si256(at);
-        const __m256i s = from.pPixels != nullptr
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
-                              : colour;
-        const __m256i a =
-            from.pAlpha != nullptr
-                ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
-                : alpha;
-        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-        __m256i mixed = _mm256_or_si256(
-            _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
-            MixChannel16<0, 0x1F>(t, s, a, rest));
-        if (from.masked) {
-            const __m256i keep = _mm256_cmpeq_epi16(s, maskColour);
-            mixed = _mm256_or_si256(_mm256_and_si256(keep, t), _mm256_andnot_si256(keep, mixed));
-        }
-        _mm256_storeu_si256(at, mixed);
+        MixStepWide(target, from, i, all);
     }
-    return i;
+    const size_t left = count - i;
+    if (left != 0) {
+        MixStepWide(target, from, count - kLanes,
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
+    }
 }
 
 // One colour through coverage over whole sixteens of a row, skipping the steps with none: a
@@ -164,8 +177,9 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(from.alpha));
     size_t i = 0;
 #if defined(TAVREL_CANVAS_AVX2)
-    if (HasWideLanes()) {
-        i = MixRowWide(target, from, count);
+    if (count >= 16 && HasWideLanes()) {
+        MixRowWide(target, from, count);
+        return;
     }
 #endif
     for (; i + kLanes <= count; i += kLanes) {
