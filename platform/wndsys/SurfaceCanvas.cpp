@@ -43,8 +43,9 @@ __m128i MixChannel(__m128i target, __m128i source, __m128i alpha, __m128i rest) 
     const __m128i t = _mm_and_si128(_mm_srli_epi16(target, Shift), mask);
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, rest)),
                                       _mm_set1_epi16(127));
+    // x / 255 is (x * 0x8081) >> 23 for every 16-bit x: the same quotient in two steps.
     const __m128i quotient =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), _mm_srli_epi16(sum, 8)), 8);
+        _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
     return _mm_slli_epi16(quotient, Shift);
 }
 
@@ -94,8 +95,8 @@ __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m2
     const __m256i t = _mm256_and_si256(_mm256_srli_epi16(target, Shift), mask);
     const __m256i sum = _mm256_add_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(t, rest)), _mm256_set1_epi16(127));
-    const __m256i quotient = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
+    const __m256i quotient =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
     return _mm256_slli_epi16(quotient, Shift);
 }
 
