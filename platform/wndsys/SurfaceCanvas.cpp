@@ -412,6 +412,13 @@ void CSurfaceCanvas::FillRect(const WRect& rect, WPixel color, int32_t, int32_t 
     WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
     WPixel* const end = pixels + static_cast<ptrdiff_t>(area.bottom) * pitch + area.left;
     if (amount == 255) {
+        // A border's side is a pixel a row.
+        if (width == 1) {
+            for (; row != end; row += pitch) {
+                *row = color;
+            }
+            return;
+        }
         for (; row != end; row += pitch) {
             FillRow(row, width, color);
         }
