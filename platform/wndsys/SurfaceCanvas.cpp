@@ -36,17 +36,31 @@ inline WPixel Mix(uint16_t target, uint16_t source, uint16_t alpha) {
 #if defined(__SSE2__)
 
 // Mix for eight pixels at once, in 16-bit lanes: the same arithmetic, so the same pixels.
+// A channel's bits moved down; the top channel needs no mask and the bottom one no shift.
+template <int Shift, int Mask> inline __m128i Field(__m128i pixels) {
+    if constexpr (Shift == 11) {
+        return _mm_srli_epi16(pixels, Shift);
+    } else if constexpr (Shift == 0) {
+        return _mm_and_si128(pixels, _mm_set1_epi16(Mask));
+    } else {
+        return _mm_and_si128(_mm_srli_epi16(pixels, Shift), _mm_set1_epi16(Mask));
+    }
+}
+
 template <int Shift, int Mask>
 __m128i MixChannel(__m128i target, __m128i source, __m128i alpha, __m128i rest) {
-    const __m128i mask = _mm_set1_epi16(Mask);
-    const __m128i s = _mm_and_si128(_mm_srli_epi16(source, Shift), mask);
-    const __m128i t = _mm_and_si128(_mm_srli_epi16(target, Shift), mask);
+    const __m128i s = Field<Shift, Mask>(source);
+    const __m128i t = Field<Shift, Mask>(target);
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, rest)),
                                       _mm_set1_epi16(127));
     // x / 255 is (x * 0x8081) >> 23 for every 16-bit x: the same quotient in two steps.
     const __m128i quotient =
         _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-    return _mm_slli_epi16(quotient, Shift);
+    if constexpr (Shift == 0) {
+        return quotient;
+    } else {
+        return _mm_slli_epi16(quotient, Shift);
+    }
 }
 
 __m128i Mix8(__m128i target, __m128i source, __m128i alpha) {
@@ -87,17 +101,30 @@ inline __m128i MixLanes(__m128i target, __m128i source, __m128i alpha, bool mask
 #define TAVREL_CANVAS_AVX2 1
 
 // The same mix in sixteen lanes, for processors that have them; chosen once at run time.
+template <int Shift, int Mask> __attribute__((target("avx2"))) inline __m256i Field16(__m256i pixels) {
+    if constexpr (Shift == 11) {
+        return _mm256_srli_epi16(pixels, Shift);
+    } else if constexpr (Shift == 0) {
+        return _mm256_and_si256(pixels, _mm256_set1_epi16(Mask));
+    } else {
+        return _mm256_and_si256(_mm256_srli_epi16(pixels, Shift), _mm256_set1_epi16(Mask));
+    }
+}
+
 template <int Shift, int Mask>
 __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m256i source, __m256i alpha,
                                                             __m256i rest) {
-    const __m256i mask = _mm256_set1_epi16(Mask);
-    const __m256i s = _mm256_and_si256(_mm256_srli_epi16(source, Shift), mask);
-    const __m256i t = _mm256_and_si256(_mm256_srli_epi16(target, Shift), mask);
+    const __m256i s = Field16<Shift, Mask>(source);
+    const __m256i t = Field16<Shift, Mask>(target);
     const __m256i sum = _mm256_add_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(t, rest)), _mm256_set1_epi16(127));
     const __m256i quotient =
         _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-    return _mm256_slli_epi16(quotient, Shift);
+    if constexpr (Shift == 0) {
+        return quotient;
+    } else {
+        return _mm256_slli_epi16(quotient, Shift);
+    }
 }
 
 // Mixes the whole sixteens of the row; how many pixels it did.
