@@ -523,11 +523,11 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
         int32_t column = 0;
         if (own->RowSpans(sy + (area.top - y), first, last, column)) {
             const int32_t bx = sx + (area.left - x);
-            for (int32_t py = area.top; py < area.bottom; ++py) {
-                const int32_t by = sy + (py - y);
+            const ptrdiff_t pitch = m_Surface.GetWidth();
+            WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+            for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
                 own->RowSpans(by, first, last, column);
-                DrawSpans(pixels + static_cast<ptrdiff_t>(py) * m_Surface.GetWidth() + area.left,
-                          own->PixelRow(by) + bx, own->AlphaRow(by) + bx, first, last, column + bx,
+                DrawSpans(row, own->PixelRow(by) + bx, own->AlphaRow(by) + bx, first, last, column + bx,
                           static_cast<int32_t>(count), masked);
             }
             return;
