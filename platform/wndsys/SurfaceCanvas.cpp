@@ -172,10 +172,12 @@ __attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource&
 
 // One colour through coverage over whole sixteens of a row, skipping the steps with none: a
 // text's mask is clear between strokes and glyphs.
+// A black source (the shadow) is a template of its own, so that its products of zero fold away.
+template <bool Black>
 __attribute__((target("avx2"))) void MixCoverageWide(WPixel* target, WPixel color, const uint8_t* coverage,
                                                      size_t count) {
     constexpr size_t kLanes = 16;
-    const __m256i s = _mm256_set1_epi16(static_cast<short>(color));
+    const __m256i s = Black ? _mm256_setzero_si256() : _mm256_set1_epi16(static_cast<short>(color));
     for (size_t i = 0; i < count; i += kLanes) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
         if (_mm_testz_si128(bytes, bytes) != 0) {
@@ -388,7 +390,11 @@ void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_
 #if defined(TAVREL_CANVAS_AVX2)
     if (whole && HasWideLanes()) {
         for (; row != end; row += pitch, coverage += run.pitch) {
-            MixCoverageWide(row, color, coverage, count);
+            if (color == 0) {
+                MixCoverageWide<true>(row, color, coverage, count);
+            } else {
+                MixCoverageWide<false>(row, color, coverage, count);
+            }
         }
         return;
     }
