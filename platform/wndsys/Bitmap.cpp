@@ -8,12 +8,14 @@
 CBitmap::CBitmap(int32_t width, int32_t height)
     : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_nPitch(m_nWidth),
       m_Storage(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), 0),
-      m_AlphaStorage(m_Storage.size(), 0), m_pPixels(m_Storage.data()), m_pAlpha(m_AlphaStorage.data()) {}
+      m_AlphaStorage(m_Storage.size(), 0), m_pPixels(m_Storage.data()), m_pAlpha(m_AlphaStorage.data()),
+      m_pRoot(this) {}
 
 CBitmap::CBitmap(CBitmap& parent, int32_t x, int32_t y, int32_t width, int32_t height)
     : m_nWidth(width), m_nHeight(height), m_nPitch(parent.m_nPitch),
       m_pPixels(parent.m_pPixels + static_cast<ptrdiff_t>(y) * parent.m_nPitch + x),
-      m_pAlpha(parent.m_pAlpha + static_cast<ptrdiff_t>(y) * parent.m_nPitch + x) {}
+      m_pAlpha(parent.m_pAlpha + static_cast<ptrdiff_t>(y) * parent.m_nPitch + x), m_pRoot(parent.m_pRoot),
+      m_nRootX(parent.m_nRootX + x), m_nRootY(parent.m_nRootY + y) {}
 
 CBitmap::~CBitmap() = default;
 
@@ -58,9 +60,57 @@ void CBitmap::SetPixel(int32_t x, int32_t y, uint16_t color, uint8_t alpha) {
         const ptrdiff_t index = static_cast<ptrdiff_t>(y) * m_nPitch + x;
         m_pPixels[index] = color;
         m_pAlpha[index] = alpha;
+        m_pRoot->m_bSpans = false;
     }
 }
 
 bool CBitmap::Contains(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight;
+}
+
+void CBitmap::ComputeSpans() {
+    // A clear or opaque run shorter than this is blended with its neighbours: a blend of a few
+    // more pixels costs less than splitting the row there.
+    constexpr int32_t kShortestRun = 16;
+    CBitmap& root = *m_pRoot;
+    root.m_bSpans = false;
+    root.m_Spans.clear();
+    root.m_RowSpans.clear();
+    if (root.m_nWidth > UINT16_MAX) {
+        return;
+    }
+    root.m_RowSpans.reserve(static_cast<size_t>(root.m_nHeight) + 1);
+    std::vector<Span> runs;
+    for (int32_t y = 0; y < root.m_nHeight; ++y) {
+        root.m_RowSpans.push_back(static_cast<uint32_t>(root.m_Spans.size()));
+        const uint16_t* pixels = root.PixelRow(y);
+        const uint8_t* alpha = root.AlphaRow(y);
+        runs.clear();
+        for (int32_t x = 0; x < root.m_nWidth; ++x) {
+            const Span::Kind kind =
+                alpha[x] == 0 ? Span::kClear : (alpha[x] == 255 ? Span::kOpaque : Span::kPartial);
+            // A clear pixel is left out either way, whatever its colour.
+            const bool maskColor = kind != Span::kClear && pixels[x] == kMaskColor;
+            if (!runs.empty() && runs.back().kind == kind && runs.back().maskColor == maskColor) {
+                ++runs.back().end;
+            } else {
+                runs.push_back(Span{static_cast<uint16_t>(x), static_cast<uint16_t>(x + 1), kind, maskColor});
+            }
+        }
+        for (Span run : runs) {
+            if (run.kind != Span::kPartial && run.end - run.begin < kShortestRun) {
+                run.kind = Span::kPartial;
+            }
+            Span* back = root.m_Spans.size() > root.m_RowSpans.back() ? &root.m_Spans.back() : nullptr;
+            if (back != nullptr && back->kind == run.kind &&
+                (run.kind != Span::kOpaque || back->maskColor == run.maskColor)) {
+                back->end = run.end;
+                back->maskColor = back->maskColor || run.maskColor;
+            } else {
+                root.m_Spans.push_back(run);
+            }
+        }
+    }
+    root.m_RowSpans.push_back(static_cast<uint32_t>(root.m_Spans.size()));
+    root.m_bSpans = true;
 }

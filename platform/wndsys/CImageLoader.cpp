@@ -26,6 +26,7 @@ std::unique_ptr<CBitmap> LoadBitmap(const std::string& path) {
             bitmap->SetPixel(x, y, MakeWPixel(p[0], p[1], p[2]), p[3]);
         }
     }
+    bitmap->ComputeSpans();
     return bitmap;
 }
 

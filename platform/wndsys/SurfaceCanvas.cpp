@@ -2,12 +2,14 @@
 
 #include "platform/wndsys/Bitmap.h"
 #include "platform/wndsys/Surface.h"
+#include "platform/wndsys/TTFont.h"
 #include "toolkit/IBitmap.h"
 #include "toolkit/ITTFont.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,16 +36,31 @@ inline WPixel Mix(uint16_t target, uint16_t source, uint16_t alpha) {
 #if defined(__SSE2__)
 
 // Mix for eight pixels at once, in 16-bit lanes: the same arithmetic, so the same pixels.
+// A channel's bits moved down; the top channel needs no mask and the bottom one no shift.
+template <int Shift, int Mask> inline __m128i Field(__m128i pixels) {
+    if constexpr (Shift == 11) {
+        return _mm_srli_epi16(pixels, Shift);
+    } else if constexpr (Shift == 0) {
+        return _mm_and_si128(pixels, _mm_set1_epi16(Mask));
+    } else {
+        return _mm_and_si128(_mm_srli_epi16(pixels, Shift), _mm_set1_epi16(Mask));
+    }
+}
+
 template <int Shift, int Mask>
 __m128i MixChannel(__m128i target, __m128i source, __m128i alpha, __m128i rest) {
-    const __m128i mask = _mm_set1_epi16(Mask);
-    const __m128i s = _mm_and_si128(_mm_srli_epi16(source, Shift), mask);
-    const __m128i t = _mm_and_si128(_mm_srli_epi16(target, Shift), mask);
+    const __m128i s = Field<Shift, Mask>(source);
+    const __m128i t = Field<Shift, Mask>(target);
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, rest)),
                                       _mm_set1_epi16(127));
+    // x / 255 is (x * 0x8081) >> 23 for every 16-bit x: the same quotient in two steps.
     const __m128i quotient =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), _mm_srli_epi16(sum, 8)), 8);
-    return _mm_slli_epi16(quotient, Shift);
+        _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    if constexpr (Shift == 0) {
+        return quotient;
+    } else {
+        return _mm_slli_epi16(quotient, Shift);
+    }
 }
 
 __m128i Mix8(__m128i target, __m128i source, __m128i alpha) {
@@ -84,47 +101,96 @@ inline __m128i MixLanes(__m128i target, __m128i source, __m128i alpha, bool mask
 #define TAVREL_CANVAS_AVX2 1
 
 // The same mix in sixteen lanes, for processors that have them; chosen once at run time.
+template <int Shift, int Mask> __attribute__((target("avx2"))) inline __m256i Field16(__m256i pixels) {
+    if constexpr (Shift == 11) {
+        return _mm256_srli_epi16(pixels, Shift);
+    } else if constexpr (Shift == 0) {
+        return _mm256_and_si256(pixels, _mm256_set1_epi16(Mask));
+    } else {
+        return _mm256_and_si256(_mm256_srli_epi16(pixels, Shift), _mm256_set1_epi16(Mask));
+    }
+}
+
 template <int Shift, int Mask>
 __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m256i source, __m256i alpha,
                                                             __m256i rest) {
-    const __m256i mask = _mm256_set1_epi16(Mask);
-    const __m256i s = _mm256_and_si256(_mm256_srli_epi16(source, Shift), mask);
-    const __m256i t = _mm256_and_si256(_mm256_srli_epi16(target, Shift), mask);
+    const __m256i s = Field16<Shift, Mask>(source);
+    const __m256i t = Field16<Shift, Mask>(target);
     const __m256i sum = _mm256_add_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(s, alpha), _mm256_mullo_epi16(t, rest)), _mm256_set1_epi16(127));
-    const __m256i quotient = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
-    return _mm256_slli_epi16(quotient, Shift);
+    const __m256i quotient =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    if constexpr (Shift == 0) {
+        return quotient;
+    } else {
+        return _mm256_slli_epi16(quotient, Shift);
+    }
 }
 
 // Mixes the whole sixteens of the row; how many pixels it did.
-__attribute__((target("avx2"))) size_t MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0).
+__attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const RowSource& from, size_t i,
+                                                        __m256i keep) {
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    const __m256i t = _mm256_loadu_si256(at);
+    const __m256i s = from.pPixels != nullptr
+                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                          : _mm256_set1_epi16(static_cast<short>(from.colour));
+    const __m256i a = _mm256_and_si256(
+        keep, from.pAlpha != nullptr
+                  ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+                  : _mm256_set1_epi16(static_cast<short>(from.alpha)));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i mixed = _mm256_or_si256(
+        _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
+        MixChannel16<0, 0x1F>(t, s, a, rest));
+    if (from.masked) {
+        const __m256i leave = _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kMaskColor)));
+        mixed = _mm256_or_si256(_mm256_and_si256(leave, t), _mm256_andnot_si256(leave, mixed));
+    }
+    _mm256_storeu_si256(at, mixed);
+}
+
+// Mixes a row of at least sixteen pixels whole. The last step ends at the row's end, overlapping
+// the one before; the overlapped lanes mix at alpha 0, which leaves them as they are.
+__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
     constexpr size_t kLanes = 16;
-    const __m256i colour = _mm256_set1_epi16(static_cast<short>(from.colour));
-    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(from.alpha));
-    const __m256i maskColour = _mm256_set1_epi16(static_cast<short>(kMaskColor));
+    alignas(32) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                              0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m256i all = _mm256_set1_epi16(-1);
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
+        MixStepWide(target, from, i, all);
+    }
+    const size_t left = count - i;
+    if (left != 0) {
+        MixStepWide(target, from, count - kLanes,
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
+    }
+}
+
+// One colour through coverage over whole sixteens of a row, skipping the steps with none: a
+// text's mask is clear between strokes and glyphs.
+// A black source (the shadow) is a template of its own, so that its products of zero fold away.
+template <bool Black>
+__attribute__((target("avx2"))) void MixCoverageWide(WPixel* target, WPixel color, const uint8_t* coverage,
+                                                     size_t count) {
+    constexpr size_t kLanes = 16;
+    const __m256i s = Black ? _mm256_setzero_si256() : _mm256_set1_epi16(static_cast<short>(color));
+    for (size_t i = 0; i < count; i += kLanes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_testz_si128(bytes, bytes) != 0) {
+            continue;
+        }
         __m256i* at = reinterpret_cast<__m256i*>(target + i);
         const __m256i t = _mm256_loadu_si256(at);
-        const __m256i s = from.pPixels != nullptr
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
-                              : colour;
-        const __m256i a =
-            from.pAlpha != nullptr
-                ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
-                : alpha;
+        const __m256i a = _mm256_cvtepu8_epi16(bytes);
         const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-        __m256i mixed = _mm256_or_si256(
-            _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
-            MixChannel16<0, 0x1F>(t, s, a, rest));
-        if (from.masked) {
-            const __m256i keep = _mm256_cmpeq_epi16(s, maskColour);
-            mixed = _mm256_or_si256(_mm256_and_si256(keep, t), _mm256_andnot_si256(keep, mixed));
-        }
-        _mm256_storeu_si256(at, mixed);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest),
+                                                                MixChannel16<5, 0x3F>(t, s, a, rest)),
+                                                MixChannel16<0, 0x1F>(t, s, a, rest)));
     }
-    return i;
 }
 
 bool HasWideLanes() {
@@ -141,8 +207,9 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(from.alpha));
     size_t i = 0;
 #if defined(TAVREL_CANVAS_AVX2)
-    if (HasWideLanes()) {
-        i = MixRowWide(target, from, count);
+    if (count >= 16 && HasWideLanes()) {
+        MixRowWide(target, from, count);
+        return;
     }
 #endif
     for (; i + kLanes <= count; i += kLanes) {
@@ -183,6 +250,49 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
         }
     }
 #endif
+}
+
+// Writes one colour over a row. Whole steps of eight, the last one overlapping the one before, so
+// that a row of eight or more takes no pixel-by-pixel tail; a row is too short to pay for a call.
+#if defined(TAVREL_CANVAS_AVX2)
+__attribute__((target("avx2"))) void FillRowWide(WPixel* row, size_t count, WPixel color) {
+    constexpr size_t kLanes = 16;
+    const __m256i lanes = _mm256_set1_epi16(static_cast<short>(color));
+    size_t i = 0;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + kLanes), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 2 * kLanes), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 3 * kLanes), lanes);
+    }
+    for (; i + kLanes < count; i += kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), lanes);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + count - kLanes), lanes);
+}
+#endif
+
+inline void FillRow(WPixel* row, size_t count, WPixel color) {
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 8;
+#if defined(TAVREL_CANVAS_AVX2)
+    if (count >= 2 * kLanes && HasWideLanes()) {
+        FillRowWide(row, count, color);
+        return;
+    }
+#endif
+    if (count >= kLanes) {
+        const __m128i lanes = _mm_set1_epi16(static_cast<short>(color));
+        for (size_t i = 0; i + kLanes < count; i += kLanes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), lanes);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + count - kLanes), lanes);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) {
+        row[i] = color;
+    }
 }
 
 WRect Intersect(const WRect& a, const WRect& b) {
@@ -252,6 +362,71 @@ private:
     WPixel m_Color;
 };
 
+// Blends a laid-out text's mask in one colour, within a clip rectangle. Unless the clip cuts the
+// right side, rows are blended in whole steps: the mask's padding is clear, and clear coverage
+// leaves the pixels as they were.
+void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_t y, WPixel color,
+             const WRect& clip) {
+    const int32_t left = x + run.left;
+    const int32_t top = y + run.top;
+    const WRect area = Intersect(clip, WRect{left, top, left + run.width, top + run.height});
+    if (IsEmpty(area)) {
+        return;
+    }
+    const ptrdiff_t pitch = surface.GetWidth();
+    const auto columns = static_cast<size_t>(area.right - area.left);
+    constexpr size_t step = CTextRunCache::kRowStep;
+    size_t count = columns;
+    bool whole = false;
+    WPixel* row = surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+    WPixel* const end = row + static_cast<ptrdiff_t>(area.bottom - area.top) * pitch;
+    const WPixel* const last = surface.GetPixels() + pitch * surface.GetHeight();
+    if (area.right == left + run.width && (end - pitch) + (columns + step - 1) / step * step <= last) {
+        count = (columns + step - 1) / step * step;
+        whole = true;
+    }
+    const uint8_t* coverage =
+        run.mask + static_cast<ptrdiff_t>(area.top - top) * run.pitch + (area.left - left);
+#if defined(TAVREL_CANVAS_AVX2)
+    if (whole && HasWideLanes()) {
+        for (; row != end; row += pitch, coverage += run.pitch) {
+            if (color == 0) {
+                MixCoverageWide<true>(row, color, coverage, count);
+            } else {
+                MixCoverageWide<false>(row, color, coverage, count);
+            }
+        }
+        return;
+    }
+#endif
+    for (; row != end; row += pitch, coverage += run.pitch) {
+        MixRow(row, RowSource{nullptr, color, coverage, 0, false}, count);
+    }
+}
+
+// Paints count pixels of an image row whose first lies at column begin of the top image's spans:
+// clear runs are skipped, opaque ones copied, the rest blended.
+void DrawSpans(WPixel* target, const uint16_t* pixels, const uint8_t* alpha, const CBitmap::Span* span,
+               const CBitmap::Span* last, int32_t begin, int32_t count, bool masked) {
+    const int32_t end = begin + count;
+    while (span != last && span->end <= begin) {
+        ++span;
+    }
+    for (; span != last && span->begin < end; ++span) {
+        const bool leftOut = masked && span->maskColor;
+        if (span->kind == CBitmap::Span::kClear || (leftOut && span->kind == CBitmap::Span::kOpaque)) {
+            continue;
+        }
+        const int32_t from = std::max<int32_t>(span->begin, begin) - begin;
+        const auto length = static_cast<size_t>(std::min<int32_t>(span->end, end) - begin - from);
+        if (span->kind == CBitmap::Span::kOpaque) {
+            std::memcpy(target + from, pixels + from, length * sizeof(WPixel));
+        } else {
+            MixRow(target + from, RowSource{pixels + from, 0, alpha + from, 0, leftOut}, length);
+        }
+    }
+}
+
 } // namespace
 
 CSurfaceCanvas::CSurfaceCanvas(CSurface& surface) : m_Surface(surface) {}
@@ -265,20 +440,26 @@ void CSurfaceCanvas::FillRect(const WRect& rect, WPixel color, int32_t, int32_t 
         return;
     }
     WPixel* pixels = m_Surface.GetPixels();
+    const ptrdiff_t pitch = m_Surface.GetWidth();
     const auto width = static_cast<size_t>(area.right - area.left);
+    WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+    WPixel* const end = pixels + static_cast<ptrdiff_t>(area.bottom) * pitch + area.left;
     if (amount == 255) {
-        // The first row pixel by pixel, the others copied from it: a copy moves many pixels a step.
-        WPixel* first = pixels + static_cast<ptrdiff_t>(area.top) * m_Surface.GetWidth() + area.left;
-        std::fill_n(first, width, color);
-        for (int32_t y = area.top + 1; y < area.bottom; ++y) {
-            std::memcpy(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left, first,
-                        width * sizeof(WPixel));
+        // A border's side is a pixel a row.
+        if (width == 1) {
+            for (; row != end; row += pitch) {
+                *row = color;
+            }
+            return;
+        }
+        for (; row != end; row += pitch) {
+            FillRow(row, width, color);
         }
         return;
     }
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        MixRow(pixels + static_cast<ptrdiff_t>(y) * m_Surface.GetWidth() + area.left,
-               RowSource{nullptr, color, nullptr, amount, false}, width);
+    const RowSource source{nullptr, color, nullptr, amount, false};
+    for (; row != end; row += pitch) {
+        MixRow(row, source, width);
     }
 }
 
@@ -293,6 +474,16 @@ void CSurfaceCanvas::DrawText(ITTFont* font, const char* text, int32_t x, int32_
     }
     if (IsEmpty(area)) {
         return;
+    }
+    if (typeid(*font) == typeid(CTTFont)) {
+        const CTextRunCache::Run* run = static_cast<CTTFont*>(font)->FindRun(text);
+        if (run != nullptr && run->composed) {
+            if ((flags & kTextShadow) != 0) {
+                DrawRun(m_Surface, *run, x + 1, y + 1, 0x0000, area);
+            }
+            DrawRun(m_Surface, *run, x, y, color, area);
+            return;
+        }
     }
     if ((flags & kTextShadow) != 0) {
         TextSink shadow(m_Surface, area, x + 1, y + 1, 0x0000);
@@ -329,9 +520,24 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     }
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
-    if (auto* own = dynamic_cast<CBitmap*>(bitmap)) {
+    if (typeid(*bitmap) == typeid(CBitmap)) {
         // The toolkit's own images are read row by row rather than through a call per pixel.
+        auto* own = static_cast<CBitmap*>(bitmap);
         const auto count = static_cast<size_t>(area.right - area.left);
+        const CBitmap::Span* first = nullptr;
+        const CBitmap::Span* last = nullptr;
+        int32_t column = 0;
+        if (own->RowSpans(sy + (area.top - y), first, last, column)) {
+            const int32_t bx = sx + (area.left - x);
+            const ptrdiff_t pitch = m_Surface.GetWidth();
+            WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+            for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
+                own->RowSpans(by, first, last, column);
+                DrawSpans(row, own->PixelRow(by) + bx, own->AlphaRow(by) + bx, first, last, column + bx,
+                          static_cast<int32_t>(count), masked);
+            }
+            return;
+        }
         for (int32_t py = area.top; py < area.bottom; ++py) {
             const int32_t by = sy + (py - y);
             const int32_t bx = sx + (area.left - x);

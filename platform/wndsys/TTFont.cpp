@@ -5,7 +5,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 class CTTFont::Library {
 public:
@@ -77,6 +79,9 @@ int32_t CTTFont::GetTextWidth(const char* text) {
     if (text == nullptr) {
         return width;
     }
+    if (const CTextRunCache::Run* run = FindRun(text)) {
+        return run->advance;
+    }
     for (const char* p = text; *p != '\0';) {
         width += FindGlyph(wndsys::DecodeGbk(p)).advance;
     }
@@ -95,6 +100,77 @@ void CTTFont::RenderText(const char* text, IGlyphSink* sink) {
                           glyph.coverage.data(), glyph.width);
         }
         pen += glyph.advance;
+    }
+}
+
+const CTextRunCache::Run* CTTFont::FindRun(const char* text) {
+    bool fresh = false;
+    CTextRunCache::Run* run = m_Runs.Lookup(text, fresh);
+    if (run != nullptr && fresh) {
+        LayOut(text, *run);
+    }
+    return run;
+}
+
+void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool any = false;
+    int32_t pen = 0;
+    for (const char* p = text; *p != '\0';) {
+        const Glyph& glyph = FindGlyph(wndsys::DecodeGbk(p));
+        if (glyph.width > 0 && glyph.height > 0) {
+            const int32_t x = pen + glyph.left;
+            const int32_t y = m_nAscender - glyph.top;
+            left = any ? std::min(left, x) : x;
+            top = any ? std::min(top, y) : y;
+            right = any ? std::max(right, x + glyph.width) : x + glyph.width;
+            bottom = any ? std::max(bottom, y + glyph.height) : y + glyph.height;
+            any = true;
+        }
+        pen += glyph.advance;
+    }
+    run.advance = pen;
+    run.left = left;
+    run.top = top;
+    run.width = right - left;
+    run.height = bottom - top;
+    constexpr int32_t step = CTextRunCache::kRowStep;
+    run.pitch = (run.width + step - 1) / step * step + step;
+    const size_t bytes = static_cast<size_t>(run.pitch) * static_cast<size_t>(run.height);
+    if (bytes > CTextRunCache::kMaxMaskBytes) {
+        run.composed = false;
+        return;
+    }
+    std::memset(run.mask, 0, bytes);
+    // Glyphs that cover the same pixel blend one over the other when drawn in turn, which one
+    // mask cannot give: such a text is drawn glyph by glyph.
+    run.composed = true;
+    pen = 0;
+    for (const char* p = text; *p != '\0' && run.composed;) {
+        const Glyph& glyph = FindGlyph(wndsys::DecodeGbk(p));
+        const int32_t x = pen + glyph.left - left;
+        const int32_t y = m_nAscender - glyph.top - top;
+        pen += glyph.advance;
+        if (glyph.width <= 0 || glyph.height <= 0) {
+            continue;
+        }
+        for (int32_t gy = 0; gy < glyph.height && run.composed; ++gy) {
+            const uint8_t* source = glyph.coverage.data() + static_cast<ptrdiff_t>(gy) * glyph.width;
+            uint8_t* target = run.mask + static_cast<ptrdiff_t>(y + gy) * run.pitch + x;
+            for (int32_t gx = 0; gx < glyph.width; ++gx) {
+                if (source[gx] == 0) {
+                    continue;
+                }
+                if (target[gx] != 0) {
+                    run.composed = false;
+                    break;
+                }
+                target[gx] = source[gx];
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/wndsys/TextRunCache.h"
 #include "toolkit/ITTFont.h"
+#include "toolkit/WndSysApi.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,7 @@ struct FT_FaceRec_;
 // the face lies within GetHeight; the baseline lies at the ascender below the top. Glyphs are
 // rendered once (hinted, 8-bit coverage) and kept, so that measuring and drawing a text whose
 // characters were seen before allocates nothing.
-class CTTFont final : public ITTFont {
+class WNDSYS_API CTTFont final : public ITTFont {
 public:
     // Null when the file is missing, has no Unicode character map or cannot be set to that size.
     static std::unique_ptr<CTTFont> Open(const char* path, int32_t pixelSize);
@@ -25,6 +27,10 @@ public:
     int32_t GetHeight() override;
     int32_t GetTextWidth(const char* text) override;
     void RenderText(const char* text, IGlyphSink* sink) override;
+
+    // The text laid out in one coverage mask, kept for later calls; null when the text is too long
+    // to keep. A run that is not composed is drawn through RenderText.
+    const CTextRunCache::Run* FindRun(const char* text);
 
 private:
     struct Glyph {
@@ -41,6 +47,7 @@ private:
     static std::shared_ptr<Library> SharedLibrary();
     const Glyph& FindGlyph(uint32_t codePoint);
     void RenderGlyph(uint32_t codePoint, Glyph& glyph);
+    void LayOut(const char* text, CTextRunCache::Run& run);
 
     // Every font holds the library, so that it goes only after the last face.
     std::shared_ptr<Library> m_pLibrary;
@@ -48,4 +55,5 @@ private:
     int32_t m_nAscender;
     int32_t m_nHeight;
     std::unordered_map<uint32_t, Glyph> m_Glyphs;
+    CTextRunCache m_Runs;
 };

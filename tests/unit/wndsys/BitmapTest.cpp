@@ -154,4 +154,80 @@ TEST(SubBitmap, EveryCallGivesAChildThatGoesWithTheParent) {
     bitmap.reset();
 }
 
+// Pixel x of a row of mixed runs: long clear, opaque and mask-colour stretches, short ones between
+// blended pixels, and a row that changes from one pixel to the next.
+void SetMixedRuns(CBitmap& bitmap) {
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+            const int32_t band = (x + 5 * y) / 20 % 5;
+            uint8_t alpha = band == 0 ? 0 : (band == 1 || band == 3 ? 255 : static_cast<uint8_t>(x * 7 + y));
+            WPixel color = static_cast<WPixel>(x * 97u + y * 31337u);
+            if (band == 3 || (band == 2 && x % 5 == 0)) {
+                color = kMaskColor;
+            }
+            if (y == 3) {
+                alpha = static_cast<uint8_t>(x % 3 == 0 ? 0 : (x % 3 == 1 ? 255 : 99));
+            }
+            bitmap.SetPixel(x, y, color, alpha);
+        }
+    }
+}
+
+TEST(CanvasDrawBitmap, KeptRunsDrawWhatBlendingEveryPixelDraws) {
+    constexpr int32_t kWidth = 130;
+    constexpr int32_t kHeight = 6;
+    CBitmap plain(kWidth, kHeight);
+    CBitmap kept(kWidth, kHeight);
+    SetMixedRuns(plain);
+    SetMixedRuns(kept);
+    kept.ComputeSpans();
+    IBitmap* plainPart = plain.GetSubBitmap(7, 1, 100, 4);
+    IBitmap* keptPart = kept.GetSubBitmap(7, 1, 100, 4);
+    const struct {
+        IBitmap* plain;
+        IBitmap* kept;
+        int32_t x, y, width, height, sx, sy;
+    } cases[] = {
+        {&plain, &kept, 0, 0, kWidth, kHeight, 0, 0},
+        {&plain, &kept, 3, 1, 61, 4, 19, 1},       // starts and ends inside runs
+        {&plain, &kept, -13, 2, 90, 3, 5, 0},      // cut by the surface's left edge
+        {&plain, &kept, 100, 0, kWidth, 6, 0, 0},  // and by its right edge
+        {plainPart, keptPart, 2, 2, 100, 4, 0, 0}, // a part reads its parent's runs
+        {plainPart, keptPart, 5, 0, 33, 2, 41, 2},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t flags : {0, static_cast<int32_t>(kDrawMasked)}) {
+            CSurface expected(kWidth + 20, kHeight + 4);
+            CSurface drawn(kWidth + 20, kHeight + 4);
+            expected.Fill(kGrey);
+            drawn.Fill(kGrey);
+            CSurfaceCanvas expectedCanvas(expected);
+            CSurfaceCanvas drawnCanvas(drawn);
+            expectedCanvas.DrawBitmap(c.plain, c.x, c.y, c.width, c.height, c.sx, c.sy, flags);
+            drawnCanvas.DrawBitmap(c.kept, c.x, c.y, c.width, c.height, c.sx, c.sy, flags);
+            for (int32_t y = 0; y < expected.GetHeight(); ++y) {
+                for (int32_t x = 0; x < expected.GetWidth(); ++x) {
+                    ASSERT_EQ(drawn.GetPixel(x, y), expected.GetPixel(x, y))
+                        << "x=" << x << " y=" << y << " sx=" << c.sx << " flags=" << flags;
+                }
+            }
+        }
+    }
+}
+
+TEST(CanvasDrawBitmap, AChangedPixelIsDrawnAfterTheRunsWereKept) {
+    CBitmap bitmap(40, 2);
+    bitmap.ComputeSpans();
+    IBitmap* part = bitmap.GetSubBitmap(10, 1, 30, 1);
+    static_cast<CBitmap*>(part)->SetPixel(25, 0, kRed, 255); // clear before, through the part
+    bitmap.SetPixel(3, 0, kGreen, 255);
+    CSurface surface(40, 2);
+    surface.Fill(kWhite);
+    CSurfaceCanvas canvas(surface);
+    canvas.DrawBitmap(&bitmap, 0, 0, 40, 2, 0, 0, 0);
+    EXPECT_EQ(surface.GetPixel(35, 1), kRed);
+    EXPECT_EQ(surface.GetPixel(3, 0), kGreen);
+    EXPECT_EQ(surface.GetPixel(4, 0), kWhite);
+}
+
 } // namespace

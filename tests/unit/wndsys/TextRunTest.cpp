@@ -1,0 +1,163 @@
+#include "platform/wndsys/Fonts.h"
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
+#include "platform/wndsys/TTFont.h"
+#include "platform/wndsys/TextRunCache.h"
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kSurfaceWidth = 120;
+constexpr int32_t kSurfaceHeight = 40;
+
+WPixel Background(int32_t x, int32_t y) {
+    return static_cast<WPixel>(x * 2654435761u + y * 40503u);
+}
+
+void Paint(CSurface& surface) {
+    for (int32_t y = 0; y < surface.GetHeight(); ++y) {
+        for (int32_t x = 0; x < surface.GetWidth(); ++x) {
+            surface.SetPixel(x, y, Background(x, y));
+        }
+    }
+}
+
+// Blends each glyph in turn, pixel by pixel, with each channel's (s * a + t * (255 - a) + 127) / 255:
+// what drawing a text must give.
+class BlendingSink final : public IGlyphSink {
+public:
+    BlendingSink(CSurface& surface, const WRect& clip, int32_t x, int32_t y, WPixel color)
+        : m_Surface(surface), m_Clip(clip), m_nX(x), m_nY(y), m_Color(color) {}
+
+    void OnGlyph(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* coverage,
+                 int32_t pitch) override {
+        for (int32_t gy = 0; gy < height; ++gy) {
+            for (int32_t gx = 0; gx < width; ++gx) {
+                const int32_t px = m_nX + x + gx;
+                const int32_t py = m_nY + y + gy;
+                if (px < m_Clip.left || px >= m_Clip.right || py < m_Clip.top || py >= m_Clip.bottom) {
+                    continue;
+                }
+                const unsigned a = coverage[gy * pitch + gx];
+                const unsigned t = m_Surface.GetPixel(px, py);
+                const auto mix = [&](unsigned shift, unsigned mask) {
+                    return ((((m_Color >> shift) & mask) * a + ((t >> shift) & mask) * (255 - a) + 127) / 255)
+                           << shift;
+                };
+                m_Surface.SetPixel(px, py, static_cast<WPixel>(mix(11, 0x1F) | mix(5, 0x3F) | mix(0, 0x1F)));
+            }
+        }
+    }
+
+private:
+    CSurface& m_Surface;
+    WRect m_Clip;
+    int32_t m_nX;
+    int32_t m_nY;
+    WPixel m_Color;
+};
+
+class TextRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pFont = dynamic_cast<CTTFont*>(wndsys::GetToolkitFont(wndsys::kDefaultFontSize));
+        if (m_pFont == nullptr) {
+            GTEST_SKIP() << "no font file: texts are drawn with the fallback font";
+        }
+    }
+
+    // Draws the text through the canvas and glyph by glyph through the formula, and compares every
+    // pixel of the surface.
+    void ExpectDrawnAsGlyphs(const std::string& text, int32_t x, int32_t y, const WRect* clip, int32_t flags,
+                             const char* what) {
+        CSurface drawn(kSurfaceWidth, kSurfaceHeight);
+        CSurface expected(kSurfaceWidth, kSurfaceHeight);
+        Paint(drawn);
+        Paint(expected);
+        CSurfaceCanvas canvas(drawn);
+        canvas.DrawText(m_pFont, text.c_str(), x, y, 0xFFE0, clip, flags);
+        WRect area{0, 0, kSurfaceWidth, kSurfaceHeight};
+        if (clip != nullptr) {
+            area = WRect{std::max(area.left, clip->left), std::max(area.top, clip->top),
+                         std::min(area.right, clip->right), std::min(area.bottom, clip->bottom)};
+        }
+        if ((flags & kTextShadow) != 0) {
+            BlendingSink shadow(expected, area, x + 1, y + 1, 0x0000);
+            m_pFont->RenderText(text.c_str(), &shadow);
+        }
+        BlendingSink sink(expected, area, x, y, 0xFFE0);
+        m_pFont->RenderText(text.c_str(), &sink);
+        int differing = 0;
+        for (int32_t py = 0; py < kSurfaceHeight; ++py) {
+            for (int32_t px = 0; px < kSurfaceWidth; ++px) {
+                differing += drawn.GetPixel(px, py) != expected.GetPixel(px, py) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << what;
+    }
+
+    CTTFont* m_pFont = nullptr;
+};
+
+TEST_F(TextRun, DrawsEveryTextAsItsGlyphsWouldAtEveryClip) {
+    const std::string team = "Team " + test::Gbk("队伍") + " 12/34";
+    // 63 bytes are kept, but these are too wide for one mask; 64 bytes are not kept at all.
+    const std::string wide(CTextRunCache::kMaxTextBytes, 'W');
+    const std::string longer(CTextRunCache::kMaxTextBytes + 1, 'i');
+    const WRect leftCut{14, 0, kSurfaceWidth, kSurfaceHeight};
+    const WRect rightCut{0, 0, 31, kSurfaceHeight};
+    const WRect topCut{0, 15, kSurfaceWidth, kSurfaceHeight};
+    const WRect bottomCut{0, 0, kSurfaceWidth, 17};
+    const WRect empty{20, 20, 20, 30};
+    const struct {
+        const char* what;
+        const std::string& text;
+        int32_t x;
+        int32_t y;
+        const WRect* clip;
+        int32_t flags;
+    } cases[] = {
+        {"whole", team, 10, 10, nullptr, 0},
+        {"shadowed", team, 10, 10, nullptr, kTextShadow},
+        {"left clip", team, 10, 10, &leftCut, kTextShadow},
+        {"right clip", team, 10, 10, &rightCut, kTextShadow},
+        {"top clip", team, 10, 10, &topCut, 0},
+        {"bottom clip", team, 10, 10, &bottomCut, 0},
+        {"empty clip", team, 10, 10, &empty, kTextShadow},
+        {"past the surface's left and top", team, -9, -6, nullptr, kTextShadow},
+        {"against the surface's last pixels", team, kSurfaceWidth - 30, kSurfaceHeight - 12, nullptr,
+         kTextShadow},
+        {"too wide for a mask", wide, 2, 2, &rightCut, kTextShadow},
+        {"too long to keep", longer, 2, 2, nullptr, kTextShadow},
+        {"nothing to draw", std::string("   "), 2, 2, nullptr, kTextShadow},
+    };
+    for (const auto& c : cases) {
+        // Once laid out fresh and once from what was kept.
+        ExpectDrawnAsGlyphs(c.text, c.x, c.y, c.clip, c.flags, c.what);
+        ExpectDrawnAsGlyphs(c.text, c.x, c.y, c.clip, c.flags, c.what);
+    }
+}
+
+TEST_F(TextRun, TextsGivenUpForOthersAreLaidOutAgain) {
+    const auto text = [](size_t i) { return "No." + std::to_string(i) + test::Gbk("队"); };
+    const int32_t first = m_pFont->GetTextWidth(text(0).c_str());
+    // More texts than are kept, each seen twice so that the hand passes over used ones.
+    for (size_t round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < CTextRunCache::kSlots + 40; ++i) {
+            const std::string t = text(i);
+            ASSERT_EQ(m_pFont->GetTextWidth(t.c_str()), m_pFont->GetTextWidth(t.substr(0, 3).c_str()) +
+                                                            m_pFont->GetTextWidth(t.substr(3).c_str()))
+                << t;
+        }
+    }
+    EXPECT_EQ(m_pFont->GetTextWidth(text(0).c_str()), first);
+    ExpectDrawnAsGlyphs(text(0), 4, 4, nullptr, kTextShadow, "the first text again");
+    ExpectDrawnAsGlyphs(text(CTextRunCache::kSlots + 39), 4, 4, nullptr, 0, "the last text");
+}
+
+} // namespace
