@@ -1,11 +1,14 @@
 // tavrel-sandbox: plays a scenario against the team module loaded from its shared library and
 // prints the trace of every call the module makes. `demo` plays the bundled demo with the team
 // server on, writes its screenshots and ends with the chat lines and where the pictures are.
+// `play` shows the desktop in a window for a person to use.
 
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/play/PlayProgram.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,13 +26,20 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tavrel-sandbox run FILE [--module PATH] [--data DIR] [--shots DIR]\n"
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR]\n"
+    "       tavrel-sandbox play [FILE] [--module PATH] [--data DIR] [--shots DIR] [--trace FILE]\n"
+    "                           [--scale N]\n"
     "\n"
     "  run FILE       play a scenario and print its trace\n"
     "  demo           play the bundled demo scenario with the team server on, then list its\n"
     "                 chat lines and where its screenshots are\n"
+    "  play [FILE]    open the desktop in a window to use by hand, with the team server on; the\n"
+    "                 scenario (default: the bundled play.scn) sets the world up, standard input\n"
+    "                 takes statements while the window is open, F12 takes a picture of it\n"
     "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
     "  --data DIR     the game data (default: the bundled data)\n"
-    "  --shots DIR    where screenshots go (run: the current folder; demo: build/demo-shots)\n"
+    "  --shots DIR    where screenshots go (run, play: the current folder; demo: build/demo-shots)\n"
+    "  --trace FILE   play: where the trace goes (default: standard error)\n"
+    "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: 1)\n"
     "\n"
     "Exit status: 0 every expectation held, 1 one failed, 2 the scenario cannot be played.\n";
 
@@ -42,7 +52,17 @@ struct Options {
     std::optional<std::string> module;
     std::optional<std::string> data;
     std::optional<std::string> shots;
+    std::optional<std::string> trace;
+    std::optional<std::string> scale;
 };
+
+// The window scale `--scale` gives: a whole number from 1 to 8.
+std::optional<int32_t> ParseScale(const std::string& text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '8') {
+        return std::nullopt;
+    }
+    return text[0] - '0';
+}
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     if (argc < 2) {
@@ -50,29 +70,32 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
     Options options;
     options.command = argv[1];
-    if (options.command != "run" && options.command != "demo") {
+    const bool play = options.command == "play";
+    if (options.command != "run" && options.command != "demo" && !play) {
         return std::nullopt;
     }
     bool haveFile = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        std::optional<std::string>* target = arg == "--module"  ? &options.module
-                                             : arg == "--data"  ? &options.data
-                                             : arg == "--shots" ? &options.shots
-                                                                : nullptr;
+        std::optional<std::string>* target = arg == "--module"          ? &options.module
+                                             : arg == "--data"          ? &options.data
+                                             : arg == "--shots"         ? &options.shots
+                                             : arg == "--trace" && play ? &options.trace
+                                             : arg == "--scale" && play ? &options.scale
+                                                                        : nullptr;
         if (target != nullptr) {
             if (i + 1 == argc || target->has_value()) {
                 return std::nullopt;
             }
             *target = argv[++i];
-        } else if (options.command == "run" && !haveFile && !arg.starts_with("--")) {
+        } else if (options.command != "demo" && !haveFile && !arg.starts_with("--")) {
             options.file = arg;
             haveFile = true;
         } else {
             return std::nullopt;
         }
     }
-    if (options.command == "run" && !haveFile) {
+    if ((options.command == "run" && !haveFile) || (options.scale && !ParseScale(*options.scale))) {
         return std::nullopt;
     }
     return options;
@@ -218,12 +241,28 @@ int main(int argc, char** argv) {
     const std::string modulePath = options->module.value_or(DefaultModulePath(exeDir));
     const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
     const bool demo = options->command == "demo";
-    const std::string file = demo ? (fs::path(dataDir) / "scenarios" / "demo.scn").string() : options->file;
+    const bool play = options->command == "play";
+    std::string file = options->file;
+    if (demo || (play && file.empty())) {
+        file = (fs::path(dataDir) / "scenarios" / (demo ? "demo.scn" : "play.scn")).string();
+    }
 
     const std::optional<std::string> text = ReadFile(file);
     if (!text) {
         std::cerr << file << ": cannot be read\n";
         return sandbox::kScenarioUnplayable;
+    }
+
+    if (play) {
+        sandbox::PlaySettings settings;
+        settings.scenarioFile = file;
+        settings.scenarioText = *text;
+        settings.modulePath = modulePath;
+        settings.dataDir = dataDir;
+        settings.shotsDir = options->shots.value_or(".");
+        settings.tracePath = options->trace;
+        settings.scale = options->scale ? *ParseScale(*options->scale) : 1;
+        return sandbox::RunPlay(settings);
     }
 
     // The loader outlives the host, so that the library stays mapped until the host lets go of

@@ -34,6 +34,8 @@ public:
     TimeAxis m_TimeAxis;
     IDesktopObserver* m_pObserver = nullptr;
     XWindow* m_pActive = nullptr;
+    // The innermost window under the last press: where typing goes when it is an edit box.
+    XWindow* m_pPressed = nullptr;
     // The windows under the pointer, the top-level one first, each the parent of the next.
     std::vector<XWindow*> m_Hover;
     // The chain a pointer move is entering, while its enter and exit handlers run.

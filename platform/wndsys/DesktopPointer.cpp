@@ -62,6 +62,7 @@ void XDesktop::PointerDown(int32_t button, WPoint point) {
         m_pImpl->UpdateHover(*this, point);
     }
     Activate(TopLevelAt(point));
+    m_pImpl->m_pPressed = m_pImpl->m_Hover.empty() ? nullptr : m_pImpl->m_Hover.back();
     // Looked up again: activation handlers may have shown, hidden or destroyed windows.
     if (XWindow* top = TopLevelAt(point)) {
         top->OnMouseDown(button, 0, point);

@@ -26,6 +26,9 @@ void XDesktop::Impl::Forget(XWindow* window) {
     if (m_pActive != nullptr && wndsys::IsWithin(m_pActive, window)) {
         m_pActive = nullptr;
     }
+    if (m_pPressed != nullptr && wndsys::IsWithin(m_pPressed, window)) {
+        m_pPressed = nullptr;
+    }
     Truncate(m_Hover, window);
     Truncate(m_PendingHover, window);
     for (XWindow** watched : m_Watches) {

@@ -196,11 +196,15 @@ std::vector<std::string> Screen::Dump(XWindow* window, std::string_view name) {
     return out;
 }
 
+void Screen::Paint(CSurface& surface) {
+    CSurfaceCanvas canvas(surface);
+    canvas.FillRect(WRect{0, 0, kWidth, kHeight}, kBackground, 0, 255);
+    m_Desktop.Paint(&canvas);
+}
+
 bool Screen::Shot(const std::string& path) {
     CSurface surface(kWidth, kHeight);
-    surface.Fill(kBackground);
-    CSurfaceCanvas canvas(surface);
-    m_Desktop.Paint(&canvas);
+    Paint(surface);
     return WritePng(surface, path.c_str());
 }
 

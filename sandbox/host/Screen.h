@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class CSurface;
 class XWindow;
 
 namespace sandbox {
@@ -45,6 +46,9 @@ public:
 
     // The window's state and painting as dump lines.
     std::vector<std::string> Dump(XWindow* window, std::string_view name);
+    // The screen's background, then every shown window and the tooltip, from the surface's
+    // top-left corner; a surface larger than the screen keeps what lies outside it.
+    void Paint(CSurface& surface);
     // Paints the whole desktop into a 16-bit surface and writes it as a PNG; false when the file
     // cannot be written.
     bool Shot(const std::string& path);

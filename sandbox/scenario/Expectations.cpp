@@ -37,6 +37,12 @@ void Session::EndStep(int line, std::vector<std::string> results) {
     m_nMatched = 0;
 }
 
+void Session::EndInputStep() {
+    if (!m_Host.GetTrace().Pending().empty()) {
+        EndStep(0, {});
+    }
+}
+
 Outcome Session::Expect(const Statement& s) {
     const std::string_view rest = s.rest;
     if (rest.empty()) {

@@ -8,7 +8,7 @@
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/scenario/Lexer.h"
+#include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/Session.h"
 
 #include <ostream>
@@ -90,25 +90,14 @@ ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, SandboxHo
       m_Trace(trace), m_Errors(errors) {}
 
 int ScenarioRunner::Run() {
-    const LexResult lexed = Lex(m_Text);
-    if (lexed.error) {
-        m_Errors << m_FileName << ':' << lexed.error->line << ": " << lexed.error->reason << '\n';
-        return kScenarioUnplayable;
-    }
-    Session session(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
+    LiveScenario live(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
     if (m_bServerOn) {
-        if (Outcome stop = session.Play(Lex("server on").statements.front())) {
-            m_Errors << m_FileName << ": " << stop->message << '\n';
-            return stop->code;
+        if (const int code = live.Play("server on", m_FileName, m_Errors, 0); code != kScenarioPassed) {
+            return code;
         }
     }
-    for (const Statement& statement : lexed.statements) {
-        if (Outcome stop = session.Play(statement)) {
-            m_Errors << m_FileName << ':' << statement.line << ": " << stop->message << '\n';
-            return stop->code;
-        }
-    }
-    return kScenarioPassed;
+    // The whole file is lexed before its first statement plays.
+    return live.Play(m_Text, m_FileName, m_Errors);
 }
 
 } // namespace sandbox

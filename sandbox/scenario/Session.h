@@ -57,6 +57,11 @@ public:
 
     Outcome Play(const Statement& s);
 
+    // Ends a step that no statement made, as EndStep does, when the module traced anything; its
+    // lines have no statement line. Without lines the last step stays the one to expect on.
+    void EndInputStep();
+    bool Started() const { return m_pModule != nullptr; }
+
 private:
     // A row of the statement table: the word that starts a statement and the handler that plays it.
     struct Handler {

@@ -53,6 +53,11 @@ public:
     void PointerUp(int32_t button, WPoint point);
     // Goes to the active window's OnEscape.
     void KeyEscape();
+    // Typing goes to the edit box that the last press fell on, while it is shown and enabled:
+    // KeyText adds GBK text at its end, KeyBackspace takes its last character away, each as the
+    // user's typing does (XEdit::TypeText). Nothing happens without such a box.
+    void KeyText(const char* text);
+    void KeyBackspace();
     WPoint GetPointer() const;
 
     // Paints every visible top-level window bottom to top, then the tooltip.

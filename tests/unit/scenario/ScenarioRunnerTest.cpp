@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,9 @@ Played Play(const std::string& text, CreateTavrelFn create = &CreateTavrel) {
     std::ostringstream errors;
     sandbox::ScenarioRunner runner(text, "t.scn", host, create, trace, errors);
     runner.SetEntryError("no such library");
+    // The pictures of a scenario go to the build tree, wherever the tests run from.
+    std::filesystem::create_directories(TAVREL_TEST_OUTPUT_DIR);
+    runner.SetShotsDir(TAVREL_TEST_OUTPUT_DIR);
     const int exit = runner.Run();
     EXPECT_TRUE(host.Leftovers().empty()) << "the runner releases a module the scenario left started";
     return {exit, trace.str(), errors.str()};

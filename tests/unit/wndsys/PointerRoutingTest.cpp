@@ -2,6 +2,7 @@
 #include "toolkit/WinFunctions.h"
 #include "toolkit/XButton.h"
 #include "toolkit/XDesktop.h"
+#include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XMainWnd.h"
 
@@ -288,6 +289,61 @@ TEST(WndPointer, APressOnAListLineSelectsItAndTellsTheLine) {
     EXPECT_EQ(told, (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(list.GetCurSel(), 0);
     panel.RemoveWindow(&list);
+}
+
+// Typing goes to the edit box under the last press, GBK characters whole, and each change is
+// told with the new length; a press elsewhere, a hidden dialog or a disabled box takes nothing.
+TEST(WndPointer, TypingGoesToTheLastPressedEditBox) {
+    Log log;
+    XDesktop desktop(400, 400);
+    EventWindow dialog("dialog", WRect{0, 0, 200, 200}, &log);
+    XEdit edit;
+    edit.SetWindowPos(WRect{10, 10, 110, 30});
+    std::vector<int32_t> lengths;
+    edit.GetChangeSignal().connect(new SelectionConnection(&lengths));
+    dialog.AddWindow(&edit);
+    desktop.AddWindow(&dialog);
+
+    desktop.KeyText("lost");
+    desktop.PointerDown(kMouseLeft, WPoint{20, 20});
+    desktop.KeyText("a\xC1\xD6");
+    desktop.KeyText("5");
+    EXPECT_STREQ(edit.GetText(), "a\xC1\xD6"
+                                 "5");
+    desktop.KeyBackspace();
+    desktop.KeyBackspace();
+    EXPECT_STREQ(edit.GetText(), "a");
+    // A lone lead byte at the end is one character.
+    edit.SetText("\xC1\xD6\xC1");
+    desktop.KeyBackspace();
+    EXPECT_STREQ(edit.GetText(), "\xC1\xD6");
+    EXPECT_EQ(lengths, (std::vector<int32_t>{3, 4, 3, 1, 2}));
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        {"a press beside the box",
+         [&] {
+             desktop.PointerDown(kMouseLeft, WPoint{150, 150});
+         },
+         [] {}},
+        {"a hidden dialog", [&] { dialog.SetVisible(false); }, [&] { dialog.SetVisible(true); }},
+        {"a disabled box", [&] { edit.SetEnabled(false); }, [&] { edit.SetEnabled(true); }},
+        {"a removed box", [&] { dialog.RemoveWindow(&edit); }, [&] { dialog.AddWindow(&edit); }},
+    };
+    for (const Case& c : cases) {
+        desktop.PointerDown(kMouseLeft, WPoint{20, 20});
+        edit.SetText("x");
+        c.before();
+        desktop.KeyText("y");
+        desktop.KeyBackspace();
+        c.after();
+        EXPECT_STREQ(edit.GetText(), "x") << c.name;
+    }
+    dialog.RemoveWindow(&edit);
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "platform/wndsys/DesktopImpl.h"
+#include "toolkit/XDesktop.h"
+#include "toolkit/XEdit.h"
+
+#include <string>
+
+namespace {
+
+// Where the last character of GBK text starts: a lead byte 0x81 to 0xFE takes the byte after it.
+size_t LastCharacterStart(const std::string& text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        start = i;
+        const auto byte = static_cast<unsigned char>(text[i]);
+        i += byte >= 0x81 && byte <= 0xFE && i + 1 < text.size() ? 2 : 1;
+    }
+    return start;
+}
+
+// The edit box that typing goes to: the pressed window, when it is an enabled edit box shown
+// with every window around it.
+XEdit* TypingTarget(XWindow* pressed, XDesktop* desktop) {
+    auto* edit = dynamic_cast<XEdit*>(pressed);
+    if (edit == nullptr || !edit->IsEnabled()) {
+        return nullptr;
+    }
+    for (XWindow* w = edit; w != desktop; w = w->GetParent()) {
+        if (w == nullptr || !w->IsVisible()) {
+            return nullptr;
+        }
+    }
+    return edit;
+}
+
+} // namespace
+
+void XDesktop::KeyText(const char* text) {
+    XEdit* edit = TypingTarget(m_pImpl->m_pPressed, this);
+    if (edit == nullptr || text == nullptr || *text == '\0') {
+        return;
+    }
+    const std::string typed = std::string(edit->GetText()) + text;
+    edit->TypeText(typed.c_str());
+}
+
+void XDesktop::KeyBackspace() {
+    XEdit* edit = TypingTarget(m_pImpl->m_pPressed, this);
+    if (edit == nullptr) {
+        return;
+    }
+    std::string text = edit->GetText();
+    if (text.empty()) {
+        return;
+    }
+    text.erase(LastCharacterStart(text));
+    edit->TypeText(text.c_str());
+}

@@ -1,0 +1,236 @@
+#include "sandbox/play/PlayLoop.h"
+
+#include "platform/wndsys/SurfaceCanvas.h"
+#include "sandbox/host/Gbk.h"
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/host/Screen.h"
+#include "sandbox/play/PlayWindow.h"
+#include "sandbox/scenario/LiveScenario.h"
+#include "toolkit/ITTFont.h"
+#include "toolkit/XDesktop.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace sandbox {
+
+namespace {
+
+// How long the loop waits for an event before it moves the clock and paints again.
+constexpr int kFrameWaitMs = 15;
+
+constexpr const char* kHint =
+    "Right press: menu   Left press: buttons, lines, boxes   Keys: type, Backspace, Esc   "
+    "F12: picture   Ctrl+Q: quit   stdin: statements";
+constexpr WPixel kHintBack = MakeWPixel(16, 20, 24);
+constexpr WPixel kHintText = MakeWPixel(200, 200, 190);
+
+// The toolkit's number of an SDL mouse button; 0 for one the game does not use.
+int32_t ToolkitButton(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+        return kMouseRight;
+    default:
+        return 0;
+    }
+}
+
+std::string PointText(int32_t x, int32_t y) {
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+} // namespace
+
+PlayLoop::PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
+                   std::ostream& errors, std::string shotsDir)
+    : m_Host(host), m_Live(live), m_Window(window), m_Statements(statementsFd), m_Errors(errors),
+      m_ShotsDir(std::move(shotsDir)), m_Frame(FrameWidth(), FrameHeight()),
+      m_ClockStart(std::chrono::steady_clock::now()) {}
+
+int32_t PlayLoop::FrameWidth() {
+    return Screen::kWidth;
+}
+
+int32_t PlayLoop::FrameHeight() {
+    return Screen::kHeight + kHintHeight;
+}
+
+void PlayLoop::Run() {
+    InputStep("play window " + std::to_string(FrameWidth()) + "x" + std::to_string(FrameHeight()));
+    Paint();
+    while (!m_bClosed) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kFrameWaitMs) != 0) {
+            Handle(event);
+            while (!m_bClosed && SDL_PollEvent(&event) != 0) {
+                Handle(event);
+            }
+        }
+        if (m_bClosed) {
+            break;
+        }
+        TakeStatements();
+        RunClock();
+        Paint();
+    }
+    InputStep("play close");
+}
+
+void PlayLoop::Handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        m_bClosed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            PointerLeaves();
+        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            m_bClosed = true;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        PointerMove(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (const int32_t button = ToolkitButton(event.button.button); button != 0) {
+            PointerButton(event.type == SDL_MOUSEBUTTONDOWN, button, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_KEYDOWN:
+        Key(event);
+        break;
+    case SDL_TEXTINPUT:
+        if (const std::optional<std::string> gbk = Utf8ToGbk(event.text.text); gbk && !gbk->empty()) {
+            m_Host.GetTrace().Add("play type " + QuoteGbk(*gbk));
+            m_Host.GetScreen().Desktop().KeyText(gbk->c_str());
+            m_Live.EndInputStep();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Over the hint line or the bands around the frame the pointer is off the desktop.
+bool PlayLoop::OnDesktop(int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < Screen::kWidth && y < Screen::kHeight;
+}
+
+void PlayLoop::PointerMove(int32_t x, int32_t y) {
+    if (!OnDesktop(x, y)) {
+        PointerLeaves();
+        return;
+    }
+    m_Host.GetScreen().Desktop().PointerMove(WPoint{x, y});
+    m_Live.EndInputStep();
+}
+
+void PlayLoop::PointerButton(bool down, int32_t button, int32_t x, int32_t y) {
+    if (!OnDesktop(x, y)) {
+        PointerLeaves();
+        return;
+    }
+    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    m_Host.GetTrace().Add(std::string(down ? "play down " : "play up ") + std::to_string(button) +
+                          " at=" + PointText(x, y));
+    if (down) {
+        desktop.PointerDown(button, WPoint{x, y});
+    } else {
+        desktop.PointerUp(button, WPoint{x, y});
+    }
+    m_Live.EndInputStep();
+}
+
+void PlayLoop::PointerLeaves() {
+    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    const WPoint off{-1, -1};
+    const WPoint now = desktop.GetPointer();
+    if (now.x != off.x || now.y != off.y) {
+        desktop.PointerMove(off);
+        m_Live.EndInputStep();
+    }
+}
+
+void PlayLoop::Key(const SDL_Event& event) {
+    const SDL_Keysym& key = event.key.keysym;
+    if (key.sym == SDLK_q && (key.mod & KMOD_CTRL) != 0) {
+        m_bClosed = true;
+        return;
+    }
+    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    switch (key.sym) {
+    case SDLK_ESCAPE:
+        if (event.key.repeat == 0) {
+            m_Host.GetTrace().Add("play key escape");
+            desktop.KeyEscape();
+            m_Live.EndInputStep();
+        }
+        break;
+    case SDLK_BACKSPACE:
+        m_Host.GetTrace().Add("play key backspace");
+        desktop.KeyBackspace();
+        m_Live.EndInputStep();
+        break;
+    case SDLK_F12:
+        m_bPictureAsked = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayLoop::TakeStatements() {
+    for (const std::string& line : m_Statements.Take()) {
+        ++m_nStatementLine;
+        // A statement that stops is reported and the window stays: the tester types the next one.
+        m_Live.Play(line, "stdin", m_Errors, m_nStatementLine);
+    }
+}
+
+void PlayLoop::RunClock() {
+    const auto elapsed = std::chrono::steady_clock::now() - m_ClockStart;
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    if (nowMs > m_nClockMs) {
+        m_Host.Advance(static_cast<int32_t>(nowMs - m_nClockMs));
+        m_nClockMs = nowMs;
+        m_Live.EndInputStep();
+    }
+}
+
+void PlayLoop::Paint() {
+    m_Host.GetScreen().Paint(m_Frame);
+    CSurfaceCanvas canvas(m_Frame);
+    const WRect hint{0, Screen::kHeight, FrameWidth(), FrameHeight()};
+    canvas.FillRect(hint, kHintBack, 0, 255);
+    ITTFont* font = m_Host.GetScreen().Desktop().GetDefaultFont();
+    const int32_t top = hint.top + (kHintHeight - font->GetHeight()) / 2;
+    canvas.DrawText(font, kHint, 6, top, kHintText, &hint, 0);
+    m_Window.Show(m_Frame);
+    if (m_bPictureAsked) {
+        m_bPictureAsked = false;
+        TakePicture();
+    }
+}
+
+void PlayLoop::TakePicture() {
+    const std::string path =
+        (std::filesystem::path(m_ShotsDir) / ("window-" + std::to_string(++m_nPictures) + ".png")).string();
+    std::string error;
+    if (m_Window.Picture(path, error)) {
+        InputStep("play shot " + path);
+    } else {
+        m_Errors << path << ": " << error << '\n';
+    }
+}
+
+void PlayLoop::InputStep(std::string line) {
+    m_Host.GetTrace().Add(std::move(line));
+    m_Live.EndInputStep();
+}
+
+} // namespace sandbox

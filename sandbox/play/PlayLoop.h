@@ -1,0 +1,67 @@
+#pragma once
+
+#include "host/HostTypes.h"
+#include "platform/wndsys/Surface.h"
+#include "sandbox/play/LineFeed.h"
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+union SDL_Event;
+
+namespace sandbox {
+
+class LiveScenario;
+class PlayWindow;
+class SandboxHost;
+
+// The running `play` window: real pointer and keys to the desktop, standard input's statements to
+// the scenario, the host's clock on real time, and a frame of the desktop with the hint line under
+// it painted into the window, until the window is closed.
+class PlayLoop {
+public:
+    // The hint line's height, under the desktop.
+    static constexpr int32_t kHintHeight = 20;
+
+    PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
+             std::ostream& errors, std::string shotsDir);
+
+    // Runs until the window is closed (its close button or Ctrl+Q).
+    void Run();
+
+    // The frame the window shows: the desktop with the hint line under it.
+    static int32_t FrameWidth();
+    static int32_t FrameHeight();
+
+private:
+    void Handle(const SDL_Event& event);
+    static bool OnDesktop(int32_t x, int32_t y);
+    void PointerMove(int32_t x, int32_t y);
+    void PointerButton(bool down, int32_t button, int32_t x, int32_t y);
+    void PointerLeaves();
+    void Key(const SDL_Event& event);
+    void TakeStatements();
+    void RunClock();
+    void Paint();
+    void TakePicture();
+    // Ends the step of a real input with its trace line first.
+    void InputStep(std::string line);
+
+    SandboxHost& m_Host;
+    LiveScenario& m_Live;
+    PlayWindow& m_Window;
+    LineFeed m_Statements;
+    std::ostream& m_Errors;
+    std::string m_ShotsDir;
+    CSurface m_Frame;
+    std::chrono::steady_clock::time_point m_ClockStart;
+    int64_t m_nClockMs = 0; // real time the host's clock was moved on by
+    int m_nStatementLine = 0;
+    int m_nPictures = 0;
+    bool m_bPictureAsked = false;
+    bool m_bClosed = false;
+};
+
+} // namespace sandbox

@@ -1,0 +1,74 @@
+#include "sandbox/play/PlayProgram.h"
+
+#include "sandbox/host/ModuleLoader.h"
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/play/PlayLoop.h"
+#include "sandbox/play/PlayWindow.h"
+#include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/scenario/ScenarioRunner.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace sandbox {
+
+namespace {
+
+constexpr const char* kTitle = "tavrel-sandbox play";
+
+// Plays what sets the world up: the team server on, the scenario, and `start` when the scenario
+// left the module unstarted. The exit code of the first statement that stopped.
+int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors) {
+    int code = live.Play("server on", "play", errors, 0);
+    if (code == kScenarioPassed) {
+        code = live.Play(settings.scenarioText, settings.scenarioFile, errors);
+    }
+    if (code == kScenarioPassed && !live.Started()) {
+        code = live.Play("start", "play", errors, 0);
+    }
+    return code;
+}
+
+} // namespace
+
+int RunPlay(const PlaySettings& settings) {
+    std::ofstream traceFile;
+    if (settings.tracePath) {
+        traceFile.open(*settings.tracePath, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << *settings.tracePath << ": cannot be written\n";
+            return kScenarioUnplayable;
+        }
+    }
+    std::ostream& trace = settings.tracePath ? static_cast<std::ostream&>(traceFile) : std::cerr;
+
+    // The loader outlives the host, so that the library stays mapped until the host lets go of
+    // everything the module handed it.
+    ModuleLoader loader;
+    const bool loaded = loader.Load(settings.modulePath);
+    SandboxHost host(settings.dataDir);
+    LiveScenario live(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace,
+                      settings.shotsDir);
+    if (const int code = SetUp(live, settings, std::cerr); code != kScenarioPassed) {
+        return code;
+    }
+
+    std::string error;
+    const std::unique_ptr<PlayWindow> window =
+        PlayWindow::Open(kTitle, PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
+    if (!window) {
+        std::cerr << "play: no window can be opened: " << error << '\n';
+        return kScenarioUnplayable;
+    }
+    PlayLoop loop(host, live, *window, STDIN_FILENO, std::cerr, settings.shotsDir);
+    loop.Run();
+    if (live.Started()) {
+        live.Play("release", "play", std::cerr, 0);
+    }
+    return kScenarioPassed;
+}
+
+} // namespace sandbox

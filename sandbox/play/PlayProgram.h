@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sandbox {
+
+struct PlaySettings {
+    // What sets the world up before the window opens: the scenario's file name and its text.
+    std::string scenarioFile;
+    std::string scenarioText;
+    std::string modulePath;
+    std::string dataDir;
+    std::string shotsDir = ".";           // `shot` statements and the window's pictures
+    std::optional<std::string> tracePath; // standard error without one
+    int32_t scale = 1;                    // the window's size in desktop pixels
+};
+
+// `tavrel-sandbox play`: the module loaded, the team server on, the scenario played, the module
+// started if the scenario did not start it, then the window until it is closed, and the module
+// released. The exit code of a scenario that stopped, 2 when no window opens, 0 otherwise.
+int RunPlay(const PlaySettings& settings);
+
+} // namespace sandbox

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Uses `tavrel-sandbox play` as a person would, in a window on a private X server (Xvfb), with the
+# pointer and keys driven by xdotool and statements written to its standard input:
+#   PlayInWindow.sh SANDBOX MODULE DATA_DIR CHECKER WORK_DIR
+# The window opens on the bundled world; a right press on the first teammate's portrait, aimed in
+# window pixels at scale 2, reaches the desktop at the portrait and opens the teammate menu; a
+# picture the window takes of itself is then the desktop's frame with the menu and the hint line
+# (CHECKER). Text typed into the conditions dialog's name box lands there, and a backspace takes
+# it away. The end of standard input leaves the window open; Ctrl+Q closes it and releases the
+# module with nothing left registered.
+set -euo pipefail
+
+sandbox=$1 module=$2 data=$3 checker=$4 work=$5
+scale=2
+
+rm -rf "$work"
+mkdir -p "$work"
+trace=$work/trace.txt
+: >"$trace"
+
+xvfb_pid="" play_pid=""
+cleanup() {
+    exec 3>&- || true
+    [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+    echo "play-window: $*" >&2
+    echo "--- trace (last 40 lines)" >&2
+    tail -n 40 "$trace" >&2 || true
+    echo "--- errors" >&2
+    cat "$work/errors.txt" >&2 || true
+    exit 1
+}
+
+# Waits up to 30 seconds for a trace line that holds the text; keeps it in $found.
+found=""
+wait_for() {
+    local text=$1
+    for _ in $(seq 300); do
+        if found=$(grep -F -m1 -- "$text" "$trace"); then
+            return 0
+        fi
+        kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
+        sleep 0.1
+    done
+    fail "no trace line holds: $text"
+}
+
+# Writes a statement to play's standard input.
+statement() {
+    printf '%s\n' "$1" >&3
+}
+
+# The rectangle of a dumped window, from "window NAME visible=1 rect=L,T,R,B", into $left $top
+# $right $bottom.
+rect_of() {
+    statement "dump $1"
+    wait_for "window $1 visible=1 rect="
+    IFS=, read -r left top right bottom <<<"${found##* rect=}"
+}
+
+# A press in window pixels at a desktop point, as the person's pointer makes it.
+press_at() {
+    local x=$1 y=$2 button=$3
+    xdotool mousemove --window "$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
+    xdotool click "$button"
+    wait_for "play up $((button == 1 ? 1 : 2)) at=$x,$y"
+}
+
+# A picture the window takes of itself (F12), its path in $shot.
+shot=""
+picture() {
+    local count
+    count=$(grep -c -F "play shot " "$trace" || true)
+    xdotool key F12
+    for _ in $(seq 300); do
+        [ "$(grep -c -F "play shot " "$trace" || true)" -gt "$count" ] && break
+        sleep 0.1
+    done
+    shot=$(grep -F "play shot " "$trace" | tail -n 1)
+    shot=${shot#play shot }
+    [ -n "$shot" ] || fail "the window took no picture"
+}
+
+# A private X server on a free display.
+exec 4>"$work/display"
+Xvfb -displayfd 4 -screen 0 1920x1440x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+exec 4>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+mkfifo "$work/stdin"
+"$sandbox" play --module "$module" --data "$data" --shots "$work" --trace "$trace" --scale "$scale" \
+    <"$work/stdin" 2>"$work/errors.txt" &
+play_pid=$!
+# Held open read-write, so that opening it never blocks and play sees its end only when asked to.
+exec 3<>"$work/stdin"
+
+wait_for "play window 800x620"
+window=$(xdotool search --name '^tavrel-sandbox play$' | head -n 1)
+[ -n "$window" ] || fail "no window is named 'tavrel-sandbox play'"
+geometry=$(xdotool getwindowgeometry "$window")
+grep -q "Geometry: $((800 * scale))x$((620 * scale))" <<<"$geometry" || fail "window geometry: $geometry"
+
+# The frames fill at their first refresh, half a second after they are shown; the clock is moved
+# past it at once, so that the pictures hold still. The first teammate's portrait sits 20 pixels
+# in from the top-left corner of the frame.
+statement "tick 600"
+rect_of status0
+picture
+before=$shot
+press_at $((left + 20)) $((top + 20)) 3
+rect_of menu
+menu_rect="$left,$top,$right,$bottom"
+grep -q -F 'paint text "踢出队伍"' "$trace" || fail "the menu is not the teammate menu"
+statement "shot desktop.png"
+wait_for "desktop.png"
+picture
+"$checker" "$shot" "$before" "$work/desktop.png" "$scale" "$menu_rect" ||
+    fail "the window picture does not show the desktop with the menu"
+
+# Esc reaches the desktop.
+xdotool key Escape
+wait_for "play key escape"
+
+# Typing: the board, its conditions dialog, the name box pressed and typed into.
+statement "server board"
+wait_for "server recv RecruitFirstPage"
+rect_of board/8
+press_at $((left + 5)) $((top + 5)) 1
+wait_for "post 48140 405"
+rect_of conditions/2
+press_at $((left + 5)) $((top + 5)) 1
+xdotool type --delay 20 "ab1"
+wait_for 'play type "1"'
+xdotool key BackSpace
+wait_for "play key backspace"
+statement "dump conditions/2"
+wait_for 'paint text "ab" at='
+
+# The end of standard input leaves the window open; Ctrl+Q closes it.
+exec 3>&-
+sleep 0.5
+kill -0 "$play_pid" 2>/dev/null || fail "play ended with its standard input"
+xdotool key ctrl+q
+status=0
+wait "$play_pid" || status=$?
+play_pid=""
+[ "$status" -eq 0 ] || fail "play ended with $status"
+grep -q -x "play close" "$trace" || fail "no 'play close' line"
+grep -q -x "released" "$trace" || fail "the module was not released"
+! grep -q "^leftover " "$trace" || fail "the module left registrations behind"
+[ ! -s "$work/errors.txt" ] || fail "play reported errors"
+echo "play-window: the menu, typing and closing hold"
