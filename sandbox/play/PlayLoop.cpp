@@ -75,6 +75,7 @@ void PlayLoop::Run() {
         }
         TakeStatements();
         RunClock();
+        DeliverNotices();
         Paint();
     }
     InputStep("play close");
@@ -198,6 +199,15 @@ void PlayLoop::RunClock() {
     if (nowMs > m_nClockMs) {
         m_Host.Advance(static_cast<int32_t>(nowMs - m_nClockMs));
         m_nClockMs = nowMs;
+        m_Live.EndInputStep();
+    }
+}
+
+// The client's own loop hands the event hub's notices back as they come; scenarios do it with
+// `deliver`.
+void PlayLoop::DeliverNotices() {
+    if (!m_Host.Notices().empty()) {
+        m_Host.DeliverNotices();
         m_Live.EndInputStep();
     }
 }

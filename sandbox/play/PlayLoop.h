@@ -18,8 +18,9 @@ class PlayWindow;
 class SandboxHost;
 
 // The running `play` window: real pointer and keys to the desktop, standard input's statements to
-// the scenario, the host's clock on real time, and a frame of the desktop with the hint line under
-// it painted into the window, until the window is closed.
+// the scenario, the host's clock on real time, the event hub's notices handed back as they come,
+// and a frame of the desktop with the hint line under it painted into the window, until the
+// window is closed.
 class PlayLoop {
 public:
     // The hint line's height, under the desktop.
@@ -44,6 +45,7 @@ private:
     void Key(const SDL_Event& event);
     void TakeStatements();
     void RunClock();
+    void DeliverNotices();
     void Paint();
     void TakePicture();
     // Ends the step of a real input with its trace line first.

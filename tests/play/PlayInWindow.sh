@@ -6,7 +6,7 @@
 # window pixels at scale 2, reaches the desktop at the portrait and opens the teammate menu; a
 # picture the window takes of itself is then the desktop's frame with the menu and the hint line
 # (CHECKER). Text typed into the conditions dialog's name box lands there, and a backspace takes
-# it away. The end of standard input leaves the window open; Ctrl+Q closes it and releases the
+# it away; a yes/no box opens by itself and takes its answer from a press. The end of standard input leaves the window open; Ctrl+Q closes it and releases the
 # module with nothing left registered.
 set -euo pipefail
 
@@ -146,6 +146,15 @@ xdotool key BackSpace
 wait_for "play key backspace"
 statement "dump conditions/2"
 wait_for 'paint text "ab" at='
+
+# A yes/no box: the new leader's loot-rule proposal posts a notice, which comes back by itself
+# and opens the box; a press on its yes answers it.
+statement "recv LeaderChanged role=1002"
+statement "recv LootRuleProposal rule=2 team=501"
+wait_for "box open id="
+rect_of box/1
+press_at $((left + 5)) $((top + 5)) 1
+wait_for "send LootRuleVote team=501 role=1001 rule=2 agree=1"
 
 # The end of standard input leaves the window open; Ctrl+Q closes it.
 exec 3>&-
