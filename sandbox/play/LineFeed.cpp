@@ -6,9 +6,17 @@
 
 namespace sandbox {
 
+namespace {
+
+// What one call reads at most, so that an input that never pauses still leaves the caller its
+// frames; what remains is read by the next calls.
+constexpr size_t kReadPerTake = 64 * 1024;
+
+} // namespace
+
 std::vector<std::string> LineFeed::Take() {
     std::vector<std::string> lines;
-    while (!m_bEnded) {
+    for (size_t taken = 0; !m_bEnded && taken < kReadPerTake;) {
         pollfd ready{m_nFd, POLLIN, 0};
         const int polled = poll(&ready, 1, 0);
         if (polled < 0 && errno == EINTR) {
@@ -27,6 +35,7 @@ std::vector<std::string> LineFeed::Take() {
             break;
         }
         m_Pending.append(chunk, static_cast<size_t>(count));
+        taken += static_cast<size_t>(count);
     }
     Split(lines);
     if (m_bEnded && !m_Pending.empty()) {

@@ -5,9 +5,10 @@
 
 namespace sandbox {
 
-// Reads whole lines from a file descriptor without waiting: what has arrived is taken, split at
-// line ends (a CR before one is dropped) and handed out; a line still being written waits for its
-// end. At the end of the input its last, unterminated line is handed out as well.
+// Reads whole lines from a file descriptor without waiting: what has arrived is taken, a bounded
+// amount at a time, split at line ends (a CR before one is dropped) and handed out; a line still
+// being written waits for its end. At the end of the input its last, unterminated line is handed
+// out as well.
 class LineFeed {
 public:
     // A negative descriptor is an input that has ended.

@@ -39,8 +39,8 @@ int32_t ToolkitButton(uint8_t button) {
     }
 }
 
-std::string PointText(int32_t x, int32_t y) {
-    return std::to_string(x) + "," + std::to_string(y);
+std::string PointText(WPoint point) {
+    return std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
 } // namespace
@@ -94,12 +94,13 @@ void PlayLoop::Handle(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEMOTION:
-        PointerMove(event.motion.x, event.motion.y);
+        PointerMove(m_Window.ToFrame(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (const int32_t button = ToolkitButton(event.button.button); button != 0) {
-            PointerButton(event.type == SDL_MOUSEBUTTONDOWN, button, event.button.x, event.button.y);
+            PointerButton(event.type == SDL_MOUSEBUTTONDOWN, button,
+                          m_Window.ToFrame(event.button.x, event.button.y));
         }
         break;
     case SDL_KEYDOWN:
@@ -118,31 +119,31 @@ void PlayLoop::Handle(const SDL_Event& event) {
 }
 
 // Over the hint line or the bands around the frame the pointer is off the desktop.
-bool PlayLoop::OnDesktop(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < Screen::kWidth && y < Screen::kHeight;
+bool PlayLoop::OnDesktop(WPoint point) {
+    return point.x >= 0 && point.y >= 0 && point.x < Screen::kWidth && point.y < Screen::kHeight;
 }
 
-void PlayLoop::PointerMove(int32_t x, int32_t y) {
-    if (!OnDesktop(x, y)) {
+void PlayLoop::PointerMove(WPoint point) {
+    if (!OnDesktop(point)) {
         PointerLeaves();
         return;
     }
-    m_Host.GetScreen().Desktop().PointerMove(WPoint{x, y});
+    m_Host.GetScreen().Desktop().PointerMove(point);
     m_Live.EndInputStep();
 }
 
-void PlayLoop::PointerButton(bool down, int32_t button, int32_t x, int32_t y) {
-    if (!OnDesktop(x, y)) {
+void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
+    if (!OnDesktop(point)) {
         PointerLeaves();
         return;
     }
     XDesktop& desktop = m_Host.GetScreen().Desktop();
     m_Host.GetTrace().Add(std::string(down ? "play down " : "play up ") + std::to_string(button) +
-                          " at=" + PointText(x, y));
+                          " at=" + PointText(point));
     if (down) {
-        desktop.PointerDown(button, WPoint{x, y});
+        desktop.PointerDown(button, point);
     } else {
-        desktop.PointerUp(button, WPoint{x, y});
+        desktop.PointerUp(button, point);
     }
     m_Live.EndInputStep();
 }

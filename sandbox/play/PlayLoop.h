@@ -3,6 +3,7 @@
 #include "host/HostTypes.h"
 #include "platform/wndsys/Surface.h"
 #include "sandbox/play/LineFeed.h"
+#include "toolkit/Geometry.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,9 +39,9 @@ public:
 
 private:
     void Handle(const SDL_Event& event);
-    static bool OnDesktop(int32_t x, int32_t y);
-    void PointerMove(int32_t x, int32_t y);
-    void PointerButton(bool down, int32_t button, int32_t x, int32_t y);
+    static bool OnDesktop(WPoint point);
+    void PointerMove(WPoint point);
+    void PointerButton(bool down, int32_t button, WPoint point);
     void PointerLeaves();
     void Key(const SDL_Event& event);
     void TakeStatements();

@@ -13,9 +13,7 @@ std::unique_ptr<PlayWindow> PlayWindow::Open(const char* title, int32_t width, i
         error = SDL_GetError();
         return nullptr;
     }
-    std::unique_ptr<PlayWindow> window(new PlayWindow);
-    window->m_nWidth = width;
-    window->m_nHeight = height;
+    std::unique_ptr<PlayWindow> window(new PlayWindow(width, height));
     // Nearest pixels: the desktop's own pixels, only bigger.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window->m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -23,8 +21,7 @@ std::unique_ptr<PlayWindow> PlayWindow::Open(const char* title, int32_t width, i
     if (window->m_pWindow != nullptr) {
         window->m_pRenderer = SDL_CreateRenderer(window->m_pWindow, -1, 0);
     }
-    if (window->m_pRenderer != nullptr && SDL_RenderSetLogicalSize(window->m_pRenderer, width, height) == 0 &&
-        SDL_RenderSetIntegerScale(window->m_pRenderer, SDL_TRUE) == 0) {
+    if (window->m_pRenderer != nullptr) {
         window->m_pTexture = SDL_CreateTexture(window->m_pRenderer, SDL_PIXELFORMAT_RGB565,
                                                SDL_TEXTUREACCESS_STREAMING, width, height);
     }
@@ -59,10 +56,27 @@ void PlayWindow::Show(const CSurface& frame) {
     SDL_RenderPresent(m_pRenderer);
 }
 
+void PlayWindow::FitView() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(m_pRenderer, &width, &height) == 0) {
+        m_View.Fit(width, height);
+    }
+}
+
+// The window is not opened for high-density displays, so its pixels are its renderer's.
+WPoint PlayWindow::ToFrame(int32_t x, int32_t y) {
+    FitView();
+    return m_View.ToFrame(x, y);
+}
+
 void PlayWindow::Render() {
+    FitView();
+    const WRect shown = m_View.Shown();
+    const SDL_Rect target{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
     SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(m_pRenderer);
-    SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, nullptr);
+    SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, &target);
 }
 
 bool PlayWindow::Picture(const std::string& path, std::string& error) {
@@ -78,12 +92,8 @@ bool PlayWindow::Picture(const std::string& path, std::string& error) {
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    // Read with the logical scaling off, so that the whole output is read, bands included.
-    SDL_RenderSetLogicalSize(m_pRenderer, 0, 0);
-    const int read =
-        SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width * 4);
-    SDL_RenderSetLogicalSize(m_pRenderer, m_nWidth, m_nHeight);
-    if (read != 0) {
+    if (SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width * 4) !=
+        0) {
         error = SDL_GetError();
         return false;
     }

@@ -33,6 +33,7 @@ void Session::EndStep(int line, std::vector<std::string> results) {
         m_Trace << text << '\n';
     }
     m_Trace.flush();
+    m_bStepped = true;
     m_nStepLine = line;
     m_nMatched = 0;
 }
@@ -66,7 +67,7 @@ Outcome Session::Expect(const Statement& s) {
             return std::nullopt;
         }
     }
-    if (m_nStepLine == 0) {
+    if (!m_bStepped) {
         return NotMet(s, "no step ran before it");
     }
     if (m_nMatched > 0) {
@@ -79,8 +80,12 @@ Outcome Session::Expect(const Statement& s) {
 Outcome Session::NotMet(const Statement& s, const std::string& why) const {
     std::ostringstream message;
     message << "expectation not met: expect " << s.rest << "\n  " << why;
-    if (m_nStepLine != 0) {
-        message << "\ntrace of the step at line " << m_nStepLine << ":";
+    if (m_bStepped) {
+        if (m_nStepLine != 0) {
+            message << "\ntrace of the step at line " << m_nStepLine << ":";
+        } else {
+            message << "\ntrace of the last step:";
+        }
         for (size_t i = 0; i < m_StepLines.size(); ++i) {
             message << "\n  " << (i + 1) << ": " << m_StepLines[i];
         }

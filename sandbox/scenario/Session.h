@@ -143,8 +143,9 @@ private:
     TeamServer m_Server;
 
     std::vector<std::string> m_StepLines;
-    int m_nStepLine = 0;   // line of the last step; 0 before the first
-    size_t m_nMatched = 0; // trace lines of the step up to the one the last expectation matched
+    bool m_bStepped = false; // a step ran: a statement's, or one of real input
+    int m_nStepLine = 0;     // line of the last step; 0 for one that no numbered statement made
+    size_t m_nMatched = 0;   // trace lines of the step up to the one the last expectation matched
 };
 
 } // namespace sandbox

@@ -6,8 +6,9 @@
 # window pixels at scale 2, reaches the desktop at the portrait and opens the teammate menu; a
 # picture the window takes of itself is then the desktop's frame with the menu and the hint line
 # (CHECKER). Text typed into the conditions dialog's name box lands there, and a backspace takes
-# it away; a yes/no box opens by itself and takes its answer from a press. The end of standard input leaves the window open; Ctrl+Q closes it and releases the
-# module with nothing left registered.
+# it away; a yes/no box opens by itself and takes its answer from a press. A press on the bands of a
+# widened window is off the desktop. The end of standard input leaves the window open; Ctrl+Q
+# closes it and releases the module with nothing left registered.
 set -euo pipefail
 
 sandbox=$1 module=$2 data=$3 checker=$4 work=$5
@@ -155,6 +156,14 @@ wait_for "box open id="
 rect_of box/1
 press_at $((left + 5)) $((top + 5)) 1
 wait_for "send LootRuleVote team=501 role=1001 rule=2 agree=1"
+
+# Widened by 100 pixels, the window shows the frame at the same scale between bands of 50: a press
+# on the band's last pixel before the frame is off the desktop, one on the frame's pixels is not.
+xdotool windowsize --sync "$window" $((800 * scale + 100)) $((620 * scale))
+xdotool mousemove --window "$window" 49 $((400 * scale)) click 1
+xdotool mousemove --window "$window" $((50 + 10 * scale)) $((400 * scale)) click 1
+wait_for "play up 1 at=10,400"
+! grep -q -F "play down 1 at=0,400" "$trace" || fail "a press on the band reached the desktop"
 
 # The end of standard input leaves the window open; Ctrl+Q closes it.
 exec 3>&-

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +63,18 @@ TEST(LineFeed, ALongInputArrivesWhole) {
     const Lines lines = feed.Take();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0] == line && lines[1] == line);
+}
+
+// An input that never stops coming (a program that writes without end) must not hold the window:
+// Take hands back after a bounded read, the rest waiting for the next call.
+TEST(LineFeed, AnEndlessInputDoesNotHoldTake) {
+    const int endless = open("/dev/zero", O_RDONLY);
+    ASSERT_GE(endless, 0);
+    sandbox::LineFeed feed(endless);
+    EXPECT_EQ(feed.Take(), Lines{});
+    EXPECT_EQ(feed.Take(), Lines{});
+    EXPECT_FALSE(feed.Ended());
+    close(endless);
 }
 
 TEST(LineFeed, AClosedDescriptorEndsTheFeed) {

@@ -65,4 +65,8 @@ TEST_F(LiveScenarioTest, RealInputIsAStepOnlyWhenTheModuleDidSomething) {
     EXPECT_EQ(TakeTrace(), "play down 2 at=5,5\n");
     EXPECT_EQ(Play("expect play down 2 at=5,5", 4), sandbox::kScenarioPassed) << m_Errors.str();
     EXPECT_EQ(Play("expect listen hub 9 0", 5), sandbox::kExpectationFailed);
+    // It failed on the pointer's step, and says so with that step's lines.
+    const std::string errors = m_Errors.str();
+    EXPECT_NE(errors.find("matches it\ntrace of the last step:\n  1: play down 2 at=5,5"), std::string::npos)
+        << errors;
 }
