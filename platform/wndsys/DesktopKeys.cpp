@@ -1,4 +1,5 @@
 #include "platform/wndsys/DesktopImpl.h"
+#include "platform/wndsys/GbkDecoder.h"
 #include "toolkit/XDesktop.h"
 #include "toolkit/XEdit.h"
 
@@ -6,15 +7,15 @@
 
 namespace {
 
-// Where the last character of GBK text starts: a lead byte 0x81 to 0xFE takes the byte after it.
+// Where the last character of GBK text starts, walked the way the text is drawn.
 size_t LastCharacterStart(const std::string& text) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size();) {
-        start = i;
-        const auto byte = static_cast<unsigned char>(text[i]);
-        i += byte >= 0x81 && byte <= 0xFE && i + 1 < text.size() ? 2 : 1;
+    const char* p = text.c_str();
+    const char* start = p;
+    while (*p != '\0') {
+        start = p;
+        wndsys::DecodeGbk(p);
     }
-    return start;
+    return static_cast<size_t>(start - text.c_str());
 }
 
 // The edit box that typing goes to: the pressed window, when it is an enabled edit box shown

@@ -317,7 +317,13 @@ TEST(WndPointer, TypingGoesToTheLastPressedEditBox) {
     edit.SetText("\xC1\xD6\xC1");
     desktop.KeyBackspace();
     EXPECT_STREQ(edit.GetText(), "\xC1\xD6");
-    EXPECT_EQ(lengths, (std::vector<int32_t>{3, 4, 3, 1, 2}));
+    // A lead byte before a byte that cannot trail it is drawn as a character of its own, and so
+    // only the digit goes.
+    edit.SetText("\xC1"
+                 "5");
+    desktop.KeyBackspace();
+    EXPECT_STREQ(edit.GetText(), "\xC1");
+    EXPECT_EQ(lengths, (std::vector<int32_t>{3, 4, 3, 1, 2, 1}));
 
     struct Case {
         const char* name;
