@@ -304,6 +304,14 @@ bool IsEmpty(const WRect& rect) {
     return rect.left >= rect.right || rect.top >= rect.bottom;
 }
 
+// Where a glyph or a laid-out text lands, its offset added to the pen position wide. What lies past
+// the int32 range lies outside every surface and clip.
+WRect GlyphRect(int32_t penX, int32_t x, int32_t penY, int32_t y, int32_t width, int32_t height) {
+    const int64_t left = int64_t{penX} + x;
+    const int64_t top = int64_t{penY} + y;
+    return ClampedRect(left, top, left + width, top + height);
+}
+
 // Blends glyph coverage in one colour into the surface, within a clip rectangle.
 class TextSink final : public IGlyphSink {
 public:
@@ -315,12 +323,13 @@ public:
 
     void OnGlyph(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* coverage,
                  int32_t pitch) override {
-        const int32_t left = m_nX + x;
-        const int32_t top = m_nY + y;
-        const WRect area = Intersect(m_Clip, WRect{left, top, left + width, top + height});
+        const WRect area = Intersect(m_Clip, GlyphRect(m_nX, x, m_nY, y, width, height));
         if (IsEmpty(area) || coverage == nullptr) {
             return;
         }
+        // A glyph that reaches the clip lies near it, so its corner fits an int32.
+        const auto left = static_cast<int32_t>(int64_t{m_nX} + x);
+        const auto top = static_cast<int32_t>(int64_t{m_nY} + y);
         WPixel* pixels = m_Surface.GetPixels();
         const int32_t surfaceWidth = m_Surface.GetWidth();
         const auto columns = static_cast<size_t>(area.right - area.left);
@@ -367,12 +376,12 @@ private:
 // leaves the pixels as they were.
 void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_t y, WPixel color,
              const WRect& clip) {
-    const int32_t left = x + run.left;
-    const int32_t top = y + run.top;
-    const WRect area = Intersect(clip, WRect{left, top, left + run.width, top + run.height});
+    const WRect area = Intersect(clip, GlyphRect(x, run.left, y, run.top, run.width, run.height));
     if (IsEmpty(area)) {
         return;
     }
+    const auto left = static_cast<int32_t>(int64_t{x} + run.left);
+    const auto top = static_cast<int32_t>(int64_t{y} + run.top);
     const ptrdiff_t pitch = surface.GetWidth();
     const auto columns = static_cast<size_t>(area.right - area.left);
     constexpr size_t step = CTextRunCache::kRowStep;
@@ -381,7 +390,8 @@ void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_
     WPixel* row = surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
     WPixel* const end = row + static_cast<ptrdiff_t>(area.bottom - area.top) * pitch;
     const WPixel* const last = surface.GetPixels() + pitch * surface.GetHeight();
-    if (area.right == left + run.width && (end - pitch) + (columns + step - 1) / step * step <= last) {
+    if (area.right == int64_t{left} + run.width &&
+        (end - pitch) + (columns + step - 1) / step * step <= last) {
         count = (columns + step - 1) / step * step;
         whole = true;
     }
@@ -479,14 +489,14 @@ void CSurfaceCanvas::DrawText(ITTFont* font, const char* text, int32_t x, int32_
         const CTextRunCache::Run* run = static_cast<CTTFont*>(font)->FindRun(text);
         if (run != nullptr && run->composed) {
             if ((flags & kTextShadow) != 0) {
-                DrawRun(m_Surface, *run, x + 1, y + 1, 0x0000, area);
+                DrawRun(m_Surface, *run, AddClamped(x, 1), AddClamped(y, 1), 0x0000, area);
             }
             DrawRun(m_Surface, *run, x, y, color, area);
             return;
         }
     }
     if ((flags & kTextShadow) != 0) {
-        TextSink shadow(m_Surface, area, x + 1, y + 1, 0x0000);
+        TextSink shadow(m_Surface, area, AddClamped(x, 1), AddClamped(y, 1), 0x0000);
         font->RenderText(text, &shadow);
     }
     TextSink sink(m_Surface, area, x, y, color);
@@ -500,24 +510,32 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
         return;
     }
     // Clamp the source rectangle to the bitmap, then the target to the surface, moving the other
-    // side along with each cut.
+    // side along with each cut. Wide, for a target far outside the surface.
+    int64_t left = x;
+    int64_t top = y;
+    int64_t columns = width;
+    int64_t rows = height;
     if (sx < 0) {
-        width += sx;
-        x -= sx;
+        columns += sx;
+        left -= sx;
         sx = 0;
     }
     if (sy < 0) {
-        height += sy;
-        y -= sy;
+        rows += sy;
+        top -= sy;
         sy = 0;
     }
-    width = std::min(width, bitmap->GetWidth() - sx);
-    height = std::min(height, bitmap->GetHeight() - sy);
-    const WRect area = Intersect(WRect{x, y, x + std::max(width, 0), y + std::max(height, 0)},
-                                 WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()});
+    columns = std::min<int64_t>(columns, int64_t{bitmap->GetWidth()} - sx);
+    rows = std::min<int64_t>(rows, int64_t{bitmap->GetHeight()} - sy);
+    const WRect area = Intersect(
+        ClampedRect(left, top, left + std::max<int64_t>(columns, 0), top + std::max<int64_t>(rows, 0)),
+        WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()});
     if (IsEmpty(area)) {
         return;
     }
+    // A target that reaches the surface starts less than a bitmap's size before it.
+    x = static_cast<int32_t>(left);
+    y = static_cast<int32_t>(top);
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
     if (typeid(*bitmap) == typeid(CBitmap)) {

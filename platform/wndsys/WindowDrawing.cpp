@@ -15,11 +15,11 @@ void DrawFrame(ICanvas* canvas, const WRect& rect, WPixel color) {
     canvas->FillRect(WRect{rect.right - 1, rect.top, rect.right, rect.bottom}, color, 0, 255);
 }
 
-int32_t CenteredTextTop(int32_t top, int32_t height, ITTFont* font) {
+int32_t CenteredTextTop(int64_t top, int64_t height, ITTFont* font) {
     if (font == nullptr) {
-        return top;
+        return ClampToInt32(top);
     }
-    return top + (height - font->GetHeight()) / 2;
+    return CenteredStart(top, height, font->GetHeight());
 }
 
 } // namespace wndsys

@@ -29,6 +29,6 @@ void DrawFrame(ICanvas* canvas, const WRect& rect, WPixel color);
 
 // The top at which a line of the font sits centred in the band from top to top + height; the top
 // itself without a font.
-int32_t CenteredTextTop(int32_t top, int32_t height, ITTFont* font);
+int32_t CenteredTextTop(int64_t top, int64_t height, ITTFont* font);
 
 } // namespace wndsys

@@ -25,12 +25,4 @@ inline WRect UnionRect(const WRect& a, const WRect& b) {
                  std::max(a.bottom, b.bottom)};
 }
 
-inline int32_t RectWidth(const WRect& rect) {
-    return rect.right - rect.left;
-}
-
-inline int32_t RectHeight(const WRect& rect) {
-    return rect.bottom - rect.top;
-}
-
 } // namespace wndsys

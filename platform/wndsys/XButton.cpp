@@ -55,8 +55,8 @@ void XButton::OnDraw(ICanvas* canvas, const WRect& rect) {
         return;
     }
     const char* text = GetText();
-    const int32_t x = rect.left + (wndsys::RectWidth(rect) - font->GetTextWidth(text)) / 2;
-    const int32_t y = wndsys::CenteredTextTop(rect.top, wndsys::RectHeight(rect), font);
+    const int32_t x = CenteredStart(rect.left, RectWidth(rect), font->GetTextWidth(text));
+    const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
     const WPixel color = IsEnabled() ? wndsys::kTextColor : wndsys::kDisabledTextColor;
     canvas->DrawText(font, text, x, y, color, &GetWindowRect(), 0);
 }

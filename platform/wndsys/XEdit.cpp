@@ -17,9 +17,9 @@ void XEdit::OnDraw(ICanvas* canvas, const WRect& rect) {
     canvas->FillRect(rect, wndsys::kEditBackColor, 0, 255);
     wndsys::DrawFrame(canvas, rect, wndsys::kEditBorderColor);
     if (ITTFont* font = GetFont()) {
-        const int32_t y = wndsys::CenteredTextTop(rect.top, wndsys::RectHeight(rect), font);
+        const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
         const WPixel color = IsEnabled() ? wndsys::kTextColor : wndsys::kDisabledTextColor;
-        canvas->DrawText(font, GetText(), rect.left + 3, y, color, &GetWindowRect(), 0);
+        canvas->DrawText(font, GetText(), AddClamped(rect.left, 3), y, color, &GetWindowRect(), 0);
     }
 }
 

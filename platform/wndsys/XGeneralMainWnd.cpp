@@ -23,7 +23,7 @@ void XGeneralMainWnd::OnDraw(ICanvas* canvas, const WRect& rect) {
     wndsys::DrawFrame(canvas, rect, wndsys::kFrameBorderColor);
     ITTFont* font = GetFont();
     if (font != nullptr && *GetText() != '\0') {
-        canvas->DrawText(font, GetText(), rect.left + 6, rect.top + 4, wndsys::kTextColor, &GetWindowRect(),
-                         0);
+        canvas->DrawText(font, GetText(), AddClamped(rect.left, 6), AddClamped(rect.top, 4),
+                         wndsys::kTextColor, &GetWindowRect(), 0);
     }
 }

@@ -13,6 +13,6 @@ void XLabel::OnDraw(ICanvas* canvas, const WRect& rect) {
     if (canvas == nullptr || font == nullptr) {
         return;
     }
-    const int32_t y = wndsys::CenteredTextTop(rect.top, wndsys::RectHeight(rect), font);
-    canvas->DrawText(font, GetText(), rect.left + 2, y, wndsys::kTextColor, &GetWindowRect(), 0);
+    const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
+    canvas->DrawText(font, GetText(), AddClamped(rect.left, 2), y, wndsys::kTextColor, &GetWindowRect(), 0);
 }

@@ -29,7 +29,8 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
         return;
     }
     ITTFont* font = GetFont();
-    int32_t top = rect.top;
+    // Wide: a tall line may end past what int32 holds.
+    int64_t top = rect.top;
     int32_t index = 0;
     for (size_t i = 0; i < m_nLines; ++i) {
         const Line& line = m_Lines[i];
@@ -37,11 +38,11 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
             break;
         }
         if (index == m_nCurSel) {
-            canvas->FillRect(WRect{rect.left, top, rect.right, top + m_nItemHeight}, wndsys::kSelectionColor,
-                             0, 255);
+            canvas->FillRect(ClampedRect(rect.left, top, rect.right, top + m_nItemHeight),
+                             wndsys::kSelectionColor, 0, 255);
         }
         if (font != nullptr) {
-            canvas->DrawText(font, line.strText.c_str(), rect.left + 3,
+            canvas->DrawText(font, line.strText.c_str(), AddClamped(rect.left, 3),
                              wndsys::CenteredTextTop(top, m_nItemHeight, font), wndsys::kTextColor,
                              &GetWindowRect(), 0);
         }
@@ -165,8 +166,9 @@ int32_t XListBox::LineAt(WPoint point) const {
     if (!PtInWindow(point)) {
         return -1;
     }
-    const int32_t line = (point.y - GetWindowRect().top) / m_nItemHeight;
-    return static_cast<size_t>(line) < m_nLines ? line : -1;
+    // The point lies in the window, so the distance is not negative; it may exceed int32.
+    const int64_t line = (int64_t{point.y} - GetWindowRect().top) / m_nItemHeight;
+    return static_cast<uint64_t>(line) < m_nLines ? static_cast<int32_t>(line) : -1;
 }
 
 Signal1& XListBox::GetSelectSignal() {

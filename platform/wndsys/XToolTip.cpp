@@ -41,10 +41,10 @@ void XToolTip::OnDraw(ICanvas* canvas, const WRect& rect) {
         return;
     }
     const int32_t lineHeight = font->GetHeight();
-    int32_t y = rect.top + kPaddingY;
+    int64_t y = int64_t{rect.top} + kPaddingY;
     for (const Line& line : m_Lines) {
-        canvas->DrawText(font, line.strText.c_str(), rect.left + kPaddingX, y, line.clrText, &GetWindowRect(),
-                         0);
+        canvas->DrawText(font, line.strText.c_str(), AddClamped(rect.left, kPaddingX), ClampToInt32(y),
+                         line.clrText, &GetWindowRect(), 0);
         y += lineHeight;
     }
 }
@@ -74,17 +74,19 @@ void XToolTip::SetText(const char* text) {
     }
 
     ITTFont* font = GetFont();
-    int32_t widest = 0;
+    int64_t widest = 0;
     for (const Line& line : m_Lines) {
-        const int32_t width = font != nullptr
+        const int64_t width = font != nullptr
                                   ? font->GetTextWidth(line.strText.c_str())
-                                  : static_cast<int32_t>(line.strText.size()) * kFallbackCharWidth;
+                                  : static_cast<int64_t>(line.strText.size()) * kFallbackCharWidth;
         widest = std::max(widest, width);
     }
-    const int32_t lineHeight = font != nullptr ? font->GetHeight() : kFallbackLineHeight;
+    const int64_t lineHeight = font != nullptr ? font->GetHeight() : kFallbackLineHeight;
     const WRect& rc = GetWindowRect();
-    SetWindowPos(WRect{rc.left, rc.top, rc.left + widest + 2 * kPaddingX,
-                       rc.top + static_cast<int32_t>(m_Lines.size()) * lineHeight + 2 * kPaddingY});
+    // Kept whole at the end of the range: the one tooltip serves every window, and one shown far out
+    // must not leave a cut size for the next.
+    SetWindowPos(RectOfSize(rc.left, rc.top, widest + 2 * kPaddingX,
+                            static_cast<int64_t>(m_Lines.size()) * lineHeight + 2 * kPaddingY));
 }
 
 void XToolTip::SetTextLines(const char* text) {
@@ -93,7 +95,7 @@ void XToolTip::SetTextLines(const char* text) {
 
 void XToolTip::Show(int32_t x, int32_t y) {
     const WRect& rc = GetWindowRect();
-    SetWindowPos(WRect{x, y, x + (rc.right - rc.left), y + (rc.bottom - rc.top)});
+    SetWindowPos(RectOfSize(x, y, RectWidth(rc), RectHeight(rc)));
     SetVisible(true);
     XDesktop* desktop = GetDesktop();
     if (IDesktopObserver* observer = desktop != nullptr ? desktop->GetObserver() : nullptr) {

@@ -86,8 +86,8 @@ void XWindow::OnEraseBkgnd(ICanvas* canvas, const WRect& rect) {
         return;
     }
     if (m_pBitmap != nullptr) {
-        const int32_t width = std::min(wndsys::RectWidth(rect), m_pBitmap->GetWidth());
-        const int32_t height = std::min(wndsys::RectHeight(rect), m_pBitmap->GetHeight());
+        const int32_t width = ClampToInt32(std::min<int64_t>(RectWidth(rect), m_pBitmap->GetWidth()));
+        const int32_t height = ClampToInt32(std::min<int64_t>(RectHeight(rect), m_pBitmap->GetHeight()));
         m_pBitmap->Draw(canvas, rect.left, rect.top, width, height, 0, 0, m_bMask ? kDrawMasked : 0);
     } else if (m_bBackColor) {
         canvas->FillRect(rect, m_clrBack, 0, m_nAlpha);
@@ -145,7 +145,16 @@ void XWindow::AddWindow(XWindow* child) {
     // A control given its description's place before it had a parent takes it now.
     if (child->m_bRectAwaitsParent) {
         child->m_bRectAwaitsParent = false;
-        child->MoveWindow(m_rcWindow.left, m_rcWindow.top);
+        // Held at the limits edge by edge, as SetRelativeRect holds a place given with a parent.
+        if (m_rcWindow.left != 0 || m_rcWindow.top != 0) {
+            if (child->m_bVisible) {
+                child->InvalidRect();
+            }
+            child->OffsetTree(m_rcWindow.left, m_rcWindow.top);
+            if (child->m_bVisible) {
+                child->InvalidRect();
+            }
+        }
     }
     if (child->m_bVisible) {
         child->InvalidRect();
@@ -231,8 +240,7 @@ void XWindow::SetRelativeRect(const WRect& rect) {
         return;
     }
     const WRect& origin = m_pParent->GetWindowRect();
-    SetWindowPos(WRect{origin.left + rect.left, origin.top + rect.top, origin.left + rect.right,
-                       origin.top + rect.bottom});
+    SetWindowPos(OffsetRectClamped(rect, origin.left, origin.top));
 }
 
 void XWindow::SetWindowPos(const WRect& rect) {
@@ -250,6 +258,11 @@ void XWindow::SetWindowPos(const WRect& rect) {
 }
 
 void XWindow::MoveWindow(int32_t dx, int32_t dy) {
+    // The window keeps its size at the edge of the range; a child outside it is held at the limits.
+    dx = OffsetWithin(std::min(m_rcWindow.left, m_rcWindow.right),
+                      std::max(m_rcWindow.left, m_rcWindow.right), dx);
+    dy = OffsetWithin(std::min(m_rcWindow.top, m_rcWindow.bottom),
+                      std::max(m_rcWindow.top, m_rcWindow.bottom), dy);
     if (dx == 0 && dy == 0) {
         return;
     }
@@ -263,10 +276,7 @@ void XWindow::MoveWindow(int32_t dx, int32_t dy) {
 }
 
 void XWindow::OffsetTree(int32_t dx, int32_t dy) {
-    m_rcWindow.left += dx;
-    m_rcWindow.right += dx;
-    m_rcWindow.top += dy;
-    m_rcWindow.bottom += dy;
+    m_rcWindow = OffsetRectClamped(m_rcWindow, dx, dy);
     for (XWindow* child : m_Children) {
         child->OffsetTree(dx, dy);
     }

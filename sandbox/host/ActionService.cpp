@@ -3,7 +3,7 @@
 #include "host/HostServices.h"
 #include "module/Tavrel.h"
 #include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/WireText.h"
 
 #include <algorithm>
@@ -52,29 +52,32 @@ std::string Pair(int32_t action, int32_t channel) {
 
 void ActionService::PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
                                ICharacter* sender) {
-    if (!m_Trace.Enabled()) {
-        return;
+    const bool snapshot = action == kSnapshotAction && channel == kSnapshotChannel &&
+                          length == kSnapshotLength && data != nullptr;
+    if (m_Hooks.Tracing()) {
+        std::string line;
+        if (snapshot) {
+            line = DescribeSnapshot(static_cast<const uint8_t*>(data), kSnapshotLength);
+        } else {
+            line = "action post " + Pair(action, channel) + " len=" + std::to_string(length);
+        }
+        // The local player posts; any other sender is worth a look.
+        if (m_pHost != nullptr && sender != m_pHost->m_pLocalPlayer) {
+            line += sender == nullptr ? " sender=null" : " sender=" + std::to_string(sender->GetRoleId());
+        }
+        m_Hooks.TraceCall(std::move(line));
     }
-    std::string line;
-    if (action == kSnapshotAction && channel == kSnapshotChannel && length == kSnapshotLength &&
-        data != nullptr) {
-        line = DescribeSnapshot(static_cast<const uint8_t*>(data), kSnapshotLength);
-    } else {
-        line = "action post " + Pair(action, channel) + " len=" + std::to_string(length);
+    if (snapshot) {
+        m_Hooks.Served("snapshot");
     }
-    // The local player posts; any other sender is worth a look.
-    if (m_pHost != nullptr && sender != m_pHost->m_pLocalPlayer) {
-        line += sender == nullptr ? " sender=null" : " sender=" + std::to_string(sender->GetRoleId());
-    }
-    m_Trace.Add(std::move(line));
 }
 
 int32_t ActionService::AddActionListener(IActionListener* listener, uint16_t action, int32_t channel,
                                          int32_t /*reserved*/, const char* name) {
     const bool refused = m_Refused.count({action, channel}) != 0;
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("listen action " + Pair(action, channel) + " " + QuoteGbk(name == nullptr ? "" : name) +
-                    (refused ? " refused" : ""));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("listen action " + Pair(action, channel) + " " +
+                          QuoteGbk(name == nullptr ? "" : name) + (refused ? " refused" : ""));
     }
     if (refused) {
         return 0;
@@ -85,8 +88,8 @@ int32_t ActionService::AddActionListener(IActionListener* listener, uint16_t act
 
 int32_t ActionService::RemoveActionListener(IActionListener* listener, uint16_t action, int32_t channel,
                                             int32_t /*reserved*/) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("unlisten action " + Pair(action, channel));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("unlisten action " + Pair(action, channel));
     }
     const auto it = std::find_if(m_Registrations.begin(), m_Registrations.end(), [&](const Registration& r) {
         return r.pListener == listener && r.nAction == action && r.nChannel == channel;

@@ -13,12 +13,12 @@ class HostServices;
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // The action service: action listeners by (code, channel), and the actions the module posts.
 class ActionService final : public IActionService {
 public:
-    explicit ActionService(Trace& trace) : m_Trace(trace) {}
+    explicit ActionService(HostHooks& hooks) : m_Hooks(hooks) {}
     // The services the module was handed: its posts should name their local player as sender.
     void SetHost(const HostServices* host) { m_pHost = host; }
 
@@ -45,7 +45,7 @@ private:
         int32_t nChannel;
     };
 
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     const HostServices* m_pHost = nullptr;
     std::vector<Registration> m_Registrations;
     std::set<std::pair<int32_t, int32_t>> m_Refused;

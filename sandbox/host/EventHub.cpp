@@ -1,7 +1,7 @@
 #include "sandbox/host/EventHub.h"
 
 #include "module/Tavrel.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,14 +15,14 @@ std::string Pair(int32_t type, int32_t code) {
 }
 } // namespace
 
-EventHub::EventHub(Trace& trace) : m_Trace(trace) {
+EventHub::EventHub(HostHooks& hooks) : m_Hooks(hooks) {
     m_Notices.reserve(kReservedNotices);
 }
 
 int32_t EventHub::AddListener(IPacketListener* listener, int32_t type, int32_t code) {
     const bool refused = m_Refused.count({type, code}) != 0;
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("listen hub " + Pair(type, code) + (refused ? " refused" : ""));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("listen hub " + Pair(type, code) + (refused ? " refused" : ""));
     }
     if (refused) {
         return 0;
@@ -32,8 +32,8 @@ int32_t EventHub::AddListener(IPacketListener* listener, int32_t type, int32_t c
 }
 
 void EventHub::RemoveListener(IPacketListener* listener, int32_t type, int32_t code) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("unlisten hub " + Pair(type, code));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("unlisten hub " + Pair(type, code));
     }
     const auto it = std::find_if(m_Registrations.begin(), m_Registrations.end(), [&](const Registration& r) {
         return r.pListener == listener && r.nType == type && r.nCode == code;
@@ -53,25 +53,29 @@ int32_t EventHub::PostNotice(int32_t type, const void* data, int32_t length) {
     if (notice.nLength > 0) {
         std::memcpy(notice.data.data(), data, notice.nLength);
     }
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("notice post type=" + std::to_string(type) + " handle=" + std::to_string(handle) +
-                    " sub=" + (notice.nLength == 0 ? std::string("-") : std::to_string(notice.data[0])));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall(
+            "notice post type=" + std::to_string(type) + " handle=" + std::to_string(handle) +
+            " sub=" + (notice.nLength == 0 ? std::string("-") : std::to_string(notice.data[0])));
     }
+    m_Hooks.Served("notice");
     return handle;
 }
 
 void EventHub::WithdrawNotice(int32_t handle) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("notice withdraw " + std::to_string(handle));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("notice withdraw " + std::to_string(handle));
     }
     std::erase_if(m_Notices, [handle](const Notice& n) { return n.nHandle == handle; });
+    m_Hooks.Served("notice");
 }
 
 void EventHub::WithdrawNotices(int32_t type) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("notice withdraw-type " + std::to_string(type));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("notice withdraw-type " + std::to_string(type));
     }
     std::erase_if(m_Notices, [type](const Notice& n) { return n.nType == type; });
+    m_Hooks.Served("notice");
 }
 
 std::optional<int32_t> EventHub::Deliver(int32_t type, int32_t code, const std::vector<uint8_t>& body) {

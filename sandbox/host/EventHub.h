@@ -14,7 +14,7 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // A notice the module posted and the hub keeps until it is handed back or withdrawn. Its copy of
 // the posted bytes is a fixed one, so that posting allocates nothing: notices come back in
@@ -33,7 +33,7 @@ struct Notice {
 // The event hub: packet listeners by (type, code) and the notices waiting to be handed back.
 class EventHub final : public IEventHub {
 public:
-    explicit EventHub(Trace& trace);
+    explicit EventHub(HostHooks& hooks);
 
     int32_t AddListener(IPacketListener* listener, int32_t type, int32_t code) override;
     void RemoveListener(IPacketListener* listener, int32_t type, int32_t code) override;
@@ -62,7 +62,7 @@ private:
         int32_t nCode;
     };
 
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     std::vector<Registration> m_Registrations;
     std::set<std::pair<int32_t, int32_t>> m_Refused;
     // Reserved up front: a post while fewer than kReservedNotices wait allocates nothing.

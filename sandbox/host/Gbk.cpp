@@ -90,7 +90,11 @@ std::optional<std::string> GbkToUtf8(std::string_view gbk) {
     return converter->Convert(gbk);
 }
 
-std::string GbkToTrace(std::string_view gbk) {
+namespace {
+
+// GBK bytes to UTF-8; bytes that are not GBK print as \xNN. With escapes, also \" \\ \r \n and
+// \xNN for the other control bytes, as the trace writes texts.
+std::string Decode(std::string_view gbk, bool escapes) {
     std::optional<Converter> slot;
     Converter* converter = OpenGbk(slot, false);
     std::string out;
@@ -98,6 +102,11 @@ std::string GbkToTrace(std::string_view gbk) {
     size_t i = 0;
     while (i < gbk.size()) {
         const auto byte = static_cast<unsigned char>(gbk[i]);
+        if (byte < 0x80 && !escapes) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
         if (byte < 0x80) {
             switch (byte) {
             case '"':
@@ -142,6 +151,16 @@ std::string GbkToTrace(std::string_view gbk) {
         i += 2;
     }
     return out;
+}
+
+} // namespace
+
+std::string GbkToTrace(std::string_view gbk) {
+    return Decode(gbk, true);
+}
+
+std::string GbkToText(std::string_view gbk) {
+    return Decode(gbk, false);
 }
 
 std::string QuoteGbk(std::string_view gbk) {

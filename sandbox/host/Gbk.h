@@ -18,6 +18,9 @@ std::optional<std::string> GbkToUtf8(std::string_view gbk);
 // GBK. No quotes around it.
 std::string GbkToTrace(std::string_view gbk);
 
+// GBK bytes to UTF-8 as a person reads the text: no escapes, but \xNN for bytes that are not GBK.
+std::string GbkToText(std::string_view gbk);
+
 // GbkToTrace in double quotes.
 std::string QuoteGbk(std::string_view gbk);
 

@@ -1,14 +1,16 @@
 #include "sandbox/host/MessageOutput.h"
 
 #include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 
 namespace sandbox {
 
 void MessageOutput::ShowMessage(int32_t /*channel*/, const char* text) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("line " + QuoteGbk(text == nullptr ? "" : text));
+    const std::string_view shown = text == nullptr ? "" : text;
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("line " + QuoteGbk(shown));
     }
+    m_Hooks.Served("line", [shown] { return GbkToText(shown); });
 }
 
 } // namespace sandbox

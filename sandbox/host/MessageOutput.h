@@ -4,17 +4,17 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // The chat area's system lines: `line "TEXT"`.
 class MessageOutput final : public IMessageOutput {
 public:
-    explicit MessageOutput(Trace& trace) : m_Trace(trace) {}
+    explicit MessageOutput(HostHooks& hooks) : m_Hooks(hooks) {}
 
     void ShowMessage(int32_t channel, const char* text) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
 };
 
 } // namespace sandbox

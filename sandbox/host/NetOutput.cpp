@@ -1,6 +1,6 @@
 #include "sandbox/host/NetOutput.h"
 
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/WireText.h"
 
 #include <algorithm>
@@ -15,12 +15,22 @@ void NetOutput::Send(const void* data, int32_t length) {
     if (m_nLastLength > 0) {
         std::memcpy(m_LastSent.data(), bytes, m_nLastLength);
     }
-    if (m_Trace.Enabled()) {
-        m_Trace.Add(DescribeSend(bytes, size));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall(DescribeSend(bytes, size));
         m_Sent.emplace_back(bytes, bytes + size);
     }
+    if (!m_Hooks.Armed()) {
+        if (m_Listener) {
+            m_Listener({bytes, size});
+        }
+        return;
+    }
+    // A hooked step may release the module and take the message's memory with it: the listener
+    // hears a copy.
+    const std::vector<uint8_t> message(bytes, bytes + size);
+    m_Hooks.Served("send", [&message] { return RequestName(message.data(), message.size()); });
     if (m_Listener) {
-        m_Listener({bytes, size});
+        m_Listener(message);
     }
 }
 

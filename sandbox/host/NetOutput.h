@@ -12,7 +12,7 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // The network output: every message the module sends, kept and traced.
 //
@@ -23,11 +23,12 @@ public:
     // The longest message: the type word and a body of 2046 bytes.
     static constexpr size_t kMaxMessage = 2048;
 
-    explicit NetOutput(Trace& trace) : m_Trace(trace) {}
+    explicit NetOutput(HostHooks& hooks) : m_Hooks(hooks) {}
 
     void Send(const void* data, int32_t length) override;
 
-    // Hears every message after it was traced (the team server). It must not call the module.
+    // Hears every message after it was traced and after the hooks on it played (the team
+    // server). It must not call the module.
     using Listener = std::function<void(std::span<const uint8_t> message)>;
     void SetListener(Listener listener) { m_Listener = std::move(listener); }
 
@@ -37,7 +38,7 @@ public:
     std::span<const uint8_t> LastSent() const { return {m_LastSent.data(), m_nLastLength}; }
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     std::vector<std::vector<uint8_t>> m_Sent;
     std::array<uint8_t, kMaxMessage> m_LastSent{};
     size_t m_nLastLength = 0;

@@ -1,7 +1,7 @@
 #include "sandbox/host/PeerServices.h"
 
 #include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/World.h"
 
 #include <algorithm>
@@ -11,37 +11,39 @@
 namespace sandbox {
 
 namespace {
-void TraceRole(Trace& trace, const char* word, int32_t roleId) {
-    if (trace.Enabled()) {
-        trace.Add(std::string(word) + " " + std::to_string(roleId));
+void TraceRole(HostHooks& hooks, const char* word, int32_t roleId) {
+    if (hooks.Tracing()) {
+        hooks.TraceCall(std::string(word) + " " + std::to_string(roleId));
     }
+    hooks.Served(word);
 }
 } // namespace
 
 void MasterService::AskToBeApprentice(int32_t roleId) {
-    TraceRole(m_Trace, "apprentice", roleId);
+    TraceRole(m_Hooks, "apprentice", roleId);
 }
 
 void MasterService::TakeApprentice(int32_t roleId) {
-    TraceRole(m_Trace, "take-apprentice", roleId);
+    TraceRole(m_Hooks, "take-apprentice", roleId);
 }
 
 void SocialService::AddFriend(int32_t roleId) {
-    TraceRole(m_Trace, "friend", roleId);
+    TraceRole(m_Hooks, "friend", roleId);
 }
 
 void TradeService::RequestTrade(uint32_t objIdLow, uint32_t objIdHigh) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("trade " + FormatObjectId(objIdLow, objIdHigh));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("trade " + FormatObjectId(objIdLow, objIdHigh));
     }
+    m_Hooks.Served("trade");
 }
 
 void FamilyService::InviteToFamily(int32_t roleId) {
-    TraceRole(m_Trace, "family", roleId);
+    TraceRole(m_Hooks, "family", roleId);
 }
 
 void BattleTeamService::InviteToBattleTeam(int32_t roleId) {
-    TraceRole(m_Trace, "battleteam", roleId);
+    TraceRole(m_Hooks, "battleteam", roleId);
 }
 
 int32_t WordFilter::Filter(const char* input, char* output32, int32_t inputLength, int32_t /*reserved*/) {
@@ -51,20 +53,19 @@ int32_t WordFilter::Filter(const char* input, char* output32, int32_t inputLengt
         text =
             inputLength < 0 ? std::string_view(input) : FixedField(input, static_cast<size_t>(inputLength));
     }
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("filter " + QuoteGbk(text));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("filter " + QuoteGbk(text));
     }
-    if (m_World.HoldsBlockedWord(text)) {
-        return 1;
-    }
-    if (output32 != nullptr) {
+    const int32_t refused = m_World.HoldsBlockedWord(text) ? 1 : 0;
+    if (refused == 0 && output32 != nullptr) {
         const size_t length = std::min(text.size(), kOutputSize);
         std::memset(output32, 0, kOutputSize);
         if (length > 0) {
             std::memcpy(output32, text.data(), length);
         }
     }
-    return 0;
+    m_Hooks.Served("filter", [text] { return GbkToText(text); });
+    return refused;
 }
 
 } // namespace sandbox

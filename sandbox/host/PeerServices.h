@@ -6,24 +6,24 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 class World;
 
 // The services that act on another player; each traces what it was asked.
 
 class MasterService final : public IMasterService {
 public:
-    explicit MasterService(Trace& trace) : m_Trace(trace) {}
+    explicit MasterService(HostHooks& hooks) : m_Hooks(hooks) {}
     void AskToBeApprentice(int32_t roleId) override;
     void TakeApprentice(int32_t roleId) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
 };
 
 class SocialService final : public ISocialService {
 public:
-    SocialService(Trace& trace, MasterService& master) : m_Trace(trace), m_pMaster(&master) {}
+    SocialService(HostHooks& hooks, MasterService& master) : m_Hooks(hooks), m_pMaster(&master) {}
     void AddFriend(int32_t roleId) override;
     IMasterService* GetMasterService() override { return m_pMaster; }
 
@@ -31,35 +31,35 @@ public:
     void DropMaster() { m_pMaster = nullptr; }
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     IMasterService* m_pMaster;
 };
 
 class TradeService final : public ITradeService {
 public:
-    explicit TradeService(Trace& trace) : m_Trace(trace) {}
+    explicit TradeService(HostHooks& hooks) : m_Hooks(hooks) {}
     void RequestTrade(uint32_t objIdLow, uint32_t objIdHigh) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
 };
 
 class FamilyService final : public IFamilyService {
 public:
-    explicit FamilyService(Trace& trace) : m_Trace(trace) {}
+    explicit FamilyService(HostHooks& hooks) : m_Hooks(hooks) {}
     void InviteToFamily(int32_t roleId) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
 };
 
 class BattleTeamService final : public IBattleTeamService {
 public:
-    explicit BattleTeamService(Trace& trace) : m_Trace(trace) {}
+    explicit BattleTeamService(HostHooks& hooks) : m_Hooks(hooks) {}
     void InviteToBattleTeam(int32_t roleId) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
 };
 
 // Refuses a text that holds one of the world's blocked words; otherwise hands it back as a
@@ -68,11 +68,11 @@ class WordFilter final : public IWordFilter {
 public:
     static constexpr size_t kOutputSize = 32;
 
-    WordFilter(Trace& trace, const World& world) : m_Trace(trace), m_World(world) {}
+    WordFilter(HostHooks& hooks, const World& world) : m_Hooks(hooks), m_World(world) {}
     int32_t Filter(const char* input, char* output32, int32_t inputLength, int32_t reserved) override;
 
 private:
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     const World& m_World;
 };
 

@@ -1,7 +1,7 @@
 #include "sandbox/host/SandboxCharacter.h"
 
 #include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/World.h"
 
 namespace sandbox {
@@ -61,9 +61,14 @@ void SandboxCharacter::BuffList::Add(Buff buff) {
 }
 
 void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh) {
-    if (m_Owner.m_pWorld != nullptr && m_Owner.m_pWorld->GetTrace().Enabled()) {
-        m_Owner.m_pWorld->GetTrace().Add("workskills " + FormatObjectId(objIdLow, objIdHigh));
+    HostHooks* hooks = m_Owner.m_pWorld != nullptr ? m_Owner.m_pWorld->Hooks() : nullptr;
+    if (hooks == nullptr) {
+        return;
     }
+    if (hooks->Tracing()) {
+        hooks->TraceCall("workskills " + FormatObjectId(objIdLow, objIdHigh));
+    }
+    hooks->Served("workskills");
 }
 
 } // namespace sandbox

@@ -125,11 +125,11 @@ struct SandboxHost::Impl {
         Impl& m_Impl;
     };
 
-    Impl(Trace& trace, World& world, std::string dataDir)
-        : screen(trace, dataDir), messages(trace), notifier(trace), hub(trace), master(trace),
-          social(trace, master), trade(trace), filter(trace, world), family(trace), battleTeam(trace),
-          net(trace), scene(world), log(trace), packages(dataDir), scripts(trace, std::move(dataDir)),
-          timers(trace), router(trace), data(world), actions(trace) {
+    Impl(Trace& trace, HostHooks& hooks, World& world, std::string dataDir)
+        : screen(trace, dataDir), messages(hooks), notifier(hooks), hub(hooks), master(hooks),
+          social(hooks, master), trade(hooks), filter(hooks, world), family(hooks), battleTeam(hooks),
+          net(hooks), scene(world), log(hooks), packages(dataDir), scripts(hooks, std::move(dataDir)),
+          timers(hooks), router(trace, hooks), data(world), actions(hooks) {
         actions.SetHost(&services);
         router.SetDesktop(&screen.Desktop());
     }
@@ -165,11 +165,14 @@ struct SandboxHost::Impl {
 };
 
 SandboxHost::SandboxHost(std::string dataDir)
-    : m_World(m_Trace), m_pImpl(std::make_unique<Impl>(m_Trace, m_World, std::move(dataDir))) {
+    : m_World(m_Trace), m_pImpl(std::make_unique<Impl>(m_Trace, m_Hooks, m_World, std::move(dataDir))) {
+    m_World.SetHooks(&m_Hooks);
     WinSetDebugOutputHook(&OnDebugOutput, &m_Trace);
 }
 
 SandboxHost::~SandboxHost() {
+    // Boxes still open hear their close as the services go; no step may play from there.
+    m_Hooks.Clear();
     WinSetDebugOutputHook(nullptr, nullptr);
 }
 

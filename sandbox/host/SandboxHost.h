@@ -2,6 +2,7 @@
 
 #include "host/HostServices.h"
 #include "sandbox/host/EventHub.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/Trace.h"
 #include "sandbox/host/UIRouter.h"
 #include "sandbox/host/World.h"
@@ -59,6 +60,13 @@ public:
 
     World& GetWorld() { return m_World; }
     Trace& GetTrace() { return m_Trace; }
+
+    // The steps armed on the module's next host calls (HostHooks.h).
+    HostHooks& Hooks() { return m_Hooks; }
+    // Whoever releases the module says so here, and a successful CreateTavrel ends it: in between,
+    // every call into the host is traced as "late LINE" and fires no hook.
+    void SetModuleReleased(bool released) { m_Hooks.SetModuleReleased(released); }
+    bool ModuleReleased() const { return m_Hooks.ModuleReleased(); }
 
     // Configuration before the module starts.
     void Without(Service service);
@@ -126,6 +134,7 @@ public:
 private:
     struct Impl;
     Trace m_Trace;
+    HostHooks m_Hooks{m_Trace};
     World m_World;
     std::unique_ptr<Impl> m_pImpl;
 };

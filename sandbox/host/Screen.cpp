@@ -157,14 +157,22 @@ XWindow* Screen::ChildBuiltFrom(XWindow& window, std::string_view index) {
     return nullptr;
 }
 
+namespace {
+
+// A point relative to a window's corner, held within the int32 range for a window placed far out.
+WPoint PointIn(const XWindow& window, int32_t x, int32_t y) {
+    const WRect& rc = window.GetWindowRect();
+    return WPoint{AddClamped(rc.left, x), AddClamped(rc.top, y)};
+}
+
+} // namespace
+
 void Screen::Move(XWindow* window, int32_t x, int32_t y) {
-    const WRect& rc = window->GetWindowRect();
-    m_Desktop.PointerMove(WPoint{rc.left + x, rc.top + y});
+    m_Desktop.PointerMove(PointIn(*window, x, y));
 }
 
 void Screen::Press(XWindow* window, int32_t x, int32_t y, int32_t button) {
-    const WRect& rc = window->GetWindowRect();
-    const WPoint point{rc.left + x, rc.top + y};
+    const WPoint point = PointIn(*window, x, y);
     m_Desktop.PointerMove(point);
     m_Desktop.PointerDown(button, point);
     m_Desktop.PointerUp(button, point);

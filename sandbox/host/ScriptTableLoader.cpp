@@ -2,8 +2,8 @@
 
 #include "module/Tavrel.h"
 #include "sandbox/host/DataFile.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/ScriptTableParser.h"
-#include "sandbox/host/Trace.h"
 
 namespace sandbox {
 
@@ -57,8 +57,8 @@ int32_t ScriptTableLoader::LoadTable(const char* path, ITableSink* sink) {
 }
 
 int32_t ScriptTableLoader::Refuse(std::string reason) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("table refused " + QuoteReason(reason));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("table refused " + QuoteReason(reason));
     }
     m_strLastError = std::move(reason);
     return 0;

@@ -12,14 +12,15 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // Loads script tables from the data folder and hands each to the sink during LoadTable: through
 // OnTable the first time a file is loaded, through OnTableAgain when it is loaded again. Every
 // table loaded lives as long as the loader. A refused load traces "table refused" with the reason.
 class ScriptTableLoader final : public IScriptTableLoader {
 public:
-    ScriptTableLoader(Trace& trace, std::string dataDir) : m_Trace(trace), m_strDataDir(std::move(dataDir)) {}
+    ScriptTableLoader(HostHooks& hooks, std::string dataDir)
+        : m_Hooks(hooks), m_strDataDir(std::move(dataDir)) {}
 
     // 1 once the table reached the sink, whatever the sink answered; 0 when the name is refused,
     // the file is missing or it is not a valid table (LastError() then says why).
@@ -36,7 +37,7 @@ public:
 private:
     int32_t Refuse(std::string reason);
 
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     std::string m_strDataDir;
     std::string m_strLastError;
     std::set<std::string> m_LoadedFiles;

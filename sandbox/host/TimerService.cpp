@@ -2,7 +2,7 @@
 
 #include "module/Tavrel.h"
 #include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/host/HostHooks.h"
 
 #include <algorithm>
 
@@ -17,11 +17,12 @@ TimerService::Timer* TimerService::Find(ITimerListener* listener) {
 void TimerService::AddTimer(int32_t /*reserved*/, ITimerListener* listener, int32_t intervalMs,
                             const char* name) {
     const char* text = name == nullptr ? "" : name;
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("timer add " + std::to_string(intervalMs) + " " + QuoteGbk(text));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("timer add " + std::to_string(intervalMs) + " " + QuoteGbk(text));
     }
     // Null marks a free place; such a timer would have nobody to call.
     if (listener == nullptr) {
+        m_Hooks.Served("timer");
         return;
     }
     Timer* timer = Find(listener);
@@ -38,6 +39,7 @@ void TimerService::AddTimer(int32_t /*reserved*/, ITimerListener* listener, int3
     timer->strName.assign(text);
     timer->nDue = m_nNow + interval;
     timer->nArmed = m_nNextArmed++;
+    m_Hooks.Served("timer");
 }
 
 void TimerService::RemoveTimer(int32_t /*reserved*/, ITimerListener* listener) {
@@ -45,10 +47,11 @@ void TimerService::RemoveTimer(int32_t /*reserved*/, ITimerListener* listener) {
     if (timer == nullptr) {
         return;
     }
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("timer remove " + QuoteGbk(timer->strName));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("timer remove " + QuoteGbk(timer->strName));
     }
     timer->pListener = nullptr;
+    m_Hooks.Served("timer");
 }
 
 TimerService::Timer* TimerService::Earliest() {

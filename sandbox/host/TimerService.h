@@ -9,14 +9,14 @@
 
 namespace sandbox {
 
-class Trace;
+class HostHooks;
 
 // Timers on the sandbox's virtual clock. A listener has at most one timer: RemoveTimer names only
 // the listener, so adding a timer for a listener that has one replaces it. A removed timer's place
 // is kept for the next one, so that adding and removing timers allocates nothing once warm.
 class TimerService final : public ITimerService {
 public:
-    explicit TimerService(Trace& trace) : m_Trace(trace) {}
+    explicit TimerService(HostHooks& hooks) : m_Hooks(hooks) {}
 
     void AddTimer(int32_t reserved, ITimerListener* listener, int32_t intervalMs, const char* name) override;
     void RemoveTimer(int32_t reserved, ITimerListener* listener) override;
@@ -42,7 +42,7 @@ private:
     Timer* Earliest();
     Timer* Find(ITimerListener* listener);
 
-    Trace& m_Trace;
+    HostHooks& m_Hooks;
     std::vector<Timer> m_Timers;
     int64_t m_nNow = 0;
     uint64_t m_nNextArmed = 0;

@@ -3,6 +3,7 @@
 #include "module/Tavrel.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/Gbk.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/Trace.h"
 #include "toolkit/XDesktop.h"
 
@@ -75,7 +76,7 @@ std::string FormatParam(ParamKind kind, intptr_t value) {
 
 } // namespace
 
-UIRouter::UIRouter(Trace& trace) : m_Trace(trace) {}
+UIRouter::UIRouter(Trace& trace, HostHooks& hooks) : m_Trace(trace), m_Hooks(hooks) {}
 
 UIRouter::~UIRouter() {
     std::vector<ConfirmBox> boxes = std::move(m_Boxes);
@@ -88,12 +89,12 @@ UIRouter::~UIRouter() {
 
 void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1,
                             intptr_t param2) {
-    if (!m_Trace.Enabled()) {
+    if (!m_Hooks.Tracing()) {
         return;
     }
     const ParamKinds kinds = KindsOf(window, code);
-    m_Trace.Add(std::string(word) + " " + std::to_string(window) + " " + std::to_string(code) + " " +
-                FormatParam(kinds.first, param1) + " " + FormatParam(kinds.second, param2));
+    m_Hooks.TraceCall(std::string(word) + " " + std::to_string(window) + " " + std::to_string(code) + " " +
+                      FormatParam(kinds.first, param1) + " " + FormatParam(kinds.second, param2));
 }
 
 XWindow* UIRouter::ModuleWindow(int32_t number) const {
@@ -116,28 +117,31 @@ void UIRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t para
     if (auto* sink = dynamic_cast<IMsgSink*>(ModuleWindow(window))) {
         sink->OnMsg(code, param1, param2);
     }
+    m_Hooks.Served("post", [window] { return std::to_string(window); });
 }
 
 void UIRouter::Show(int32_t window, int32_t show) {
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("show " + std::to_string(window) + " " + std::to_string(show));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("show " + std::to_string(window) + " " + std::to_string(show));
     }
     if (XWindow* target = ModuleWindow(window)) {
         target->SetVisible(show != 0);
     }
+    m_Hooks.Served("show", [window] { return std::to_string(window); });
 }
 
 void UIRouter::PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
     TraceMessage("command", window, code, param1, param2);
+    m_Hooks.Served("command", [window] { return std::to_string(window); });
 }
 
 void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3*/, int32_t /*arg4*/,
                               IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/, int32_t /*arg8*/,
                               int32_t boxId) {
-    m_Closed.clear();
+    DropClosed();
     ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener, nullptr};
-    if (m_Trace.Enabled()) {
-        m_Trace.Add("box open id=" + std::to_string(boxId) + " " + QuoteGbk(box.strText));
+    if (m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("box open id=" + std::to_string(boxId) + " " + QuoteGbk(box.strText));
     }
     if (m_pDesktop != nullptr) {
         box.pWindow = std::make_unique<ConfirmBoxWindow>(
@@ -145,6 +149,7 @@ void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3
             [this](ConfirmBoxWindow& window, int32_t code) { AnswerFromWindow(window, code); });
     }
     m_Boxes.push_back(std::move(box));
+    m_Hooks.Served("box");
 }
 
 void UIRouter::AnswerFromWindow(ConfirmBoxWindow& window, int32_t code) {
@@ -160,7 +165,7 @@ std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
     if (index >= m_Boxes.size()) {
         return std::nullopt;
     }
-    m_Closed.clear();
+    DropClosed();
     // The box closes before its listener hears the answer: the listener may delete itself or open
     // another box.
     ConfirmBox box = std::move(m_Boxes[index]);
@@ -172,7 +177,19 @@ std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
     if (m_Trace.Enabled()) {
         m_Trace.Add("box answered id=" + std::to_string(box.nBoxId) + " code=" + std::to_string(code));
     }
-    return box.pListener == nullptr ? 0 : box.pListener->OnAnswer(0, code, 0, 0);
+    if (box.pListener == nullptr) {
+        return 0;
+    }
+    ++m_nAnswering;
+    const int32_t result = box.pListener->OnAnswer(0, code, 0, 0);
+    --m_nAnswering;
+    return result;
+}
+
+void UIRouter::DropClosed() {
+    if (m_nAnswering == 0) {
+        m_Closed.clear();
+    }
 }
 
 } // namespace sandbox

@@ -14,6 +14,7 @@ class XWindow;
 namespace sandbox {
 
 class ConfirmBoxWindow;
+class HostHooks;
 class Trace;
 
 // A yes/no box the module opened and that waits for its answer, drawn on the desktop when the
@@ -27,10 +28,11 @@ struct ConfirmBox {
 
 // The UI router: numbered messages to host windows and module dialogs, and the yes/no boxes.
 // A message to a window of the desktop that takes messages (a module dialog) reaches its OnMsg at
-// once; Show shows or hides a window of the desktop built from that description.
+// once; Show shows or hides a window of the desktop built from that description. The hooks on a
+// post or a show play after the window has had it.
 class UIRouter final : public IUIRouter {
 public:
-    explicit UIRouter(Trace& trace);
+    UIRouter(Trace& trace, HostHooks& hooks);
     // Boxes still open are closed without an answer: their listeners hear code -1, untraced.
     ~UIRouter();
     UIRouter(const UIRouter&) = delete;
@@ -64,11 +66,17 @@ private:
     void TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1, intptr_t param2);
 
     Trace& m_Trace;
+    HostHooks& m_Hooks;
     int32_t m_nMode = 1;
     std::vector<ConfirmBox> m_Boxes;
+    // Frees the windows of answered boxes, unless an answer is still being heard.
+    void DropClosed();
+
     // Windows of answered boxes; one may still be inside its own button's press, so they go at the
-    // router's next box call.
+    // router's next box call that no answer is under (a hooked step may answer a box while another
+    // box's listener runs).
     std::vector<std::unique_ptr<ConfirmBoxWindow>> m_Closed;
+    int m_nAnswering = 0;
     XDesktop* m_pDesktop = nullptr;
 };
 

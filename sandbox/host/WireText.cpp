@@ -250,6 +250,20 @@ std::string DescribeLocationQuery(const uint8_t* data) {
 
 } // namespace
 
+std::string RequestName(const uint8_t* data, size_t length) {
+    const std::string line = DescribeSend(data, length);
+    const size_t begin = line.find(' ') + 1;
+    return line.substr(begin, line.find(' ', begin) - begin);
+}
+
+bool IsRequestName(std::string_view name) {
+    if (name == "?" || name == "LocationQuery") {
+        return true;
+    }
+    const auto& layouts = Layouts();
+    return std::any_of(layouts.begin(), layouts.end(), [name](const Layout& l) { return l.pszName == name; });
+}
+
 std::string DescribeSend(const uint8_t* data, size_t length) {
     if (data == nullptr) {
         return Unknown("send", data, 0);

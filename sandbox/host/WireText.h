@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sandbox {
 
@@ -11,6 +12,12 @@ namespace sandbox {
 // body of unknown sub-type or of a wrong length. Decoded from the layouts the server knows, not
 // from the module's own declarations.
 std::string DescribeSend(const uint8_t* data, size_t length);
+
+// The name of the request that the send line writes: "Invite", "LocationQuery", "?" for a
+// message it cannot read.
+std::string RequestName(const uint8_t* data, size_t length);
+// True for a name that RequestName can give.
+bool IsRequestName(std::string_view name);
 
 // The trace line of the 82-byte team snapshot: "snapshot before=ID,ID after=ID,...".
 std::string DescribeSnapshot(const uint8_t* data, size_t length);

@@ -13,6 +13,7 @@
 
 namespace sandbox {
 
+class HostHooks;
 class Trace;
 
 // The game world the sandbox host answers from: the local player, other characters, and the data
@@ -51,9 +52,13 @@ public:
     bool HoldsBlockedWord(std::string_view gbk) const;
 
     Trace& GetTrace() { return m_Trace; }
+    // The host's calls that the characters' services make; null for a world without a host.
+    void SetHooks(HostHooks* hooks) { m_pHooks = hooks; }
+    HostHooks* Hooks() { return m_pHooks; }
 
 private:
     Trace& m_Trace;
+    HostHooks* m_pHooks = nullptr;
     std::unique_ptr<SandboxCharacter> m_pPlayer;
     std::map<int32_t, std::unique_ptr<SandboxCharacter>> m_Chars;
     std::map<int32_t, std::string> m_Professions;

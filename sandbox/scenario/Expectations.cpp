@@ -25,10 +25,23 @@ std::string_view TrimBlanks(std::string_view s) {
 } // namespace
 
 void Session::EndStep(int line, std::vector<std::string> results) {
-    m_StepLines = m_Host.GetTrace().TakeStep();
+    Trace& trace = m_Host.GetTrace();
+    if (m_nHookDepth > 0) {
+        // A step inside a module's call: its lines stay in the trace, as lines of the step that
+        // made the call.
+        for (std::string& result : results) {
+            trace.Add(std::move(result));
+        }
+        DeliverServerAnswers();
+        return;
+    }
+    m_StepLines = trace.TakeStep();
     m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(results.begin()),
                        std::make_move_iterator(results.end()));
     DeliverServerAnswers();
+    std::vector<std::string> answers = trace.TakeStep();
+    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(answers.begin()),
+                       std::make_move_iterator(answers.end()));
     for (const std::string& text : m_StepLines) {
         m_Trace << text << '\n';
     }

@@ -24,7 +24,8 @@ int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostr
     for (Statement statement : lexed.statements) {
         statement.line += offset;
         if (Outcome stop = m_pSession->Play(statement)) {
-            errors << origin << ':' << statement.line << ": " << stop->message << '\n';
+            errors << origin << ':' << (stop->line != 0 ? stop->line : statement.line) << ": "
+                   << stop->message << '\n';
             return stop->code;
         }
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -140,9 +141,15 @@ Outcome Session::Start(const Statement& s) {
         return Unplayable("the module cannot be loaded: " + m_EntryError);
     }
     ITavrel* out = nullptr;
+    // The module being made calls the host as a live one; a failed start leaves a released
+    // module released.
+    const bool released = m_Host.ModuleReleased();
+    m_Host.SetModuleReleased(false);
     const int32_t result = m_Create(version, m_Host.Services(), &out);
     if (result == 1 && out != nullptr) {
         m_pModule = out;
+    } else {
+        m_Host.SetModuleReleased(released);
     }
     EndStep(s.line, {"create " + std::to_string(result)});
     return std::nullopt;
@@ -156,8 +163,10 @@ Outcome Session::Release(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    m_pModule->Release();
-    m_pModule = nullptr;
+    // Taken first: a hooked step inside Release sees the module going.
+    ITavrel* module = std::exchange(m_pModule, nullptr);
+    module->Release();
+    m_Host.SetModuleReleased(true);
     std::vector<std::string> results;
     for (const std::string& leftover : m_Host.Leftovers()) {
         results.push_back("leftover " + leftover);

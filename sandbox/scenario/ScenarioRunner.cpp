@@ -11,8 +11,11 @@
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/Session.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 namespace sandbox {
 
@@ -37,6 +40,8 @@ const Session::Handler Session::kHandlers[] = {
     {"server", &Session::Server},
     {"team", &Session::Team},
     {"recruit", &Session::Recruit},
+    // Hooks (HookSteps.cpp).
+    {"on", &Session::On},
     // Steps (ModuleSteps.cpp).
     {"start", &Session::Start},
     {"release", &Session::Release},
@@ -68,20 +73,29 @@ Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& en
 }
 
 Session::~Session() {
+    // The hooks' steps play on this session.
+    m_Host.Hooks().Clear();
     if (m_pModule != nullptr) {
         m_pModule->Release();
+        m_Host.SetModuleReleased(true);
         m_Host.GetTrace().TakeStep();
     }
     m_Host.SetSendListener(nullptr);
 }
 
 Outcome Session::Play(const Statement& s) {
-    for (const Handler& handler : kHandlers) {
-        if (handler.keyword == s.keyword) {
-            return (this->*handler.play)(s);
-        }
+    const auto handler = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                      [&s](const Handler& h) { return h.keyword == s.keyword; });
+    if (handler == std::end(kHandlers)) {
+        return Unplayable("unknown statement '" + s.keyword + "'");
     }
-    return Unplayable("unknown statement '" + s.keyword + "'");
+    Outcome outcome = (this->*handler->play)(s);
+    // A hooked step that stopped inside the module's call stops the run once the statement that
+    // made the call is done; it stopped first.
+    if (m_nHookDepth == 0 && m_HookStop) {
+        outcome = std::exchange(m_HookStop, std::nullopt);
+    }
+    return outcome;
 }
 
 ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, SandboxHost& host,

@@ -4,7 +4,6 @@
 
 #include "sandbox/host/SandboxHost.h"
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,10 +99,6 @@ void Session::DeliverServerAnswers() {
         return;
     }
     m_Server.Answers().Pump([this](const ServerMessage& message) { DeliverServerAnswer(message); });
-    // The overflow line, when the pump stopped.
-    std::vector<std::string> rest = m_Host.GetTrace().TakeStep();
-    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(rest.begin()),
-                       std::make_move_iterator(rest.end()));
 }
 
 void Session::DeliverServerAnswer(const ServerMessage& message) {
@@ -122,11 +117,9 @@ void Session::DeliverServerAnswer(const ServerMessage& message) {
     if (!a.Ok()) {
         results.push_back("server fault \"" + a.Failure() + "\"");
     }
-    std::vector<std::string> lines = trace.TakeStep();
-    lines.insert(lines.end(), std::make_move_iterator(results.begin()),
-                 std::make_move_iterator(results.end()));
-    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(lines.begin()),
-                       std::make_move_iterator(lines.end()));
+    for (std::string& result : results) {
+        trace.Add(std::move(result));
+    }
 }
 
 } // namespace sandbox

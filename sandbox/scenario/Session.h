@@ -1,7 +1,7 @@
 #pragma once
 
 // The inside of the scenario runner: one session plays the statements of a scenario in order.
-// Each group of statements has its own file (WorldStatements, HostSetup, ModuleSteps,
+// Each group of statements has its own file (WorldStatements, HostSetup, ModuleSteps, HookSteps,
 // Expectations); ScenarioRunner.cpp holds the table that maps a statement's word to its handler.
 // A new statement is one handler declared here and defined in its group's file, and one row in
 // that table.
@@ -29,10 +29,12 @@ namespace sandbox {
 class SandboxHost;
 class World;
 
-// Why a run stops: its exit code and the reason written after FILE:LINE:.
+// Why a run stops: its exit code and the reason written after FILE:LINE:. A stop that a hooked
+// step made names the line of its `on` statement; 0 for the statement that was playing.
 struct Stop {
     int code;
     std::string message;
+    int line = 0;
 };
 // What a statement gives: nothing when the run goes on.
 using Outcome = std::optional<Stop>;
@@ -87,7 +89,7 @@ private:
     Outcome Team(const Statement& s);
     Outcome Recruit(const Statement& s);
     // Delivers what the server answered during the step, and what those answers made it answer,
-    // each with the lines of a `recv` or `action` step; the lines go to the step's lines.
+    // each with the lines of a `recv` or `action` step; the lines go to the trace.
     void DeliverServerAnswers();
     // One answer: its `server ...` line, the module's lines and the result line.
     void DeliverServerAnswer(const ServerMessage& message);
@@ -98,6 +100,11 @@ private:
     Outcome Refuse(const Statement& s);
     Outcome Mode(const Statement& s);
     Outcome Package(const Statement& s);
+
+    // Hooks (HookSteps.cpp): `on CALL [FILTER]: STEP` arms the host's hook; the step plays inside
+    // the module's call, its lines part of the step that made the call.
+    Outcome On(const Statement& s);
+    void PlayHooked(const Statement& step);
 
     // Steps (ModuleSteps.cpp).
     Outcome NeedModule() const;
@@ -141,6 +148,9 @@ private:
     std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
     TeamServer m_Server;
+
+    int m_nHookDepth = 0;           // steps playing inside a module's call to the host
+    std::optional<Stop> m_HookStop; // the first stop of a hooked step, reported once the run is back
 
     std::vector<std::string> m_StepLines;
     bool m_bStepped = false; // a step ran: a statement's, or one of real input

@@ -2,6 +2,7 @@
 
 #include "sandbox/host/Trace.h"
 
+#include <iterator>
 #include <string>
 
 namespace sandbox {
@@ -21,6 +22,12 @@ size_t AnswerQueue::Pump(const std::function<void(const ServerMessage&)>& delive
         ++delivered;
     }
     return delivered;
+}
+
+void AnswerQueue::Resume(std::deque<ServerMessage> held) {
+    held.insert(held.end(), std::make_move_iterator(m_Messages.begin()),
+                std::make_move_iterator(m_Messages.end()));
+    m_Messages = std::move(held);
 }
 
 } // namespace sandbox

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace sandbox {
 
@@ -28,6 +29,12 @@ public:
     // dropped with the trace line "server overflow delivered=N dropped=M". Returns how many were
     // delivered.
     size_t Pump(const std::function<void(const ServerMessage&)>& deliver);
+
+    // Takes the waiting answers aside, and puts them back before any answer queued since. A step
+    // that plays inside a module call delivers only the answers it caused: the rest wait until the
+    // module has returned.
+    std::deque<ServerMessage> Hold() { return std::exchange(m_Messages, {}); }
+    void Resume(std::deque<ServerMessage> held);
 
 private:
     Trace& m_Trace;

@@ -4,6 +4,35 @@
 #include <cstddef>
 #include <new>
 
+// A kept node is still the program's memory, so the address sanitizer would not see a use of one
+// after it was freed. Its builds poison a node while it waits in the pool and unpoison it when it
+// is handed out again. The build's sanitizer setting only adds the compiler's flags; the compiler
+// says whether the address sanitizer is on: GCC with __SANITIZE_ADDRESS__, clang with
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TAVREL_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#define TAVREL_POOL_POISON(p, size) ASAN_POISON_MEMORY_REGION((p), (size))
+#define TAVREL_POOL_UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION((p), (size))
+#else
+#define TAVREL_POOL_POISON(p, size) ((void)(p), (void)(size))
+#define TAVREL_POOL_UNPOISON(p, size) ((void)(p), (void)(size))
+#endif
+
+// Whether this build poisons the nodes kept in the pools.
+#if defined(TAVREL_ADDRESS_SANITIZER)
+inline constexpr bool kNodePoolPoisons = true;
+#else
+inline constexpr bool kNodePoolPoisons = false;
+#endif
+
 // Keeps freed nodes of one size for reuse, so that a container that grows and shrinks around the
 // same size allocates nothing once it has been as large as it gets. The free nodes go back to the
 // system when the library is unloaded.
@@ -13,13 +42,15 @@ public:
         Lock();
         FreeNode* node = s_pFree;
         if (node != nullptr) {
+            // The link is kept in the node itself, so the node is unpoisoned before it is read.
+            TAVREL_POOL_UNPOISON(node, kBlockSize);
             s_pFree = node->pNext;
         }
         Unlock();
         if (node != nullptr) {
             return node;
         }
-        return ::operator new(Size < sizeof(FreeNode) ? sizeof(FreeNode) : Size, std::align_val_t(Align));
+        return ::operator new(kBlockSize, std::align_val_t(Align));
     }
 
     static void Give(void* p) {
@@ -28,6 +59,8 @@ public:
         Lock();
         node->pNext = s_pFree;
         s_pFree = node;
+        // Poisoned before the lock is released, so that no taker unpoisons it first.
+        TAVREL_POOL_POISON(node, kBlockSize);
         Unlock();
     }
 
@@ -35,6 +68,9 @@ private:
     struct FreeNode {
         FreeNode* pNext;
     };
+
+    // A free block holds the list's link, so no block is smaller than the link.
+    static constexpr size_t kBlockSize = Size < sizeof(FreeNode) ? sizeof(FreeNode) : Size;
 
     // The module runs on the host's one UI thread; the lock costs nothing there and keeps the lists
     // sound should a host call from elsewhere.
@@ -50,6 +86,7 @@ private:
             FreeNode* node = s_pFree;
             s_pFree = nullptr;
             while (node != nullptr) {
+                TAVREL_POOL_UNPOISON(node, kBlockSize);
                 FreeNode* next = node->pNext;
                 ::operator delete(node, std::align_val_t(Align));
                 node = next;

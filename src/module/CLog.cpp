@@ -1,6 +1,7 @@
 #include "module/CLog.h"
 
 #include "host/Messaging.h"
+#include "module/ModuleEntry.h"
 #include "toolkit/WinFunctions.h"
 
 #include <cstdarg>
@@ -21,7 +22,8 @@ void CLog::Log(const char* format, ...) {
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
 
-    if (m_pSink != nullptr) {
+    // A released module's sink belongs to a host that may be gone.
+    if (m_pSink != nullptr && ModuleEntry::Live()) {
         m_pSink->Write(text, 0xff0000, 9, 0, 1, 0);
     } else {
         WinOutputDebugString(text);

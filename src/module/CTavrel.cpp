@@ -1,9 +1,11 @@
 #include "module/CTavrel.h"
 
 #include "common/ByteOrder.h"
+#include "common/FixedText.h"
 #include "host/HostServices.h"
 #include "module/CLog.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "module/ModuleSettings.h"
 #include "module/UIMessages.h"
 #include "team/WireLayout.h"
@@ -31,6 +33,8 @@ constexpr int32_t kMenuDescription = 480;
 
 } // namespace
 
+CTavrel::CTavrel() : m_MsgHandler(*this) {}
+
 CTavrel* CTavrel::GetInstance() {
     if (s_pInstance == nullptr) {
         s_pInstance = new (std::nothrow) CTavrel();
@@ -42,6 +46,13 @@ int32_t CTavrel::Create(HostServices* host) {
     if (m_bCreated) {
         return 1;
     }
+    m_bCreating = true;
+    const int32_t created = CreateParts(host);
+    m_bCreating = false;
+    return created;
+}
+
+int32_t CTavrel::CreateParts(HostServices* host) {
     m_pHost = host;
     g_pHost = host;
     if (host == nullptr) {
@@ -51,10 +62,11 @@ int32_t CTavrel::Create(HostServices* host) {
     IUIPackage* package = host->m_pPackageLoader != nullptr
                               ? host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey)
                               : nullptr;
-    if (package == nullptr) {
+    // Start-up stops as soon as the host has released the module inside one of its calls.
+    if (package == nullptr || m_bReleased) {
         return 0;
     }
-    if (!m_HeadTable.Load(host, kHeadTablePath)) {
+    if (!m_HeadTable.Load(host, kHeadTablePath) || m_bReleased) {
         return 0;
     }
 
@@ -65,15 +77,15 @@ int32_t CTavrel::Create(HostServices* host) {
     m_pMenuWnd->SetListener(this);
     FillMenu(kInviteMenu);
 
-    if (!CreateStatusWindows(package)) {
+    if (!CreateStatusWindows(package) || m_bReleased) {
         return 0;
     }
 
-    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard))) {
+    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard)) || m_bReleased) {
         return 0;
     }
     m_RecruitWnd.SetVisible(false);
-    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions))) {
+    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions)) || m_bReleased) {
         return 0;
     }
     m_CreateTeamWnd.SetVisible(false);
@@ -82,22 +94,26 @@ int32_t CTavrel::Create(HostServices* host) {
     m_PopBoxes.Register(host);
 
     IEventHub* hub = host->GetEventHub();
-    if (hub == nullptr || !hub->AddListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
+    if (m_bReleased || hub == nullptr ||
+        !hub->AddListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
         return 0;
     }
     IActionService* actions = host->m_pActionService;
-    if (actions == nullptr) {
+    if (m_bReleased || actions == nullptr) {
         return 0;
     }
     IActionListener* listener = this;
     if (!actions->AddActionListener(listener, kActionResetInvites, kResetChannel, 0, kCreateName) ||
-        !actions->AddActionListener(listener, kActionResetAll, kResetChannel, 0, kCreateName)) {
+        m_bReleased ||
+        !actions->AddActionListener(listener, kActionResetAll, kResetChannel, 0, kCreateName) ||
+        m_bReleased) {
         return 0;
     }
-    if (!hub->AddListener(&m_BoardCloser, 5, 4)) {
+    if (!hub->AddListener(&m_BoardCloser, 5, 4) || m_bReleased) {
         return 0;
     }
-    if (!actions->AddActionListener(listener, kLocationAction, kLocationChannel, 0, kLocationName)) {
+    if (!actions->AddActionListener(listener, kLocationAction, kLocationChannel, 0, kLocationName) ||
+        m_bReleased) {
         return 0;
     }
     m_bCreated = 1;
@@ -105,50 +121,58 @@ int32_t CTavrel::Create(HostServices* host) {
 }
 
 CTavrel::~CTavrel() {
-    if (m_pHost != nullptr) {
-        if (IEventHub* hub = m_pHost->GetEventHub()) {
-            hub->RemoveListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0);
-            hub->RemoveListener(&m_BoardCloser, 5, 4);
-        }
-        if (IActionService* actions = m_pHost->m_pActionService) {
-            IActionListener* listener = this;
-            actions->RemoveActionListener(listener, kActionResetInvites, kResetChannel, 0);
-            actions->RemoveActionListener(listener, kActionResetAll, kResetChannel, 0);
-            actions->RemoveActionListener(listener, kLocationAction, kLocationChannel, 0);
-        }
-    }
     delete m_pMenuWnd;
     m_pMenuWnd = nullptr;
 }
 
+void CTavrel::Teardown(HostServices& host) {
+    if (IEventHub* hub = host.GetEventHub()) {
+        hub->RemoveListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0);
+        hub->RemoveListener(&m_BoardCloser, 5, 4);
+    }
+    if (IActionService* actions = host.m_pActionService) {
+        IActionListener* listener = this;
+        actions->RemoveActionListener(listener, kActionResetInvites, kResetChannel, 0);
+        actions->RemoveActionListener(listener, kActionResetAll, kResetChannel, 0);
+        actions->RemoveActionListener(listener, kLocationAction, kLocationChannel, 0);
+    }
+    // Off the desktop, so that the host may destroy it as soon as Release returns; the objects
+    // themselves go with this one.
+    if (m_pMenuWnd != nullptr) {
+        m_pMenuWnd->SetParent(nullptr);
+    }
+    m_CreateTeamWnd.SetParent(nullptr);
+    m_RecruitWnd.Shutdown();
+    m_PopBoxes.Unregister();
+    for (int k = kStatusWndCount - 1; k >= 0; --k) {
+        m_StatusWnds[k].Shutdown(host);
+    }
+}
+
 void CTavrel::Release() {
-    delete this;
-    s_pInstance = nullptr;
-    g_pHost = nullptr;
+    ModuleEntry entry;
+    if (m_bReleased) {
+        return;
+    }
+    m_bReleased = true;
+    HostServices* host = m_pHost;
+    m_pHost = nullptr;
+    if (s_pInstance == this) {
+        s_pInstance = nullptr;
+        g_pHost = nullptr;
+    }
+    // From here every entry that was already running sees the module released.
+    ModuleEntry::EndLife();
     // The log sink came with the host's services and is not theirs to outlive.
     g_Log.Forget();
+    if (host != nullptr) {
+        Teardown(*host);
+    }
+    ModuleEntry::Retire(this);
 }
 
 ICharacter* CTavrel::GetLocalPlayer() const {
-    return m_pHost != nullptr ? m_pHost->m_pLocalPlayer : nullptr;
-}
-
-ITimerService* CTavrel::GetTimerService() const {
-    return m_pHost != nullptr ? m_pHost->m_pTimerService : nullptr;
-}
-
-ICharacter* CTavrel::FindPlayerObject(uint32_t idLow, uint32_t idHigh) const {
-    if (m_pHost == nullptr || m_pHost->m_pSceneManager == nullptr) {
-        return nullptr;
-    }
-    IObjectTable* table = m_pHost->m_pSceneManager->GetObjectTable();
-    ISceneObject* object = table != nullptr ? table->FindObject(idLow, idHigh) : nullptr;
-    ITypeInfo* type = object != nullptr ? object->GetTypeInfo() : nullptr;
-    if (type == nullptr || type->GetKind() != kKindPlayerCharacter) {
-        return nullptr;
-    }
-    // The host hands player characters out as the scene objects they are.
-    return static_cast<ICharacter*>(object);
+    return m_bReleased ? nullptr : LocalPlayer();
 }
 
 int32_t CTavrel::IsTeamMember(int32_t roleId) {
@@ -156,7 +180,8 @@ int32_t CTavrel::IsTeamMember(int32_t roleId) {
 }
 
 void CTavrel::LeaveTeam() {
-    if (m_Roster.GetTeamId() != 0) {
+    ModuleEntry entry;
+    if (!m_bReleased && m_Roster.GetTeamId() != 0) {
         m_MsgHandler.SendLeave();
     }
 }
@@ -189,6 +214,7 @@ bool CTavrel::MayInvite(ICharacter& player) {
 }
 
 void CTavrel::InviteByRoleId(int32_t roleId) {
+    ModuleEntry entry;
     ICharacter* player = GetLocalPlayer();
     if (player == nullptr) {
         return;
@@ -204,12 +230,15 @@ void CTavrel::InviteByRoleId(int32_t roleId) {
 }
 
 void CTavrel::InviteByName(const char* name) {
+    ModuleEntry entry;
     ICharacter* player = GetLocalPlayer();
     if (player == nullptr || name == nullptr) {
         return;
     }
-    char line[256];
-    std::snprintf(line, sizeof(line), "您向[%s]发出了组队邀请.", name);
+    // A long name is cut between two characters so that the line keeps its end.
+    static constexpr const char kTail[] = "]发出了组队邀请.";
+    CLineBuffer line;
+    line.Append("您向[").AppendLeaving(name, sizeof(kTail) - 1).Append(kTail);
 
     const char* ownName = player->GetName();
     if (ownName != nullptr && std::strcmp(name, ownName) == 0) {
@@ -219,12 +248,13 @@ void CTavrel::InviteByName(const char* name) {
     if (!MayInvite(*player)) {
         return;
     }
-    ShowLine(line);
+    ShowLine(line.Text());
     m_MsgHandler.SendInviteByName(name);
 }
 
 int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
-    return m_MsgHandler.Dispatch(data, length);
+    ModuleEntry entry;
+    return m_bReleased ? 0 : m_MsgHandler.Dispatch(data, length);
 }
 
 void CTavrel::ResetTeam() {
@@ -234,7 +264,8 @@ void CTavrel::ResetTeam() {
 }
 
 void CTavrel::OnAction(IAction* action) {
-    if (action == nullptr) {
+    ModuleEntry entry;
+    if (action == nullptr || m_bReleased) {
         return;
     }
     switch (action->GetCode()) {

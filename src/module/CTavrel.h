@@ -32,6 +32,8 @@ public:
     static CTavrel* FindInstance() { return s_pInstance; }
 
     int32_t Create(HostServices* host);
+    // While start-up runs: a host that asks for the module again from inside it gets none.
+    bool IsCreating() const { return m_bCreating; }
 
     // ITavrel
     void Release() override;
@@ -71,11 +73,11 @@ public:
     void RefreshStatusWindows();
     void RefreshLeaderMarks();
 
-    HostServices* GetHost() const { return m_pHost; }
     ICharacter* GetLocalPlayer() const;
-    ITimerService* GetTimerService() const;
-    // A character of the scene by its object id halves, only when it is a player character.
-    ICharacter* FindPlayerObject(uint32_t idLow, uint32_t idHigh) const;
+    // Once released the object only waits for the outermost entry to free it (ModuleEntry).
+    bool IsReleased() const { return m_bReleased; }
+    CTavrel* NextRetired() const { return m_pNextRetired; }
+    void SetNextRetired(CTavrel* next) { m_pNextRetired = next; }
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
@@ -85,10 +87,13 @@ public:
     bool IsCursorInRecruitWnd();
 
 private:
-    CTavrel() = default;
+    CTavrel();
     CTavrel(const CTavrel&) = delete;
     CTavrel& operator=(const CTavrel&) = delete;
 
+    // Withdraws everything the host holds of the module: registrations, timers, windows.
+    void Teardown(HostServices& host);
+    int32_t CreateParts(HostServices* host);
     void ResetTeam();
     bool CreateStatusWindows(IUIPackage* package);
     void HideStatusWindows();
@@ -100,16 +105,23 @@ private:
     int32_t DistanceTo(ICharacter& player, const TeamMemberInfo& member) const;
 
     int32_t m_bCreated = 0;
+    bool m_bCreating = false;
+    bool m_bReleased = false;
+    CTavrel* m_pNextRetired = nullptr;
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;
     CMenuWnd* m_pMenuWnd = nullptr;
     ScreenPoint m_ptMenu{0, 0};
+    // Whether the menu that waits for the server's team-state answer was asked for shown.
+    bool m_bShowOnAnswer = true;
     CStatusWnd m_StatusWnds[kStatusWndCount];
     MenuTarget m_Target;
     CHeadTable m_HeadTable;
     CPopBoxController m_PopBoxes;
     int32_t m_bAcceptInvites = 1;
+    // Counts the status windows' refreshes, so that one can tell that another ran inside it.
+    uint32_t m_nRefreshes = 0;
     CTeamRecruitWnd m_RecruitWnd;
     CCreateTeamWnd m_CreateTeamWnd;
     CBoardCloseListener m_BoardCloser;

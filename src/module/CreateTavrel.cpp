@@ -1,6 +1,7 @@
 #include "host/HostServices.h"
 #include "module/CLog.h"
 #include "module/CTavrel.h"
+#include "module/ModuleEntry.h"
 #include "module/Tavrel.h"
 
 int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out) {
@@ -8,10 +9,11 @@ int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out) {
         return 0;
     }
     *out = nullptr;
+    ModuleEntry entry;
     g_Log.SetSink(host->m_pLogSink);
 
     CTavrel* module = CTavrel::GetInstance();
-    if (module == nullptr) {
+    if (module == nullptr || module->IsCreating()) {
         return 0;
     }
     if (!module->Create(host)) {

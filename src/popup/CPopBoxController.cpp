@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
 #include "host/HostServices.h"
+#include "module/ModuleEntry.h"
 #include "popup/CPopBoxRequest.h"
 #include "team/WireLayout.h"
 
@@ -68,6 +69,10 @@ CPopBoxController::~CPopBoxController() {
     Unregister();
 }
 
+HostServices* CPopBoxController::LiveHost() const {
+    return ModuleEntry::Live() ? m_pHost : nullptr;
+}
+
 int32_t CPopBoxController::Register(HostServices* host) {
     m_pHost = host;
     if (host == nullptr || host->m_pActionService == nullptr) {
@@ -80,11 +85,13 @@ int32_t CPopBoxController::Register(HostServices* host) {
 }
 
 int32_t CPopBoxController::Unregister() {
-    if (m_pHost == nullptr || m_pHost->m_pActionService == nullptr) {
+    // The host is forgotten with the registration: nothing reaches it from here on.
+    HostServices* host = m_pHost;
+    m_pHost = nullptr;
+    if (host == nullptr || host->m_pActionService == nullptr) {
         return 0;
     }
-    return m_pHost->m_pActionService->RemoveActionListener(this, kNoticeAction, kNoticeChannel, 0) != 0 ? 1
-                                                                                                        : 0;
+    return host->m_pActionService->RemoveActionListener(this, kNoticeAction, kNoticeChannel, 0) != 0 ? 1 : 0;
 }
 
 void CPopBoxController::AddRequest(int32_t kind, int32_t key, const uint8_t* message, int32_t length) {
@@ -95,15 +102,19 @@ void CPopBoxController::AddRequest(int32_t kind, int32_t key, const uint8_t* mes
         }
         keys.push_back(key);
     }
-    IEventHub* hub = m_pHost != nullptr ? m_pHost->GetEventHub() : nullptr;
+    IEventHub* hub = Hub();
     if (hub == nullptr) {
         return;
     }
+    // The vote notice this one replaces, as it is before the host may post another inside the call.
+    const int32_t replaced = m_nVoteNotice;
     const int32_t handle = hub->PostNotice(kTeamNotice, message, length);
     if (kind == kLootRuleRequest) {
         RemoveRequest(kLootRuleRequest, key);
-        hub->WithdrawNotice(m_nVoteNotice);
         m_nVoteNotice = handle;
+        if (IEventHub* again = Hub()) {
+            again->WithdrawNotice(replaced);
+        }
     }
 }
 
@@ -124,10 +135,8 @@ void CPopBoxController::ClearAll() {
     for (auto& [kind, keys] : m_mapPending) {
         keys.clear();
     }
-    if (m_pHost != nullptr) {
-        if (IEventHub* hub = m_pHost->GetEventHub()) {
-            hub->WithdrawNotices(kTeamNotice);
-        }
+    if (IEventHub* hub = Hub()) {
+        hub->WithdrawNotices(kTeamNotice);
     }
 }
 
@@ -137,8 +146,19 @@ bool CPopBoxController::IsPending(int32_t kind, int32_t key) const {
            std::find(it->second.begin(), it->second.end(), key) != it->second.end();
 }
 
+IEventHub* CPopBoxController::Hub() const {
+    HostServices* host = LiveHost();
+    return host != nullptr ? host->GetEventHub() : nullptr;
+}
+
+IUIRouter* CPopBoxController::Router() const {
+    HostServices* host = LiveHost();
+    return host != nullptr ? host->m_pUIRouter : nullptr;
+}
+
 void CPopBoxController::OnAction(IAction* action) {
-    if (action == nullptr) {
+    ModuleEntry entry;
+    if (action == nullptr || LiveHost() == nullptr) {
         return;
     }
     int32_t size = 0;
@@ -167,7 +187,7 @@ void CPopBoxController::OnAction(IAction* action) {
         ReadName(*request, message + offsetof(InviteMsg, szInviterName));
         const char* question =
             subType == kInvite ? "邀请你加入他的队伍, 你要加入吗?" : "申请加入队伍,你同意他(她)加入吗?";
-        std::snprintf(text, sizeof(text), "%.*s%s", static_cast<int>(FieldLength(request->szName)),
+        std::snprintf(text, sizeof(text), "%.*s%s", static_cast<int>(NameLength(request->szName)),
                       request->szName, question);
         boxId = subType == kInvite ? kInviteBox : kApplyBox;
         break;
@@ -186,9 +206,9 @@ void CPopBoxController::OnAction(IAction* action) {
         request->nLevel = LoadI32(message + offsetof(RecruitApplyInMsg, nLevel));
         ReadName(*request, message + offsetof(RecruitApplyInMsg, szName));
         char detail[256];
-        std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(m_pHost, request->nProf),
+        std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(LiveHost(), request->nProf),
                       request->nLevel);
-        std::snprintf(text, sizeof(text), "%.*s%s%s", static_cast<int>(FieldLength(request->szName)),
+        std::snprintf(text, sizeof(text), "%.*s%s%s", static_cast<int>(NameLength(request->szName)),
                       request->szName, detail, "申请加入队伍,你同意他(她)加入吗?");
         boxId = kApplyBox;
         break;
@@ -197,11 +217,17 @@ void CPopBoxController::OnAction(IAction* action) {
         request->Discard();
         return;
     }
-    IUIRouter* router = m_pHost != nullptr ? m_pHost->m_pUIRouter : nullptr;
+    IUIRouter* router = Router();
     if (router == nullptr) {
         request->Discard();
         return;
     }
     router->Post(kBoxWindow, kBoxOpening, boxId, 0);
+    // The host may have released the module while it was told of the box.
+    router = Router();
+    if (router == nullptr) {
+        request->Discard();
+        return;
+    }
     router->OpenConfirmBox(text, 1, 2, 0, request, 0, 0, 0, boxId);
 }

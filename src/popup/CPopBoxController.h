@@ -7,6 +7,8 @@
 #include <vector>
 
 class HostServices;
+class IEventHub;
+class IUIRouter;
 
 // Turns invitations, applications and loot-rule proposals into yes/no boxes: each request is
 // recorded and posted to the host's event hub as a notice; when the host hands the notice back
@@ -26,6 +28,7 @@ public:
 
     // 1 when the host's action service takes the controller for action 3 on channel 13.
     int32_t Register(HostServices* host);
+    // Withdraws the registration; from then on the controller makes no host call.
     int32_t Unregister();
 
     // The message is the whole inbound body, of that length. A request of a kind and key that
@@ -39,6 +42,11 @@ public:
     bool IsPending(int32_t kind, int32_t key) const;
 
 private:
+    // The registered host while the module is live (ModuleEntry), otherwise null.
+    HostServices* LiveHost() const;
+    IEventHub* Hub() const;
+    IUIRouter* Router() const;
+
     HostServices* m_pHost = nullptr;
     std::unordered_map<int32_t, std::vector<int32_t>> m_mapPending;
     int32_t m_nVoteNotice = -1;

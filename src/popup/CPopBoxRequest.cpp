@@ -1,10 +1,12 @@
 #include "popup/CPopBoxRequest.h"
 
 #include "module/CTavrel.h"
+#include "module/ModuleEntry.h"
 #include "popup/CPopBoxController.h"
 #include "team/WireLayout.h"
 
 int32_t CPopBoxRequest::OnAnswer(int32_t /*first*/, int32_t code, int32_t /*third*/, int32_t /*fourth*/) {
+    ModuleEntry entry;
     // A box may outlive the module: its answer then has nobody to go to.
     CTavrel* module = CTavrel::FindInstance();
     if (module != nullptr && (code == kAgree || code == kRefuse)) {

@@ -1,6 +1,8 @@
 #include "portrait/CHeadTable.h"
 
 #include "host/HostServices.h"
+#include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "portrait/CScriptValue.h"
 
 namespace {
@@ -76,13 +78,6 @@ int32_t CHeadTable::GetHeadImage(int32_t portraitKey, int32_t variant) const {
 }
 
 IBitmap* CHeadTable::GetHeadBitmap(int32_t portraitKey, int32_t variant) const {
-    if (m_pHost == nullptr || m_pHost->m_pResourceManager == nullptr) {
-        return nullptr;
-    }
     const int32_t image = GetHeadImage(portraitKey, variant);
-    if (image == -1) {
-        return nullptr;
-    }
-    IResource* resource = m_pHost->m_pResourceManager->GetResource(kResourceIcon, &image, sizeof(image));
-    return resource != nullptr ? resource->GetBitmap() : nullptr;
+    return image != -1 && ModuleEntry::Live() ? IconBitmapOf(m_pHost, image) : nullptr;
 }

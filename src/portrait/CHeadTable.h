@@ -40,6 +40,6 @@ private:
 
     int32_t Fill(IScriptTable* table);
 
-    HostServices* m_pHost = nullptr;
     ImageMap m_aImageMaps[kVariants];
+    HostServices* m_pHost = nullptr;
 };

@@ -15,6 +15,7 @@ constexpr size_t kCountColumn = 46;
 // Writes the condition at its column; the NUL that ends it becomes a space so that the line goes on.
 void PutCondition(BoardLine& line, int32_t position, const RecruitCondition& condition,
                   const char* profession) {
+    BlankSplitCharacter(line.szText, kConditionColumn);
     char* at = line.szText + kConditionColumn;
     const size_t room = sizeof(line.szText) - kConditionColumn;
     const int written = std::snprintf(at, room, "位置%d:%d级--%d级的%s", position, condition.nMinLevel,
@@ -34,7 +35,8 @@ BoardLine FormatBoardLine(const RecruitEntry& entry, int32_t ownTeamId, ICharact
     const size_t nameLength = std::min(entry.strName.size(), sizeof(line.szText) - 1);
     std::memcpy(line.szText, entry.strName.data(), nameLength);
 
-    if (entry.nTeamId == ownTeamId) {
+    // Out of a team there is no own entry, whatever team id an entry carries.
+    if (ownTeamId != 0 && entry.nTeamId == ownTeamId) {
         if (!entry.lstConditions.empty()) {
             const RecruitCondition& first = entry.lstConditions.front();
             PutCondition(line, 1, first, ProfessionNameOf(first.nProf));
@@ -52,6 +54,7 @@ BoardLine FormatBoardLine(const RecruitEntry& entry, int32_t ownTeamId, ICharact
             ++position;
         }
     }
+    BlankSplitCharacter(line.szText, kCountColumn);
     std::snprintf(line.szText + kCountColumn, sizeof(line.szText) - kCountColumn, "%d/5", entry.nMemberCount);
     return line;
 }

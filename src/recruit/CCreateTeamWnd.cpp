@@ -7,6 +7,7 @@
 #include "common/SlotConnection.h"
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "module/UIMessages.h"
 #include "recruit/RecruitEntry.h"
 #include "recruit/RecruitTexts.h"
@@ -45,6 +46,7 @@ ConditionLine FormatConditionLine(int32_t position, int32_t prof, int32_t minLev
     ConditionLine line;
     std::snprintf(line.szText, sizeof(line.szText), "位置%d     %s        %d级----%d级", position,
                   ProfessionNameOf(prof), minLevel, maxLevel);
+    EndAtWholeCharacter(line.szText);
     return line;
 }
 
@@ -105,11 +107,12 @@ bool CCreateTeamWnd::Create(IResObject* res) {
     ConnectSlot(m_editMaxLevel.GetChangeSignal(), this, &CCreateTeamWnd::MarkChanged);
     ConnectSlot(m_editName.GetChangeSignal(), this, &CCreateTeamWnd::MarkChanged);
 
-    m_listConditions.SetItemHeight(m_listConditions.GetItemHeight() + kExtraLineHeight);
+    m_listConditions.SetItemHeight(AddClamped(m_listConditions.GetItemHeight(), kExtraLineHeight));
     return true;
 }
 
 int32_t CCreateTeamWnd::OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2) {
+    ModuleEntry entry;
     switch (nMsg) {
     case kMsgFillConditions:
         CreateRecruitAnswer(reinterpret_cast<const uint8_t*>(nParam1),
@@ -171,9 +174,10 @@ void CCreateTeamWnd::CreateRecruitAnswer(const uint8_t* conditions, const uint8_
         m_editName.SetText("");
         return;
     }
+    // The name is shown and may be published again: a last half character is left out.
     char name[kNameFieldSize + 1];
     CopyToField(name, reinterpret_cast<const char*>(head + kHeadNameOffset), kNameFieldSize);
-    name[kNameFieldSize] = '\0';
+    name[NameLength(name)] = '\0';
     m_editName.SetText(name);
     for (int32_t i = 0; i < count; ++i) {
         RecruitCondition condition;
@@ -234,9 +238,10 @@ void CCreateTeamWnd::ModifyCondition() {
     SetNumber(m_editMinLevel, condition->nMinLevel);
     SetNumber(m_editMaxLevel, condition->nMaxLevel);
 
-    const int32_t target =
-        m_listConditions.GetWindowRect().top + sel * m_listConditions.GetItemHeight() + kRowEditorInset;
-    const int32_t dy = target - m_editProf.GetWindowRect().top;
+    // Wide: a tall line or a list far down may put the row past what int32 holds.
+    const int64_t target = int64_t{m_listConditions.GetWindowRect().top} +
+                           int64_t{sel} * m_listConditions.GetItemHeight() + kRowEditorInset;
+    const int32_t dy = ClampToInt32(target - m_editProf.GetWindowRect().top);
     for (XWindow* part : {static_cast<XWindow*>(&m_editMinLevel), static_cast<XWindow*>(&m_editMaxLevel),
                           static_cast<XWindow*>(&m_lblEditRow), static_cast<XWindow*>(&m_btnProfDrop),
                           static_cast<XWindow*>(&m_listProf), static_cast<XWindow*>(&m_editProf)}) {
@@ -282,17 +287,21 @@ void CCreateTeamWnd::HideRowEditor() {
 }
 
 int32_t CCreateTeamWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
     if (!IsRowEditorOpen()) {
         return XMainWnd::OnMouseDown(button, flags, point);
     }
-    const int32_t lineHeight = m_listConditions.GetItemHeight();
-    const int32_t rowTop = m_listConditions.GetWindowRect().top + m_nEditRow * lineHeight;
+    const int64_t lineHeight = m_listConditions.GetItemHeight();
+    const int64_t rowTop = int64_t{m_listConditions.GetWindowRect().top} + m_nEditRow * lineHeight;
     if (m_listProf.IsVisible() && m_listProf.PtInWindow(point)) {
         m_listProf.OnMouseDown(button, flags, point);
         return 0;
     }
-    // Both edges belong to the edited line's band.
-    if (point.y < rowTop || point.y > rowTop + lineHeight) {
+    // Both edges belong to the edited line's band. A press on the close button drops the row
+    // being edited, as Escape does; any other press outside the band keeps it.
+    if (m_btnClose.IsVisible() && m_btnClose.PtInWindow(point)) {
+        HideRowEditor();
+    } else if (point.y < rowTop || point.y > rowTop + lineHeight) {
         CommitRowEdit();
     }
     return XMainWnd::OnMouseDown(button, flags, point);
@@ -345,12 +354,12 @@ void CCreateTeamWnd::Publish() {
         ShowLine("请设置队伍名字!");
         return;
     }
-    IWordFilter* filter = g_pHost != nullptr ? g_pHost->GetWordFilter() : nullptr;
-    if (filter == nullptr) {
+    char filtered[kNameFieldSize] = {};
+    int32_t verdict = 0;
+    if (!FilterWords(name, filtered, static_cast<int32_t>(nameLength), &verdict)) {
         return;
     }
-    char filtered[kNameFieldSize] = {};
-    if (filter->Filter(name, filtered, static_cast<int32_t>(nameLength), 0) != 0) {
+    if (verdict != 0) {
         ShowLine("名字中含有屏蔽字符,请重新输入!");
         return;
     }
@@ -400,10 +409,12 @@ void CCreateTeamWnd::Hide() {
 }
 
 void CCreateTeamWnd::OnEscape() {
+    ModuleEntry entry;
     Hide();
 }
 
 void CCreateTeamWnd::OnActivate(bool active) {
+    ModuleEntry entry;
     CTavrel* module = CTavrel::FindInstance();
     if (!active && (module == nullptr || !module->IsCursorInRecruitWnd())) {
         SetVisible(false);

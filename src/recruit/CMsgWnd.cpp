@@ -1,5 +1,6 @@
 #include "recruit/CMsgWnd.h"
 
+#include "module/ModuleEntry.h"
 #include "toolkit/IResObject.h"
 #include "ui/controls/ResWindow.h"
 
@@ -12,6 +13,21 @@ constexpr uint32_t kDialogTraits = 0x100;
 CMsgWnd::CMsgWnd() = default;
 
 CMsgWnd::~CMsgWnd() = default;
+
+int32_t CMsgWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
+    return XGeneralMainWnd::OnMouseDown(button, flags, point);
+}
+
+int32_t CMsgWnd::OnMouseUp(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
+    return XGeneralMainWnd::OnMouseUp(button, flags, point);
+}
+
+int32_t CMsgWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
+    return XGeneralMainWnd::OnMouseMove(button, flags, point);
+}
 
 bool CMsgWnd::CreateFromRes(IResObject* res, XWindow* const* children, int32_t count) {
     if (res == nullptr || !CreateResWindow(nullptr, this, res)) {

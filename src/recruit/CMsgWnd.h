@@ -15,6 +15,11 @@ public:
     CMsgWnd();
     ~CMsgWnd() override;
 
+    // The pointer reaches the dialog's controls, and through their signals the module, from here.
+    int32_t OnMouseDown(int32_t button, int32_t flags, WPoint point) override;
+    int32_t OnMouseUp(int32_t button, int32_t flags, WPoint point) override;
+    int32_t OnMouseMove(int32_t button, int32_t flags, WPoint point) override;
+
 protected:
     // The creation steps both dialogs share: the dialog from its description under the game
     // desktop, then child i of the description into children[i], in order. False at the first

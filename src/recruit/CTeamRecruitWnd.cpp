@@ -6,6 +6,7 @@
 #include "common/SlotConnection.h"
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "module/UIMessages.h"
 #include "recruit/BoardLine.h"
 #include "recruit/RecruitTexts.h"
@@ -33,6 +34,7 @@ DetailLine FormatDetailLine(int32_t position, const RecruitCondition& condition)
     DetailLine line;
     std::snprintf(line.szText, sizeof(line.szText), "位置%d                 %s  %d级----%d级", position,
                   ProfessionNameOf(condition.nProf), condition.nMinLevel, condition.nMaxLevel);
+    EndAtWholeCharacter(line.szText);
     return line;
 }
 
@@ -40,9 +42,10 @@ RecruitCondition ReadCondition(const uint8_t* at) {
     return RecruitCondition{LoadI32(at), LoadI32(at + 4), LoadI32(at + 8)};
 }
 
+// Names are only shown, joined with other text: a last half character is left out.
 RecruitName ReadName(const uint8_t* field) {
     const char* text = reinterpret_cast<const char*>(field);
-    return RecruitName(text, FieldLength(text));
+    return RecruitName(text, NameLength(text));
 }
 
 // The low half of a page message's second parameter is a page number or count, the high half the
@@ -75,9 +78,14 @@ void SendRequest(void (CTeamMsgHandler::*request)(int32_t), int32_t value) {
 CTeamRecruitWnd::CTeamRecruitWnd() = default;
 
 CTeamRecruitWnd::~CTeamRecruitWnd() {
+    Shutdown();
+}
+
+void CTeamRecruitWnd::Shutdown() {
     if (XDesktop* desktop = GetDesktop()) {
         desktop->GetTimeAxis()->RemoveTimer(this, kTimerId);
     }
+    SetParent(nullptr);
 }
 
 bool CTeamRecruitWnd::Create(IResObject* res) {
@@ -104,6 +112,7 @@ bool CTeamRecruitWnd::Create(IResObject* res) {
 }
 
 int32_t CTeamRecruitWnd::OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2) {
+    ModuleEntry entry;
     const auto* address = reinterpret_cast<const uint8_t*>(nParam1);
     switch (nMsg) {
     case kMsgOpenFirstPage:
@@ -128,6 +137,8 @@ int32_t CTeamRecruitWnd::OnMsg(int32_t nMsg, intptr_t nParam1, intptr_t nParam2)
 }
 
 void CTeamRecruitWnd::FillPage(const uint8_t* records, int32_t count) {
+    // A page the host hands over while this one fills (inside the log of a line) replaces it.
+    const uint32_t fill = ++m_nFills;
     m_listTeams.ResetContent();
     m_mapEntries.clear();
     if (records == nullptr) {
@@ -152,6 +163,9 @@ void CTeamRecruitWnd::FillPage(const uint8_t* records, int32_t count) {
                                   sizeof(RecruitCondition) * static_cast<size_t>(c)));
             }
             AddItem(&entry);
+            if (fill != m_nFills) {
+                return;
+            }
         }
         record = next;
     }
@@ -295,9 +309,7 @@ void CTeamRecruitWnd::OnTeamPicked(int32_t) {
 
 void CTeamRecruitWnd::Close() {
     SetVisible(false);
-    if (g_pHost != nullptr && g_pHost->m_pUIRouter != nullptr) {
-        g_pHost->m_pUIRouter->Show(kWndRecruitConditions, 0);
-    }
+    ShowHostWindow(kWndRecruitConditions, 0);
     if (XDesktop* desktop = GetDesktop()) {
         desktop->GetTimeAxis()->RemoveTimer(this, kTimerId);
     }
@@ -305,6 +317,7 @@ void CTeamRecruitWnd::Close() {
 }
 
 void CTeamRecruitWnd::OnTimer(int32_t) {
+    ModuleEntry entry;
     ICharacter* player = LocalPlayer();
     if (player == nullptr) {
         return;
@@ -317,6 +330,7 @@ void CTeamRecruitWnd::OnTimer(int32_t) {
 }
 
 void CTeamRecruitWnd::OnActivate(bool active) {
+    ModuleEntry entry;
     CTavrel* module = CTavrel::FindInstance();
     if (!active && (module == nullptr || !module->IsCursorInCreateTeamWnd())) {
         Close();
@@ -325,6 +339,7 @@ void CTeamRecruitWnd::OnActivate(bool active) {
 }
 
 void CTeamRecruitWnd::OnEscape() {
+    ModuleEntry entry;
     Close();
 }
 
@@ -379,9 +394,13 @@ void CTeamRecruitWnd::Apply() {
         ShowLine("请选择要加入的队伍");
         return;
     }
-    SendRequest(&CTeamMsgHandler::SendRecruitApply, entry->nTeamId);
+    // The hint is written first: a page the host delivers inside the send replaces the entries.
     CLineBuffer line;
-    line.Append("你向队伍[").Append(entry->strName.c_str()).Append("]").Append("发出了申请");
+    line.Append("你向队伍[")
+        .AppendField(entry->strName.c_str(), entry->strName.size())
+        .Append("]")
+        .Append("发出了申请");
+    SendRequest(&CTeamMsgHandler::SendRecruitApply, entry->nTeamId);
     ShowLine(line.Text());
 }
 

@@ -21,6 +21,8 @@ public:
     CTeamRecruitWnd();
     // Leaves the time axis if the board is still open.
     ~CTeamRecruitWnd() override;
+    // Ends the time-axis timer and leaves the desktop, for a module that is going away.
+    void Shutdown();
 
     bool Create(IResObject* res);
 
@@ -73,4 +75,6 @@ private:
              CPoolAllocator<std::pair<const int32_t, RecruitEntry>>>
         m_mapEntries;
     int32_t m_nDetailTeamId = 0;
+    // Counts the pages filled, so that a fill can tell that another ran inside it.
+    uint32_t m_nFills = 0;
 };

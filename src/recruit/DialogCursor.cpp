@@ -2,12 +2,12 @@
 // while the player clicks on the other one.
 #include "module/CTavrel.h"
 
-#include "host/HostServices.h"
+#include "module/HostCalls.h"
 #include "toolkit/WinFunctions.h"
 
 namespace {
 
-bool IsCursorIn(const XWindow& dialog, HostServices* host) {
+bool IsCursorIn(const XWindow& dialog) {
     if (!dialog.IsVisible()) {
         return false;
     }
@@ -15,6 +15,7 @@ bool IsCursorIn(const XWindow& dialog, HostServices* host) {
     if (!WinGetCursorPos(&cursor)) {
         return false;
     }
+    HostServices* host = Host();
     WinScreenToClient(host != nullptr ? host->m_hMainWnd : nullptr, &cursor);
     WRect rect{0, 0, 0, 0};
     WinCopyRect(&rect, &dialog.GetWindowRect());
@@ -24,9 +25,9 @@ bool IsCursorIn(const XWindow& dialog, HostServices* host) {
 } // namespace
 
 bool CTavrel::IsCursorInCreateTeamWnd() {
-    return IsCursorIn(m_CreateTeamWnd, m_pHost);
+    return IsCursorIn(m_CreateTeamWnd);
 }
 
 bool CTavrel::IsCursorInRecruitWnd() {
-    return IsCursorIn(m_RecruitWnd, m_pHost);
+    return IsCursorIn(m_RecruitWnd);
 }

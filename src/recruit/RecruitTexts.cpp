@@ -10,7 +10,7 @@ constexpr const char* kNoName = "(null)";
 } // namespace
 
 IDataCenter* RecruitDataCenter() {
-    return g_pHost != nullptr ? g_pHost->m_pDataCenter : nullptr;
+    return DataCenter();
 }
 
 const char* ProfessionNameOf(int32_t profession) {

@@ -2,13 +2,19 @@
 
 #include <cstdint>
 
+class CTavrel;
+class CTeamRoster;
 class TeamSnapshot;
 
 // Decodes the team messages the server sends and builds every request the module sends. It holds
 // no data: the team is the roster's.
 class CTeamMsgHandler {
 public:
+    // The handler belongs to the module object, which it reaches for the team and the windows.
+    explicit CTeamMsgHandler(CTavrel& module) : m_Module(module) {}
     virtual ~CTeamMsgHandler() = default;
+    CTeamMsgHandler(const CTeamMsgHandler&) = delete;
+    CTeamMsgHandler& operator=(const CTeamMsgHandler&) = delete;
 
     // 1 when the body was handled, 0 when it was refused.
     int32_t Dispatch(const uint8_t* body, int32_t length);
@@ -60,4 +66,7 @@ private:
     int32_t OnRecruitApply(const uint8_t* body);
 
     void PostSnapshot(const TeamSnapshot& snapshot);
+    CTeamRoster& Roster();
+
+    CTavrel& m_Module;
 };

@@ -12,6 +12,7 @@ const TeamMemberInfo* CTeamRoster::Find(int32_t roleId) const {
 }
 
 void CTeamRoster::RebuildMemberIds() {
+    ++m_nRevision;
     int place = 0;
     for (const TeamMemberInfo& member : m_lstMembers) {
         if (place == kMaxMembers) {
@@ -38,6 +39,7 @@ void CTeamRoster::Remove(int32_t roleId) {
     if (it != m_lstMembers.end()) {
         m_lstMembers.erase(it);
     }
+    m_lstLocations.remove_if([roleId](const LocationEntry& entry) { return entry.nRoleId == roleId; });
     // A team of one is no team.
     if (Count() < 2) {
         Clear();
@@ -50,6 +52,7 @@ void CTeamRoster::Update(const TeamMemberInfo& member) {
     for (TeamMemberInfo& stored : m_lstMembers) {
         if (stored.nRoleId == member.nRoleId) {
             stored = member;
+            ++m_nRevision;
             return;
         }
     }
@@ -77,9 +80,14 @@ void CTeamRoster::Clear() {
     m_nLeaderId = 0;
     m_lstLocations.clear();
     std::fill(m_aMemberIds, m_aMemberIds + kMaxMembers, 0);
+    ++m_nRevision;
 }
 
 void CTeamRoster::SetLocation(int32_t roleId, int32_t locationId) {
+    // Answers are kept for the members alone, so that the list never outgrows the team.
+    if (Find(roleId) == nullptr) {
+        return;
+    }
     for (LocationEntry& entry : m_lstLocations) {
         if (entry.nRoleId == roleId) {
             entry.nLocationId = locationId;

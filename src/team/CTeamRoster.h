@@ -33,14 +33,28 @@ public:
     const int32_t* MemberIds() const { return m_aMemberIds; }
     void Clear();
 
-    void SetLootRule(int32_t rule) { m_nLootRule = rule; }
+    // Counts the changes of the team, so that a handler can tell whether the team is still the one
+    // it made.
+    uint32_t Revision() const { return m_nRevision; }
+
+    void SetLootRule(int32_t rule) {
+        m_nLootRule = rule;
+        ++m_nRevision;
+    }
     int32_t GetLootRule() const { return m_nLootRule; }
-    void SetTeamId(int32_t teamId) { m_nTeamId = teamId; }
+    void SetTeamId(int32_t teamId) {
+        m_nTeamId = teamId;
+        ++m_nRevision;
+    }
     int32_t GetTeamId() const { return m_nTeamId; }
-    void SetLeaderId(int32_t roleId) { m_nLeaderId = roleId; }
+    void SetLeaderId(int32_t roleId) {
+        m_nLeaderId = roleId;
+        ++m_nRevision;
+    }
     int32_t GetLeaderId() const { return m_nLeaderId; }
     int32_t IsLeader(int32_t roleId) const { return roleId == m_nLeaderId ? 1 : 0; }
 
+    // Kept only for a current member; a member's entry goes with it.
     void SetLocation(int32_t roleId, int32_t locationId);
     // -1 when the role id has no entry.
     int32_t GetLocation(int32_t roleId) const;
@@ -49,6 +63,7 @@ private:
     const TeamMemberInfo* Find(int32_t roleId) const;
     void RebuildMemberIds();
 
+    uint32_t m_nRevision = 0;
     int32_t m_nLootRule = 0;
     int32_t m_nTeamId = 0;
     int32_t m_nLeaderId = 0;

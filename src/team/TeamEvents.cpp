@@ -68,26 +68,48 @@ void ShowNameLine(const char* name, const char* text) {
     ShowLine(line.Text());
 }
 
-void ShowTeamDisplay(int32_t leaderId) {
-    PostToWindow(kWndTeamDisplay, kMsgTeamDisplayLeader, leaderId, 0);
+// The team as a handler has made it. A message that the host delivers inside one of the handler's
+// calls changes the team again and tells the host of the newer team itself; what the handler would
+// still say of the team it made is then out of date and is left out.
+class TeamChange {
+public:
+    explicit TeamChange(const CTeamRoster& roster) : m_Roster(roster), m_nRevision(roster.Revision()) {}
+    // The handler's own change is done.
+    void Made() { m_nRevision = m_Roster.Revision(); }
+    bool Current() const { return m_Roster.Revision() == m_nRevision; }
+
+private:
+    const CTeamRoster& m_Roster;
+    uint32_t m_nRevision;
+};
+
+void ShowTeamDisplay(const TeamChange& change, int32_t leaderId) {
+    if (change.Current()) {
+        PostToWindow(kWndTeamDisplay, kMsgTeamDisplayLeader, leaderId, 0);
+    }
 }
 
 void PostToBoard(int32_t code, intptr_t param1, intptr_t param2) {
     PostToWindow(kWndRecruitBoard, code, param1, param2);
 }
 
-// Another member goes, with its line. A removal that leaves fewer than two members leaves none,
-// and the team is over.
-bool RemoveOtherMember(CTeamRoster& roster, int32_t roleId, const char* text) {
+// Another member goes, then its line. A removal that leaves fewer than two members leaves none,
+// and the team is over. The roster changes before the host hears of it, so that whatever the host
+// does inside the lines meets the team as it now is.
+bool RemoveOtherMember(CTeamRoster& roster, TeamSnapshot& snapshot, TeamChange& change, int32_t roleId,
+                       const char* text) {
     TeamMemberInfo member;
     if (!roster.Get(roleId, &member)) {
         return false;
     }
-    ShowNameLine(member.szName, text);
     roster.Remove(roleId);
-    if (roster.Count() == 0) {
+    snapshot.FillAfter(roster);
+    change.Made();
+    const bool ended = roster.Count() == 0;
+    ShowNameLine(member.szName, text);
+    if (ended) {
         ShowLine("你的队伍解散了!");
-        ShowTeamDisplay(0);
+        ShowTeamDisplay(change, 0);
     }
     return true;
 }
@@ -144,7 +166,7 @@ int32_t CTeamMsgHandler::Dispatch(const uint8_t* body, int32_t length) {
     if (rule.nLength == 0 || length < rule.nLength || (!rule.bAtLeast && length != rule.nLength)) {
         return 0;
     }
-    if (CTavrel::FindInstance() == nullptr) {
+    if (m_Module.IsReleased()) {
         return 0;
     }
     switch (body[0]) {
@@ -196,14 +218,11 @@ int32_t CTeamMsgHandler::Dispatch(const uint8_t* body, int32_t length) {
 }
 
 void CTeamMsgHandler::PostSnapshot(const TeamSnapshot& snapshot) {
-    if (g_pHost != nullptr && g_pHost->m_pActionService != nullptr) {
-        g_pHost->m_pActionService->PostAction(snapshot.Data(), TeamSnapshot::kSize, TeamSnapshot::kAction,
-                                              TeamSnapshot::kChannel, LocalPlayer());
-    }
+    PostTeamAction(snapshot.Data(), TeamSnapshot::kSize, TeamSnapshot::kAction, TeamSnapshot::kChannel);
 }
 
 int32_t CTeamMsgHandler::OnInvite(const uint8_t* body) {
-    CTavrel& module = *CTavrel::FindInstance();
+    CTavrel& module = m_Module;
     if (!module.GetAcceptInvites()) {
         AnswerInvite(LoadI32(body + offsetof(InviteMsg, nInviterId)),
                      LoadI32(body + offsetof(InviteMsg, nInviterHead)),
@@ -223,9 +242,9 @@ int32_t CTeamMsgHandler::OnInviteAnswer(const uint8_t* body) {
 
 // Applications wait for their yes/no box, which the confirmation boxes open.
 int32_t CTeamMsgHandler::OnApply(const uint8_t* body) {
-    CTavrel::FindInstance()->GetPopBoxes().AddRequest(CPopBoxController::kApplyRequest,
-                                                      LoadI32(body + offsetof(ApplyMsg, nApplicantId)), body,
-                                                      sizeof(ApplyMsg));
+    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kApplyRequest,
+                                      LoadI32(body + offsetof(ApplyMsg, nApplicantId)), body,
+                                      sizeof(ApplyMsg));
     return 1;
 }
 
@@ -233,59 +252,67 @@ int32_t CTeamMsgHandler::OnApplyAnswer(const uint8_t* body) {
     if (LoadU8(body + offsetof(ApplyAnswerMsg, byAccept)) == 0) {
         ShowLine("您申请加入队伍的请求被拒绝了.");
     }
-    CTavrel::FindInstance()->RefreshStatusWindows();
+    m_Module.RefreshStatusWindows();
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnKicked(const uint8_t* body) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
+    TeamChange change(roster);
     int32_t ownId = 0;
     if (!OwnId(&ownId)) {
         return 0;
     }
     if (roleId == ownId) {
         roster.Clear();
+        snapshot.FillAfter(roster);
+        change.Made();
         ShowLine("你被队长踢出了队伍!");
-    } else if (!RemoveOtherMember(roster, roleId, "被踢出了队伍!")) {
+    } else if (!RemoveOtherMember(roster, snapshot, change, roleId, "被踢出了队伍!")) {
         return 0;
     }
-    CTavrel::FindInstance()->RefreshStatusWindows();
-    snapshot.FillAfter(roster);
-    PostSnapshot(snapshot);
+    m_Module.RefreshStatusWindows();
+    if (change.Current()) {
+        PostSnapshot(snapshot);
+    }
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
+    TeamChange change(roster);
     int32_t ownId = 0;
     if (!OwnId(&ownId)) {
         return 0;
     }
     if (roleId == ownId) {
         roster.Clear();
+        snapshot.FillAfter(roster);
+        change.Made();
         ShowLine("你离开了队伍!");
-        ShowTeamDisplay(0);
-    } else if (!RemoveOtherMember(roster, roleId, "离开了队伍！")) {
+        ShowTeamDisplay(change, 0);
+    } else if (!RemoveOtherMember(roster, snapshot, change, roleId, "离开了队伍！")) {
         return 0;
     }
-    CTavrel::FindInstance()->RefreshStatusWindows();
-    snapshot.FillAfter(roster);
-    PostSnapshot(snapshot);
+    m_Module.RefreshStatusWindows();
+    if (change.Current()) {
+        PostSnapshot(snapshot);
+    }
     NotifyEvent(kEventTeamLeft);
     return 1;
 }
 
 // Members vote on a proposal in a yes/no box, which the confirmation boxes open.
 int32_t CTeamMsgHandler::OnLootRuleProposal(const uint8_t* body) {
-    CTavrel::FindInstance()->GetPopBoxes().AddRequest(CPopBoxController::kLootRuleRequest,
-                                                      LoadU8(body + offsetof(LootRuleProposalMsg, byRule)),
-                                                      body, sizeof(LootRuleProposalMsg));
+    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kLootRuleRequest,
+                                      LoadU8(body + offsetof(LootRuleProposalMsg, byRule)), body,
+                                      sizeof(LootRuleProposalMsg));
     return 1;
 }
 
@@ -308,7 +335,7 @@ int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body) {
         default:
             return 0;
         }
-        CTavrel::FindInstance()->GetRoster().SetLootRule(rule);
+        Roster().SetLootRule(rule);
     }
     ShowLine(text);
     NotifyEvent(kEventLootVoteEnded);
@@ -316,25 +343,26 @@ int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body) {
 }
 
 int32_t CTeamMsgHandler::OnLeaderChanged(const uint8_t* body) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
     int32_t ownId = 0;
     if (!OwnId(&ownId)) {
         return 0;
     }
+    TeamMemberInfo member;
+    if (roleId != ownId && !roster.Get(roleId, &member)) {
+        return 0;
+    }
+    roster.SetLeaderId(roleId);
+    const TeamChange change(roster);
     if (roleId == ownId) {
         ShowLine("祝贺你成为新队长!");
     } else {
-        TeamMemberInfo member;
-        if (!roster.Get(roleId, &member)) {
-            return 0;
-        }
         ShowNameLine(member.szName, "成为新队长！");
     }
-    roster.SetLeaderId(roleId);
     NotifyEvent(kEventLeaderChanged);
-    ShowTeamDisplay(roleId);
-    CTavrel::FindInstance()->RefreshLeaderMarks();
+    ShowTeamDisplay(change, roleId);
+    m_Module.RefreshLeaderMarks();
     return 1;
 }
 
@@ -344,20 +372,24 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
         static_cast<int64_t>(sizeof(TeamInfoHead)) + static_cast<int64_t>(sizeof(TeamMemberInfo)) * count) {
         return 0;
     }
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
     roster.Clear();
     const int32_t leaderId = LoadI32(body + offsetof(TeamInfoHead, nLeaderId));
+    const uint8_t lootRule = LoadU8(body + offsetof(TeamInfoHead, byLootRule));
+    const bool formed = LoadU8(body + offsetof(TeamInfoHead, byReason)) == kTeamInfoReasonFormed;
     roster.SetTeamId(LoadI32(body + offsetof(TeamInfoHead, nTeamId)));
-    roster.SetLootRule(LoadU8(body + offsetof(TeamInfoHead, byLootRule)));
+    roster.SetLootRule(lootRule);
     roster.SetLeaderId(leaderId);
     for (int32_t i = 0; i < count; ++i) {
         roster.Add(ReadMember(body + sizeof(TeamInfoHead) + sizeof(TeamMemberInfo) * static_cast<size_t>(i)));
     }
-    CTavrel::FindInstance()->RefreshStatusWindows();
+    snapshot.FillAfter(roster);
+    const TeamChange change(roster);
+    m_Module.RefreshStatusWindows();
 
-    if (LoadU8(body + offsetof(TeamInfoHead, byReason)) == kTeamInfoReasonFormed && HasMessageOutput()) {
+    if (formed && HasMessageOutput()) {
         int32_t ownId = 0;
         if (!OwnId(&ownId)) {
             return 0;
@@ -365,7 +397,7 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
         if (leaderId == ownId) {
             ShowLine("你创建了队伍！");
         } else {
-            const char* ruleName = LootRuleName(roster.GetLootRule());
+            const char* ruleName = LootRuleName(lootRule);
             if (ruleName == nullptr) {
                 return 0;
             }
@@ -374,23 +406,27 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
             ShowLine(line.Text());
         }
     }
-    ShowTeamDisplay(leaderId);
-    snapshot.FillAfter(roster);
-    PostSnapshot(snapshot);
+    ShowTeamDisplay(change, leaderId);
+    if (change.Current()) {
+        PostSnapshot(snapshot);
+    }
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     const TeamMemberInfo member = ReadMember(body + offsetof(MemberRecordMsg, member));
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
     roster.Add(member);
-    ShowNameLine(member.szName, "加入了队伍！");
-    CTavrel::FindInstance()->RefreshStatusWindows();
-    NotifyEvent(kEventMemberJoined);
     snapshot.FillAfter(roster);
-    PostSnapshot(snapshot);
+    const TeamChange change(roster);
+    ShowNameLine(member.szName, "加入了队伍！");
+    m_Module.RefreshStatusWindows();
+    NotifyEvent(kEventMemberJoined);
+    if (change.Current()) {
+        PostSnapshot(snapshot);
+    }
     return 1;
 }
 
@@ -399,33 +435,35 @@ int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t* body) {
     const int32_t roleId = LoadI32(body + offsetof(TeamStateAnswerMsg, nRoleId));
     const uint8_t state = LoadU8(body + offsetof(TeamStateAnswerMsg, byState));
     if (state == kStateInTeam || state == kStateNotInTeam) {
-        CTavrel::FindInstance()->OnTeamStateAnswer(roleId, state == kStateInTeam);
+        m_Module.OnTeamStateAnswer(roleId, state == kStateInTeam);
     }
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnMemberUpdate(const uint8_t* body) {
-    CTavrel& module = *CTavrel::FindInstance();
-    module.GetRoster().Update(ReadMember(body + offsetof(MemberRecordMsg, member)));
-    module.RefreshStatusWindows();
+    Roster().Update(ReadMember(body + offsetof(MemberRecordMsg, member)));
+    m_Module.RefreshStatusWindows();
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnTeamDisbanded(const uint8_t*) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
     roster.Clear();
-    CTavrel::FindInstance()->RefreshStatusWindows();
-    ShowTeamDisplay(0);
-    NotifyEvent(kEventTeamLeft);
     snapshot.FillAfter(roster);
-    PostSnapshot(snapshot);
+    const TeamChange change(roster);
+    m_Module.RefreshStatusWindows();
+    ShowTeamDisplay(change, 0);
+    NotifyEvent(kEventTeamLeft);
+    if (change.Current()) {
+        PostSnapshot(snapshot);
+    }
     return 1;
 }
 
 int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body) {
-    CTeamRoster& roster = CTavrel::FindInstance()->GetRoster();
+    CTeamRoster& roster = Roster();
     TeamMemberInfo member;
     if (LoadI32(body + offsetof(MemberObjectIdMsg, nTeamId)) != roster.GetTeamId() ||
         !roster.Get(LoadI32(body + offsetof(MemberObjectIdMsg, nRoleId)), &member)) {
@@ -434,7 +472,7 @@ int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body) {
     member.nObjIdLow = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdLow));
     member.nObjIdHigh = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdHigh));
     roster.Update(member);
-    CTavrel::FindInstance()->RefreshStatusWindows();
+    m_Module.RefreshStatusWindows();
     return 1;
 }
 
@@ -487,8 +525,8 @@ int32_t CTeamMsgHandler::OnRecruitWithdraw(const uint8_t* body) {
 
 // Board applications wait for their yes/no box, which the confirmation boxes open.
 int32_t CTeamMsgHandler::OnRecruitApply(const uint8_t* body) {
-    CTavrel::FindInstance()->GetPopBoxes().AddRequest(
-        CPopBoxController::kApplyDetailRequest, LoadI32(body + offsetof(RecruitApplyInMsg, nApplicantId)),
-        body, sizeof(RecruitApplyInMsg));
+    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kApplyDetailRequest,
+                                      LoadI32(body + offsetof(RecruitApplyInMsg, nApplicantId)), body,
+                                      sizeof(RecruitApplyInMsg));
     return 1;
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-CTeamRoster* Roster() {
-    CTavrel* module = CTavrel::FindInstance();
-    return module != nullptr ? &module->GetRoster() : nullptr;
-}
-
 uint8_t Flag(int32_t agree) {
     return agree != 0 ? 1 : 0;
 }
@@ -53,6 +48,10 @@ void FillApplyAnswer(uint8_t* body, uint8_t subType, int32_t teamId, int32_t app
 
 } // namespace
 
+CTeamRoster& CTeamMsgHandler::Roster() {
+    return m_Module.GetRoster();
+}
+
 void CTeamMsgHandler::SendTeamMessage(const void* body, int32_t length) {
     CPacketBuffer packet;
     packet.AppendU16(kTeamMessageType);
@@ -64,8 +63,8 @@ void CTeamMsgHandler::SendTeamMessage(const void* body, int32_t length) {
 }
 
 int32_t CTeamMsgHandler::SendInvite(int32_t roleId) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr || TeamIsFull(*roster)) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr || TeamIsFull(roster)) {
         return 0;
     }
     uint8_t body[sizeof(InviteMsg)] = {kInvite};
@@ -75,25 +74,26 @@ int32_t CTeamMsgHandler::SendInvite(int32_t roleId) {
 }
 
 void CTeamMsgHandler::SendInviteByName(const char* name) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr || TeamIsFull(*roster)) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr || TeamIsFull(roster)) {
         return;
     }
     uint8_t body[sizeof(InviteByNameMsg)] = {kInviteByName};
-    // At most 31 bytes of the name, then its NUL.
-    CopyToField(reinterpret_cast<char*>(body + offsetof(InviteByNameMsg, szName)), name, kNameFieldSize - 1);
+    // At most 31 bytes of the name, cut between two characters, then its NUL.
+    CopyWholeToField(reinterpret_cast<char*>(body + offsetof(InviteByNameMsg, szName)), name,
+                     kNameFieldSize - 1);
     SendTeamMessage(body, sizeof(body));
 }
 
 void CTeamMsgHandler::AnswerInvite(int32_t inviterId, int32_t headKey, const char* name, int32_t agree) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr) {
         return;
     }
     // The team checks hold whether or not the host can print their lines: an acceptance while in a
     // team must never leave.
-    const bool inTeam = roster->Count() > 0;
-    const bool inviterIsMember = inTeam && roster->Contains(inviterId);
+    const bool inTeam = roster.Count() > 0;
+    const bool inviterIsMember = inTeam && roster.Contains(inviterId);
     if (!agree) {
         if (inviterIsMember) {
             return;
@@ -134,23 +134,23 @@ void CTeamMsgHandler::SendApply(int32_t roleId) {
 }
 
 void CTeamMsgHandler::AnswerApply(int32_t applicantId, int32_t headKey, const char* name, int32_t agree) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t body[sizeof(ApplyAnswerMsg)] = {};
-    FillApplyAnswer(body, kApplyAnswer, roster->GetTeamId(), applicantId, headKey, name, agree);
+    FillApplyAnswer(body, kApplyAnswer, roster.GetTeamId(), applicantId, headKey, name, agree);
     SendTeamMessage(body, sizeof(body));
 }
 
 void CTeamMsgHandler::AnswerApplyDetail(int32_t applicantId, int32_t headKey, const char* name, int32_t prof,
                                         int32_t level, int32_t agree) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t head[sizeof(ApplyAnswerMsg)] = {};
-    FillApplyAnswer(head, kApplyDetailAnswer, roster->GetTeamId(), applicantId, headKey, name, agree);
+    FillApplyAnswer(head, kApplyDetailAnswer, roster.GetTeamId(), applicantId, headKey, name, agree);
     CPacketBuffer body;
     body.Append(head, sizeof(head));
     body.AppendI32(prof);
@@ -159,34 +159,38 @@ void CTeamMsgHandler::AnswerApplyDetail(int32_t applicantId, int32_t headKey, co
 }
 
 void CTeamMsgHandler::SendKick(int32_t roleId) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t body[sizeof(TeamTargetMsg)] = {kKick};
-    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster.GetTeamId());
     StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
     SendTeamMessage(body, sizeof(body));
 }
 
 void CTeamMsgHandler::SendLeave() {
-    CTeamRoster* roster = Roster();
+    CTeamRoster& roster = Roster();
     ICharacter* player = LocalPlayer();
-    if (player == nullptr || roster == nullptr) {
+    if (player == nullptr) {
         return;
     }
     uint8_t body[sizeof(LeaveMsg)] = {kLeave};
-    StoreI32(body + offsetof(LeaveMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(LeaveMsg, nTeamId), roster.GetTeamId());
     StoreI32(body + offsetof(LeaveMsg, nRoleId), player->GetRoleId());
     SendTeamMessage(body, sizeof(body));
 }
 
 void CTeamMsgHandler::SendLootRule(uint8_t rule) {
-    CTeamRoster* roster = Roster();
-    if (LocalPlayer() == nullptr || roster == nullptr) {
+    CTeamRoster& roster = Roster();
+    if (LocalPlayer() == nullptr) {
         return;
     }
-    if (rule == roster->GetLootRule()) {
+    // Filled before the line: the host may change the team while it prints.
+    uint8_t body[sizeof(LootRuleProposalMsg)] = {kLootRuleProposal};
+    StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), roster.GetTeamId());
+    StoreU8(body + offsetof(LootRuleProposalMsg, byRule), rule);
+    if (rule == roster.GetLootRule()) {
         static constexpr const char* kAlready[] = {"队伍的分配方式已经为自由拾取!",
                                                    "队伍的分配方式已经为轮流拾取!",
                                                    "队伍的分配方式已经为队长拾取!"};
@@ -194,20 +198,17 @@ void CTeamMsgHandler::SendLootRule(uint8_t rule) {
             ShowLine(kAlready[rule]);
         }
     }
-    uint8_t body[sizeof(LootRuleProposalMsg)] = {kLootRuleProposal};
-    StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), roster->GetTeamId());
-    StoreU8(body + offsetof(LootRuleProposalMsg, byRule), rule);
     SendTeamMessage(body, sizeof(body));
 }
 
 void CTeamMsgHandler::SendLootVote(uint8_t rule, int32_t agree) {
-    CTeamRoster* roster = Roster();
+    CTeamRoster& roster = Roster();
     ICharacter* player = LocalPlayer();
-    if (player == nullptr || roster == nullptr) {
+    if (player == nullptr) {
         return;
     }
     uint8_t body[sizeof(LootRuleVoteMsg)] = {kLootRuleVote};
-    StoreI32(body + offsetof(LootRuleVoteMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(LootRuleVoteMsg, nTeamId), roster.GetTeamId());
     StoreI32(body + offsetof(LootRuleVoteMsg, nRoleId), player->GetRoleId());
     StoreU8(body + offsetof(LootRuleVoteMsg, byRule), rule);
     StoreU8(body + offsetof(LootRuleVoteMsg, byAgree), Flag(agree));
@@ -215,9 +216,9 @@ void CTeamMsgHandler::SendLootVote(uint8_t rule, int32_t agree) {
 }
 
 void CTeamMsgHandler::SendChangeLeader(int32_t roleId) {
-    CTeamRoster* roster = Roster();
+    CTeamRoster& roster = Roster();
     TeamMemberInfo member;
-    if (LocalPlayer() == nullptr || roster == nullptr || !roster->Get(roleId, &member)) {
+    if (LocalPlayer() == nullptr || !roster.Get(roleId, &member)) {
         return;
     }
     if (member.bOnline == 0) {
@@ -227,7 +228,7 @@ void CTeamMsgHandler::SendChangeLeader(int32_t roleId) {
         return;
     }
     uint8_t body[sizeof(TeamTargetMsg)] = {kChangeLeader};
-    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster->GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster.GetTeamId());
     StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
     SendTeamMessage(body, sizeof(body));
 }
@@ -242,12 +243,9 @@ void CTeamMsgHandler::SendTeamStateQuery(int32_t roleId) {
 }
 
 void CTeamMsgHandler::SendLocationQuery() {
-    CTeamRoster* roster = Roster();
-    if (roster == nullptr) {
-        return;
-    }
+    CTeamRoster& roster = Roster();
     uint8_t block[sizeof(LocationQueryMsg::abyIds)] = {};
-    const int32_t* ids = roster->MemberIds();
+    const int32_t* ids = roster.MemberIds();
     int count = 0;
     while (count < CTeamRoster::kMaxMembers && ids[count] != 0) {
         StoreI32(block + 4 * count, ids[count]);

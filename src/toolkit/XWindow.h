@@ -71,7 +71,8 @@ public:
     // Puts this window at a rectangle relative to its parent's top-left corner. A window without a
     // parent yet takes its place when it is attached to one.
     void SetRelativeRect(const WRect& rect);
-    // Moves the window and its children by the offset.
+    // Moves the window and its children by the offset. A move toward a limit of the int32 range
+    // stops where the window meets it, so that the window keeps its size.
     void MoveWindow(int32_t dx, int32_t dy);
     bool PtInWindow(WPoint point) const;
 

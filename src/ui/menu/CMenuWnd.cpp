@@ -1,5 +1,6 @@
 #include "ui/menu/CMenuWnd.h"
 
+#include "module/ModuleEntry.h"
 #include "module/Tavrel.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
@@ -63,7 +64,7 @@ void CMenuWnd::AddItem(int32_t id, const char* text) {
 
 void CMenuWnd::FitToItems() {
     WRect rc = GetWindowRect();
-    rc.bottom = rc.top + kRowHeight * GetItemCount() + kExtraHeight;
+    rc.bottom = AddClamped(rc.top, int64_t{kRowHeight} * GetItemCount() + kExtraHeight);
     SetWindowPos(rc);
     if (m_pEdit != nullptr) {
         m_pEdit->SetWindowPos(rc);
@@ -100,7 +101,9 @@ void CMenuWnd::Popup(const WPoint* point, bool show) {
     }
     if (point != nullptr) {
         const WRect& rc = GetWindowRect();
-        MoveWindow(point->x + kPopupOffsetX - rc.left, point->y - rc.top);
+        // Wide: the menu's description may put it anywhere; the move stops at the int32 limits.
+        MoveWindow(ClampToInt32(int64_t{point->x} + kPopupOffsetX - rc.left),
+                   ClampToInt32(int64_t{point->y} - rc.top));
     }
     SetVisible(true);
     SetActive();
@@ -125,6 +128,7 @@ int32_t CMenuWnd::OnMouseMove(int32_t, int32_t, WPoint point) {
 }
 
 int32_t CMenuWnd::OnMouseDown(int32_t, int32_t, WPoint point) {
+    ModuleEntry entry;
     // Hidden first: the listener may show the menu again.
     SetVisible(false);
     const int32_t row = RowAt(point);
@@ -149,12 +153,13 @@ void CMenuWnd::OnPaint(ICanvas* canvas) {
         return;
     }
     const WRect& rc = GetWindowRect();
-    const int32_t width = rc.right - rc.left;
+    const int64_t width = RectWidth(rc);
     for (int32_t i = 0; i < GetItemCount(); ++i) {
-        const int32_t rowTop = rc.top + kRowHeight * i;
+        const int64_t rowTop = int64_t{rc.top} + kRowHeight * i;
         if (i == m_nHover) {
-            const WRect band{rc.left + kHighlightInset, rowTop + kHighlightInset, rc.right - kHighlightInset,
-                             rowTop + kRowHeight + kHighlightInset};
+            const WRect band =
+                ClampedRect(int64_t{rc.left} + kHighlightInset, rowTop + kHighlightInset,
+                            int64_t{rc.right} - kHighlightInset, rowTop + kRowHeight + kHighlightInset);
             canvas->FillRect(band, m_clrHighlight, 0, 255);
         }
         ITTFont* font = GetFont();
@@ -163,8 +168,8 @@ void CMenuWnd::OnPaint(ICanvas* canvas) {
         }
         const MenuItem& item = *m_Items[static_cast<size_t>(i)];
         const int32_t textWidth = font->GetTextWidth(item.strText.c_str());
-        const int32_t x = rc.left + (width - kTextMargin - textWidth) / 2;
-        canvas->DrawText(font, item.strText.c_str(), x, rowTop + kTextTopOffset,
+        const int32_t x = CenteredStart(rc.left, width - kTextMargin, textWidth);
+        canvas->DrawText(font, item.strText.c_str(), x, AddClamped(rowTop, kTextTopOffset),
                          item.bEnabled ? m_clrText : kDisabledTextColor, &rc, kTextFlags);
     }
 }

@@ -5,6 +5,7 @@
 #include "host/HostServices.h"
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "ui/menu/CMenuWnd.h"
 #include "ui/menu/MenuTables.h"
 
@@ -38,21 +39,6 @@ constexpr int32_t kNearCells = 10;
 constexpr int32_t kOutOfViewCells = 1000000;
 constexpr int32_t kMasterLevel = 60;
 
-IUIRouter* Router() {
-    return g_pHost != nullptr ? g_pHost->m_pUIRouter : nullptr;
-}
-
-void PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
-    if (IUIRouter* router = Router()) {
-        router->PostCommand(window, code, param1, param2);
-    }
-}
-
-IMasterService* MasterService(HostServices* host) {
-    ISocialService* social = host != nullptr ? host->GetSocialService() : nullptr;
-    return social != nullptr ? social->GetMasterService() : nullptr;
-}
-
 int64_t LevelOf(ICharacter& character) {
     return static_cast<int64_t>(character.GetAttribute(kAttrLevelMinusOne)) + 1;
 }
@@ -85,7 +71,7 @@ void CTavrel::FillMenu(const MenuEntry* table) {
 bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const {
     ICharacter* player = GetLocalPlayer();
     ICharacter* target = FindPlayerObject(idLow, idHigh);
-    if (MasterService(m_pHost) == nullptr || player == nullptr || target == nullptr) {
+    if (!HasMasterService() || player == nullptr || target == nullptr) {
         return false;
     }
     const int32_t ownLink = player->GetAttribute(kAttrMasterLink);
@@ -122,7 +108,8 @@ void CTavrel::EvaluatePlayerRows() {
 }
 
 void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) {
-    if (m_pMenuWnd == nullptr) {
+    ModuleEntry entry;
+    if (m_pMenuWnd == nullptr || m_bReleased) {
         return;
     }
     if (!show) {
@@ -154,7 +141,9 @@ void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, in
         own[0].pText = header;
         FillMenu(own);
     } else if (!InTeam() || (leader && !m_Roster.Contains(m_Target.nRoleId))) {
-        // The menu opens when the server says whether the player is in a team.
+        // The menu opens when the server says whether the player is in a team, and only when it
+        // was asked for shown.
+        m_bShowOnAnswer = show != 0;
         m_MsgHandler.SendTeamStateQuery(m_Target.nRoleId);
         return;
     } else {
@@ -177,7 +166,7 @@ void CTavrel::OnTeamStateAnswer(int32_t roleId, bool inTeam) {
     FillMenu(table);
     EvaluatePlayerRows();
     const WPoint at{m_ptMenu.x, m_ptMenu.y};
-    m_pMenuWnd->Popup(&at, true);
+    m_pMenuWnd->Popup(&at, m_bShowOnAnswer);
 }
 
 int32_t CTavrel::DistanceTo(ICharacter& player, const TeamMemberInfo& member) const {
@@ -202,7 +191,7 @@ void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, co
     if (button == kMouseLeft) {
         m_pMenuWnd->Popup(nullptr, false);
         if (member->bOnline) {
-            PostCommand(kWndCharacterCommand, kCmdCodeSelect, ObjectIdParam(m_Target), 0);
+            PostCommandToWindow(kWndCharacterCommand, kCmdCodeSelect, ObjectIdParam(m_Target), 0);
         }
         return;
     }
@@ -210,8 +199,8 @@ void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, co
         m_pMenuWnd->Popup(nullptr, false);
         return;
     }
-    if (IUIRouter* router = Router(); router != nullptr && router->GetMode() == 0) {
-        router->PostCommand(kWndCharacterCommand, kCmdCodeHostMenu,
+    if (UIRouterMode() == 0) {
+        PostCommandToWindow(kWndCharacterCommand, kCmdCodeHostMenu,
                             reinterpret_cast<intptr_t>(&member->nObjIdLow), 0);
         return;
     }
@@ -235,15 +224,16 @@ void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, co
 
 void CTavrel::OnMenuCommand(int32_t commandId) {
     const MenuTarget& t = m_Target;
-    HostServices* host = m_pHost;
     switch (commandId) {
-    case kCmdInvite:
+    case kCmdInvite: {
+        // The line names the target as it is now: the host may change it while the request goes out.
+        CLineBuffer line;
+        line.Append("您向[").AppendField(t.szName).Append("]发出了组队邀请.");
         if (m_MsgHandler.SendInvite(t.nRoleId)) {
-            CLineBuffer line;
-            line.Append("您向[").AppendField(t.szName).Append("]发出了组队邀请.");
             ShowLine(line.Text());
         }
         break;
+    }
     case kCmdApply:
         m_MsgHandler.SendApply(t.nRoleId);
         break;
@@ -273,28 +263,22 @@ void CTavrel::OnMenuCommand(int32_t commandId) {
         m_MsgHandler.SendLootRule(kLootRoundRobin);
         break;
     case kCmdFamily:
-        if (IFamilyService* family = host != nullptr ? host->GetFamilyService() : nullptr) {
-            family->InviteToFamily(t.nRoleId);
-        }
+        InviteToFamily(t.nRoleId);
         break;
     case kCmdWhisper:
         PostToWindow(kWndWhisper, kMsgWhisper, reinterpret_cast<intptr_t>(t.szName), 0);
         break;
     case kCmdTrade:
-        if (ITradeService* trade = host != nullptr ? host->GetTradeService() : nullptr) {
-            trade->RequestTrade(t.nObjIdLow, t.nObjIdHigh);
-        }
+        RequestTrade(t.nObjIdLow, t.nObjIdHigh);
         break;
     case kCmdAddFriend:
-        if (ISocialService* social = host != nullptr ? host->GetSocialService() : nullptr) {
-            social->AddFriend(t.nRoleId);
-        }
+        AddFriend(t.nRoleId);
         break;
     case kCmdViewEquipment:
         PostToWindow(kWndEquipment, kMsgViewEquipment, ObjectIdParam(t), 0);
         break;
     case kCmdFollow:
-        PostCommand(kWndCharacterCommand, kCmdCodeFollow, ObjectIdParam(t), kFollowParam);
+        PostCommandToWindow(kWndCharacterCommand, kCmdCodeFollow, ObjectIdParam(t), kFollowParam);
         break;
     case kCmdWorkSkills:
         if (ICharacter* player = GetLocalPlayer()) {
@@ -313,22 +297,16 @@ void CTavrel::OnMenuCommand(int32_t commandId) {
         PostToWindow(kWndGarment, kMsgViewGarment, ObjectIdParam(t), 0);
         break;
     case kCmdBecomeApprentice:
-        if (IMasterService* master = MasterService(host)) {
-            master->AskToBeApprentice(t.nRoleId);
-        }
+        AskToBeApprentice(t.nRoleId);
         break;
     case kCmdTakeApprentice:
-        if (IMasterService* master = MasterService(host)) {
-            master->TakeApprentice(t.nRoleId);
-        }
+        TakeApprentice(t.nRoleId);
         break;
     case kCmdViewSpirit:
         PostToWindow(kWndSpirit, kMsgViewSpirit, ObjectIdParam(t), 0);
         break;
     case kCmdBattleTeam:
-        if (IBattleTeamService* battleTeam = host != nullptr ? host->GetBattleTeamService() : nullptr) {
-            battleTeam->InviteToBattleTeam(t.nRoleId);
-        }
+        InviteToBattleTeam(t.nRoleId);
         break;
     default:
         break;

@@ -1,8 +1,10 @@
 #include "ui/status/CBuffIcon.h"
 
+#include "common/FixedText.h"
 #include "host/Character.h"
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "toolkit/XDesktop.h"
 #include "toolkit/XToolTip.h"
 
@@ -45,6 +47,7 @@ bool CBuffIcon::IsTransparent(WPoint) {
 }
 
 int32_t CBuffIcon::OnMouseEnter() {
+    ModuleEntry entry;
     ShowToolTip();
     return XStaticBitmap::OnMouseEnter();
 }
@@ -63,12 +66,13 @@ void CBuffIcon::SetOwner(uint32_t idLow, uint32_t idHigh) {
 
 void CBuffIcon::SetBuff(int32_t iconKey, int32_t index) {
     ClearBuff();
-    IResourceManager* resources = g_pHost != nullptr ? g_pHost->m_pResourceManager : nullptr;
-    if (resources == nullptr) {
+    // Without a resource manager the place keeps its old index.
+    HostServices* host = Host();
+    if (host == nullptr || host->m_pResourceManager == nullptr) {
         return;
     }
-    if (IResource* icon = resources->GetResource(kResourceIcon, &iconKey, sizeof(iconKey))) {
-        SetBitmap(icon->GetBitmap());
+    if (IBitmap* icon = IconBitmap(iconKey)) {
+        SetBitmap(icon);
     }
     m_nBuffIndex = index;
 }
@@ -86,8 +90,7 @@ void CBuffIcon::ShowToolTip() {
         tip->Hide();
         return;
     }
-    CTavrel* module = CTavrel::FindInstance();
-    ICharacter* owner = module != nullptr ? module->FindPlayerObject(m_nOwnerIdLow, m_nOwnerIdHigh) : nullptr;
+    ICharacter* owner = FindPlayerObject(m_nOwnerIdLow, m_nOwnerIdHigh);
     auto* buffs = owner != nullptr ? static_cast<IBuffList*>(owner->GetList(kListBuffs)) : nullptr;
     IBuffEntry* buff = buffs != nullptr ? buffs->GetItem(m_nBuffIndex) : nullptr;
     if (buff == nullptr) {
@@ -98,7 +101,8 @@ void CBuffIcon::ShowToolTip() {
     char text[1024];
     std::snprintf(text, sizeof(text), "[yc]%s\r\n[wc]%s\r\n%s", TextOrEmpty(buff->GetName()),
                   TextOrEmpty(buff->GetDescription()), timeLine);
+    EndAtWholeCharacter(text);
     tip->SetText(text);
     const WRect& rc = GetWindowRect();
-    tip->Show(rc.right + kToolTipOffsetX, rc.top);
+    tip->Show(AddClamped(rc.right, kToolTipOffsetX), rc.top);
 }

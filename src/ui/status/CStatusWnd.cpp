@@ -4,6 +4,7 @@
 #include "host/Character.h"
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
+#include "module/ModuleEntry.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITTFont.h"
@@ -52,24 +53,9 @@ constexpr ChildPlace kBuffIconPlaces[CStatusWnd::kBuffIconCount] = {
     {43, 22, 15, 15}, {60, 22, 15, 15}, {77, 22, 15, 15}};
 
 void Place(XWindow& child, const WRect& parent, const ChildPlace& place) {
-    const int32_t left = parent.left + place.x;
-    const int32_t top = parent.top + place.y;
-    child.SetWindowPos(WRect{left, top, left + place.width, top + place.height});
-}
-
-ITimerService* TimerService() {
-    return g_pHost != nullptr ? g_pHost->m_pTimerService : nullptr;
-}
-
-IDataCenter* DataCenter() {
-    return g_pHost != nullptr ? g_pHost->m_pDataCenter : nullptr;
-}
-
-IBitmap* IconBitmap(int32_t key) {
-    IResourceManager* resources = g_pHost != nullptr ? g_pHost->m_pResourceManager : nullptr;
-    IResource* icon =
-        resources != nullptr ? resources->GetResource(kResourceIcon, &key, sizeof(key)) : nullptr;
-    return icon != nullptr ? icon->GetBitmap() : nullptr;
+    const int64_t left = int64_t{parent.left} + place.x;
+    const int64_t top = int64_t{parent.top} + place.y;
+    child.SetWindowPos(ClampedRect(left, top, left + place.width, top + place.height));
 }
 
 void AppendBarLine(CLineBuffer& line, const char* label, const ProgressBarEx& bar) {
@@ -86,10 +72,13 @@ void AppendBarLine(CLineBuffer& line, const char* label, const ProgressBarEx& ba
 
 CStatusWnd::CStatusWnd() : m_Member{0, kNoObjectHalf, kNoObjectHalf, 0, {}, 0} {}
 
-CStatusWnd::~CStatusWnd() {
-    if (ITimerService* timers = TimerService()) {
-        timers->RemoveTimer(0, this);
+CStatusWnd::~CStatusWnd() = default;
+
+void CStatusWnd::Shutdown(HostServices& host) {
+    if (host.m_pTimerService != nullptr) {
+        host.m_pTimerService->RemoveTimer(0, this);
     }
+    SetParent(nullptr);
 }
 
 bool CStatusWnd::Create(IResObject* res) {
@@ -124,14 +113,10 @@ void CStatusWnd::LayoutChildren() {
 
 void CStatusWnd::SetVisible(bool visible) {
     XMainWnd::SetVisible(visible);
-    ITimerService* timers = TimerService();
-    if (timers == nullptr) {
-        return;
-    }
     if (visible) {
-        timers->AddTimer(0, this, kRefreshIntervalMs, kTimerName);
+        AddHostTimer(this, kRefreshIntervalMs, kTimerName);
     } else {
-        timers->RemoveTimer(0, this);
+        RemoveHostTimer(this);
     }
 }
 
@@ -167,15 +152,12 @@ bool CStatusWnd::HasObject() const {
 }
 
 void CStatusWnd::OnTimer(int32_t) {
+    ModuleEntry entry;
     if (!HasObject()) {
-        if (ITimerService* timers = TimerService()) {
-            timers->RemoveTimer(0, this);
-        }
+        RemoveHostTimer(this);
         return;
     }
-    CTavrel* module = CTavrel::FindInstance();
-    ICharacter* character =
-        module != nullptr ? module->FindPlayerObject(m_Member.nObjIdLow, m_Member.nObjIdHigh) : nullptr;
+    ICharacter* character = FindPlayerObject(m_Member.nObjIdLow, m_Member.nObjIdHigh);
     if (character == nullptr) {
         return;
     }
@@ -217,6 +199,7 @@ bool CStatusWnd::IsTransparent(WPoint point) {
 }
 
 int32_t CStatusWnd::OnMouseDown(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
     if (m_pClickListener != nullptr) {
         m_pClickListener->OnStatusWndClick(button, flags, point.x, point.y, &m_Member);
     }
@@ -252,6 +235,7 @@ int32_t CStatusWnd::BuildToolTipLine(WPoint point, CLineBuffer& line) const {
 }
 
 int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
+    ModuleEntry entry;
     CLineBuffer line;
     const int32_t built = BuildToolTipLine(point, line);
     if (built < 0) {
@@ -261,13 +245,14 @@ int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
         XDesktop* desktop = GetDesktop();
         if (XToolTip* tip = desktop != nullptr ? desktop->GetSysToolTip() : nullptr) {
             tip->SetText(line.Text());
-            tip->Show(point.x + kToolTipOffsetX, point.y + kToolTipOffsetY);
+            tip->Show(AddClamped(point.x, kToolTipOffsetX), AddClamped(point.y, kToolTipOffsetY));
         }
     }
     return XMainWnd::OnMouseMove(button, flags, point);
 }
 
 int32_t CStatusWnd::OnMouseEnter() {
+    ModuleEntry entry;
     if (CTavrel* module = CTavrel::FindInstance()) {
         if (m_Member.bOnline) {
             module->GetMsgHandler().SendLocationQuery();
@@ -284,15 +269,15 @@ void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
         return;
     }
     char name[kNameFieldSize + 1];
-    const size_t length = FieldLength(m_Member.szName);
+    const size_t length = NameLength(m_Member.szName);
     std::memcpy(name, m_Member.szName, length);
     name[length] = '\0';
 
     const WRect& rc = GetWindowRect();
     const int32_t height = font->GetHeight();
     const int32_t width = font->GetTextWidth(name);
-    const int32_t left = rc.left + (rc.right - rc.left) / 2 - width / 2;
-    const int32_t top = rc.top - height;
-    const WRect clip{left, top, left + width, rc.top};
+    const int32_t left = ClampToInt32(int64_t{rc.left} + RectWidth(rc) / 2 - width / 2);
+    const int32_t top = AddClamped(rc.top, -int64_t{height});
+    const WRect clip{left, top, AddClamped(left, width), rc.top};
     canvas->DrawText(font, name, left, top, kNameColor, &clip, 0);
 }

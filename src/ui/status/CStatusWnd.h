@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CLineBuffer;
+class HostServices;
 class IBuffList;
 class IResObject;
 class IStatusWndListener;
@@ -22,6 +23,9 @@ public:
 
     CStatusWnd();
     ~CStatusWnd() override;
+
+    // Ends the refresh timer and leaves the desktop, for a module that is going away.
+    void Shutdown(HostServices& host);
 
     // The pointer goes through the empty buff places.
     bool IsTransparent(WPoint point) override;

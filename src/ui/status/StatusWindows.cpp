@@ -3,6 +3,7 @@
 #include "host/Character.h"
 #include "host/DataServices.h"
 #include "module/CTavrel.h"
+#include "toolkit/Geometry.h"
 #include "toolkit/IResObject.h"
 
 namespace {
@@ -22,14 +23,14 @@ bool CTavrel::CreateStatusWindows(IUIPackage* package) {
         if (!window.Create(package->GetDescription(kStatusDescription))) {
             return false;
         }
+        // Wide and held at the int32 limits: the description may put the window anywhere.
         WRect rc = window.GetWindowRect();
         if (k == 0) {
-            rc.top += kFirstWindowDrop;
-            rc.bottom += kFirstWindowDrop;
+            rc = OffsetRectClamped(rc, 0, kFirstWindowDrop);
         } else {
             const WRect& above = m_StatusWnds[k - 1].GetWindowRect();
-            rc = WRect{above.left, above.top + kWindowStep, above.right,
-                       above.top + kWindowStep + kWindowHeight};
+            const int64_t top = int64_t{above.top} + kWindowStep;
+            rc = ClampedRect(above.left, top, above.right, top + kWindowHeight);
         }
         window.SetWindowPos(rc);
         window.LayoutChildren();
@@ -50,19 +51,31 @@ void CTavrel::RefreshStatusWindows() {
     if (player == nullptr) {
         return;
     }
-    HideStatusWindows();
+    // The members are taken first: showing a window calls the host, which may change the team
+    // inside the call. A refresh the host causes there has shown the team as it then is, and this
+    // one stops.
     const int32_t ownId = player->GetRoleId();
-    int index = 0;
+    TeamMemberInfo shown[kStatusWndCount];
+    int count = 0;
     for (const TeamMemberInfo& member : m_Roster.Members()) {
-        if (index >= kStatusWndCount) {
+        if (count >= kStatusWndCount) {
             break;
         }
-        if (member.nRoleId == ownId) {
-            continue;
+        if (member.nRoleId != ownId) {
+            shown[count++] = member;
         }
-        m_StatusWnds[index].SetMember(member);
+    }
+    const uint32_t refresh = ++m_nRefreshes;
+    const auto overtaken = [this, refresh] { return refresh != m_nRefreshes || m_bReleased; };
+    for (CStatusWnd& window : m_StatusWnds) {
+        if (overtaken()) {
+            return;
+        }
+        window.SetVisible(false);
+    }
+    for (int index = 0; index < count && !overtaken(); ++index) {
+        m_StatusWnds[index].SetMember(shown[index]);
         m_StatusWnds[index].SetVisible(true);
-        ++index;
     }
 }
 

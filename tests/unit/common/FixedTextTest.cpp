@@ -51,11 +51,103 @@ TEST(LineBuffer, BytesStopAtAnEmbeddedNulAndFieldsAtTheirWidth) {
     const uint8_t leadThenNul[] = {'a', 0xC4, 0, 'x'};
     CLineBuffer cut;
     cut.AppendBytes(leadThenNul, sizeof(leadThenNul)).Append("!");
-    EXPECT_STREQ(cut.Text(), "a\xC4!") << "a lead byte before a NUL does not swallow the NUL";
+    EXPECT_STREQ(cut.Text(), "a!") << "a lead byte before a NUL is half a character: left out";
 
     char name[32];
     std::memset(name, 'z', sizeof(name));
     CLineBuffer named;
     named.AppendField(name).Append("!");
     EXPECT_EQ(std::string(named.Text()), std::string(32, 'z') + "!");
+}
+
+struct WholeCase {
+    const char* name;
+    std::string text;
+    size_t whole; // WholeLength of the whole text
+};
+
+TEST(GbkText, WholeLengthEndsBetweenCharacters) {
+    const WholeCase cases[] = {
+        {"ascii", "abc", 3},
+        {"two characters", "\xC4\xFA\xBA\xC3", 4},
+        {"a lead byte last", "\xC4\xFA\xBA", 2},
+        {"a lead byte alone last", "ab\xC4", 2},
+        {"a lead value after a whole character, last", "\xC4\xFA\xFA", 2},
+        {"an ASCII byte after a whole character", "\xC4\xFAz", 3},
+        {"a lead before a byte that cannot trail",
+         "\xC4"
+         "1",
+         2},
+        {"a lead before 0x7F", "\xC4\x7F", 2},
+        {"a lead that a lead follows, last", "\xC4\xC4", 2},
+        {"three leads", "\xC4\xC4\xC4", 2},
+        {"empty", "", 0},
+    };
+    for (const WholeCase& c : cases) {
+        EXPECT_EQ(WholeLength(c.text.data(), c.text.size()), c.whole) << c.name;
+    }
+}
+
+TEST(GbkText, ANameCutInsideACharacterLosesItsLastByteWhenJoined) {
+    // One ASCII letter and sixteen characters, cut at 32 bytes: the field ends in a lead byte.
+    char field[32];
+    std::memset(field, 0, sizeof(field));
+    field[0] = 'a';
+    for (size_t i = 1; i < 32; i += 2) {
+        field[i] = '\xC7';
+        if (i + 1 < 32) {
+            field[i + 1] = '\xE0';
+        }
+    }
+    EXPECT_EQ(FieldLength(field), 32u);
+    EXPECT_EQ(NameLength(field), 31u);
+    CLineBuffer line;
+    line.AppendField(field).Append("\xC0\xEB");
+    EXPECT_EQ(std::string(line.Text()), std::string(field, 31) + "\xC0\xEB")
+        << "no byte of the text pairs with it";
+
+    char sent[32];
+    CopyToField(sent, field);
+    EXPECT_EQ(std::memcmp(sent, field, 32), 0) << "an answer still carries the field as it came";
+}
+
+TEST(GbkText, OwnTextIsCopiedAndCutBetweenCharacters) {
+    // Sixteen characters: 32 bytes. Into 31 bytes go fifteen of them, padded with NULs.
+    std::string name;
+    for (int i = 0; i < 16; ++i) {
+        name += "\xC7\xE0";
+    }
+    char field[32];
+    std::memset(field, 'x', sizeof(field));
+    CopyWholeToField(field, name.c_str(), 31);
+    EXPECT_EQ(std::string(field, 30), name.substr(0, 30));
+    EXPECT_EQ(field[30], '\0');
+    EXPECT_EQ(field[31], 'x') << "the 32nd byte is not the copy's";
+
+    char cut[] = "ab\xC7\xE0\xC7";
+    EndAtWholeCharacter(cut);
+    EXPECT_STREQ(cut, "ab\xC7\xE0");
+}
+
+TEST(GbkText, AColumnThatWouldSplitACharacterBlanksItsLeadByte) {
+    char line[] = "a\xC7\xE0\xC7\xE0     ";
+    BlankSplitCharacter(line, 4); // between the second character's bytes
+    EXPECT_STREQ(line, "a\xC7\xE0 \xE0     ");
+    char whole[] = "a\xC7\xE0\xC7\xE0     ";
+    BlankSplitCharacter(whole, 5);
+    EXPECT_STREQ(whole, "a\xC7\xE0\xC7\xE0     ") << "a column between characters changes nothing";
+}
+
+TEST(LineBuffer, ALongPieceLeavesRoomForTheFixedTextAfterIt) {
+    std::string name;
+    for (int i = 0; i < 200; ++i) {
+        name += "\xC7\xE0";
+    }
+    const char* tail = "]\xB7\xA2\xB3\xF6.";
+    CLineBuffer line;
+    line.Append("[").AppendLeaving(name.c_str(), std::strlen(tail)).Append(tail);
+    const std::string text = line.Text();
+    ASSERT_LE(text.size(), 255u);
+    EXPECT_EQ(text.substr(text.size() - std::strlen(tail)), tail) << "the line keeps its end";
+    EXPECT_EQ(WholeLength(text.data(), text.size()), text.size());
 }

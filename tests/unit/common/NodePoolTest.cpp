@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <list>
 #include <string>
 #include <vector>
@@ -48,4 +51,60 @@ TEST(NodePool, SmallArraysComeBackFromTheirSizeClass) {
     text += "y";
     EXPECT_EQ(text.size(), 101u);
     EXPECT_EQ(text.back(), 'y');
+}
+
+namespace {
+
+struct Record {
+    int64_t id;
+    char name[40];
+};
+
+// A roster-like list whose element is read through an iterator kept past its erase.
+void ReadErasedListNode() {
+    std::list<Record, CPoolAllocator<Record>> list;
+    list.push_back(Record{1, "a"});
+    list.push_back(Record{2, "b"});
+    const auto kept = list.begin();
+    list.pop_front();
+    std::printf("%lld\n", static_cast<long long>(kept->id));
+}
+
+// A short text's buffer read after it went back to its size class.
+void ReadFreedSmallArray() {
+    CPoolAllocator<char> allocator;
+    char* text = allocator.allocate(20);
+    std::strcpy(text, "left behind");
+    allocator.deallocate(text, 20);
+    std::printf("%c\n", text[0]);
+}
+
+} // namespace
+
+TEST(NodePool, NodesTakenBackFromTheFreeListAreWholeAgain) {
+    // Several nodes on the list at once: each one taken reads the link of a poisoned node, and
+    // every byte of it must be usable again.
+    CPoolAllocator<Record> allocator;
+    Record* nodes[3] = {allocator.allocate(1), allocator.allocate(1), allocator.allocate(1)};
+    for (Record* node : nodes) {
+        allocator.deallocate(node, 1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Record* node = allocator.allocate(1);
+        std::memset(node, 0x5A, sizeof(Record));
+        node->id = i;
+        EXPECT_EQ(node->name[sizeof(node->name) - 1], 0x5A);
+        nodes[i] = node;
+    }
+    for (Record* node : nodes) {
+        allocator.deallocate(node, 1);
+    }
+}
+
+TEST(NodePoolDeathTest, UseOfAFreedNodeIsReported) {
+    if (!kNodePoolPoisons) {
+        GTEST_SKIP() << "built without the address sanitizer: the pool cannot poison the nodes it keeps";
+    }
+    EXPECT_DEATH(ReadErasedListNode(), "use-after-poison");
+    EXPECT_DEATH(ReadFreedSmallArray(), "use-after-poison");
 }

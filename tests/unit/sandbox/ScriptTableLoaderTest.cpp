@@ -3,6 +3,7 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
 #include "module/Tavrel.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/ScriptTableParser.h"
 #include "sandbox/host/Trace.h"
 #include "support/Bytes.h"
@@ -111,7 +112,8 @@ TEST(ScriptTableLoader, HandsATableOverFirstThroughOnTableThenThroughOnTableAgai
     test::DataFolder data;
     data.Write("Data/Scp/Head.cse", "1, 2\n3\n");
     sandbox::Trace trace;
-    sandbox::ScriptTableLoader loader(trace, data.Path());
+    sandbox::HostHooks hooks(trace);
+    sandbox::ScriptTableLoader loader(hooks, data.Path());
     RecordingSink sink;
     EXPECT_EQ(loader.LoadTable("Data\\Scp\\Head.cse", &sink), 1) << "whatever the sink answers";
     ASSERT_NE(sink.last, nullptr);
@@ -129,7 +131,8 @@ TEST(ScriptTableLoader, RefusesWhatItCannotLoadAndTracesWhy) {
     test::DataFolder data;
     const std::string broken = data.Write("Data/Scp/Broken.cse", "1, 2\n3,\n");
     sandbox::Trace trace;
-    sandbox::ScriptTableLoader loader(trace, data.Path());
+    sandbox::HostHooks hooks(trace);
+    sandbox::ScriptTableLoader loader(hooks, data.Path());
     RecordingSink sink;
     const struct {
         const char* path;

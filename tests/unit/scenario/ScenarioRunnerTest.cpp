@@ -137,6 +137,49 @@ TEST(ScenarioRunner, ExitCodes) {
     }
 }
 
+TEST(ScenarioRunner, Hooks) {
+    const ExitCase cases[] = {
+        {"a hook that never fires", kCast + "on trade: release\nstart\nrecv ServerText text=hi\n", 0, ""},
+        {"on is no step", kCast + "start\non line: release\nexpect create 1\n", 0, ""},
+        {"an on that cannot be read", kCast + "start\non line hi release\n", 2,
+         "t.scn:4: a ':' right after the call or its filter starts the step"},
+        {"a hooked step that fails stops the run at its on",
+         kCast + "start\non line: box yes\nrecv ServerText text=hi\ncall GetTeamId\n", 1,
+         "t.scn:4: no open box"},
+        {"a hooked step that cannot be played",
+         kCast + "start\non line: dump board/99\nrecv ServerText text=hi\n", 2,
+         "t.scn:4: no window 'board/99'"},
+        {"a hooked release ends the module",
+         kCast + "start\non notify 668: release\nrecv Invite from=1002\nexpect released\nexpect handled 1\n"
+                 "recv TeamDisbanded\n",
+         2, "t.scn:8: the module is not started"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Played played = Play(c.text);
+        EXPECT_EQ(played.exit, c.exit) << played.errors;
+        if (*c.error != '\0') {
+            EXPECT_NE(played.errors.find(c.error), std::string::npos) << played.errors;
+        } else {
+            EXPECT_EQ(played.errors, "");
+        }
+    }
+}
+
+TEST(ScenarioRunner, AHookedStepsLinesComeInsideTheCallThatFiredIt) {
+    const Played played =
+        Play(kCast + "start\non line: call GetTeamId\nrecv ServerText text=hi\ncall GetTeamId\n"
+                     "on line: box yes\nrecv ServerText text=again\n");
+    EXPECT_EQ(played.exit, 1);
+    const std::string tail = "create 1\n"
+                             "line \"hi\"\non line\nresult 0\nhandled 1\n"
+                             "result 0\n"
+                             "line \"again\"\non line\nhandled 1\n";
+    EXPECT_TRUE(played.trace.ends_with(tail)) << played.trace;
+    // The step that made the call is printed whole before the hooked step's stop.
+    EXPECT_EQ(played.errors, "t.scn:7: no open box\n");
+}
+
 TEST(ScenarioRunner, PrintsEveryStepWithItsResultLast) {
     const Played played = Play(kCast + "start\nhub 77 1\ncall IsTeamMember 1002\naction 9999\nrelease\n");
     ASSERT_EQ(played.exit, 0) << played.errors;

@@ -32,15 +32,24 @@ void ModuleHarness::AddStandardCast() {
 }
 
 int32_t ModuleHarness::Start(int32_t version) {
+    // The module being made calls the host as a live one; a failed start leaves a released
+    // module released.
+    const bool released = m_Host.ModuleReleased();
+    m_Host.SetModuleReleased(false);
     const int32_t result = CreateTavrel(version, m_Host.Services(), &m_pModule);
+    if (result != 1 || m_pModule == nullptr) {
+        m_Host.SetModuleReleased(released);
+    }
     Lines();
     return result;
 }
 
 void ModuleHarness::Release() {
     if (m_pModule != nullptr) {
-        m_pModule->Release();
+        ITavrel* module = m_pModule;
         m_pModule = nullptr;
+        module->Release();
+        m_Host.SetModuleReleased(true);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     void AddStandardCast();
     sandbox::SandboxCharacter& AddChar(int32_t role, std::string_view utf8Name, uint32_t objLow);
 
-    // CreateTavrel(version, host services, out); the trace of start-up is dropped.
+    // CreateTavrel(version, host services, out); the trace of start-up is dropped. The host knows
+    // of the release: the calls that follow it are traced as late ones.
     int32_t Start(int32_t version = 1);
     void Release();
     ITavrel* Module() { return m_pModule; }

@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "team/CTeamRoster.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,30 @@ TEST(Roster, GetLeavesOutUntouchedForAnAbsentRole) {
     EXPECT_EQ(out.nRoleId, 42);
 }
 
-TEST(Roster, LocationsKeepOneEntryPerRoleAndSurviveMemberChanges) {
+TEST(Roster, LocationsAreKeptForCurrentMembersOnly) {
     CTeamRoster roster = TeamOf({100, 200, 300});
     EXPECT_EQ(roster.GetLocation(100), -1);
     roster.SetLocation(100, 4);
     roster.SetLocation(100, 8);
+    roster.SetLocation(300, 5);
     roster.SetLocation(777, 3);
     EXPECT_EQ(roster.GetLocation(100), 8);
-    EXPECT_EQ(roster.GetLocation(777), 3) << "an entry may exist for a non-member";
+    EXPECT_EQ(roster.GetLocation(777), -1) << "an answer about a non-member is not kept";
     roster.Remove(300);
+    EXPECT_EQ(roster.GetLocation(300), -1) << "a member's entry goes with it";
     EXPECT_EQ(roster.GetLocation(100), 8);
+}
+
+TEST(Roster, AnswersForEveryRoleEverSeenAllocateNothing) {
+    CTeamRoster roster = TeamOf({100, 200, 300});
+    for (int32_t role = 100; role <= 300; role += 100) {
+        roster.SetLocation(role, 1);
+    }
+    test::AllocationScope allocations;
+    for (int32_t role = 1000; role < 21000; ++role) {
+        roster.SetLocation(role, role);
+    }
+    EXPECT_EQ(allocations.Count(), 0u) << "the list stays as long as the team";
 }
 
 TEST(Roster, IsLeaderComparesWithTheStoredLeader) {

@@ -1,0 +1,155 @@
+#include "sandbox/scenario/HookStatement.h"
+
+#include "sandbox/host/HostHooks.h"
+#include "sandbox/host/WireText.h"
+#include "sandbox/scenario/Arguments.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace sandbox {
+
+namespace {
+
+// The steps a hook may play; `server` only as `server board`.
+constexpr std::array<std::string_view, 18> kSteps = {
+    "start", "release", "recv", "hub",  "action", "call", "deliver", "box",  "move",
+    "press", "pick",    "menu", "type", "key",    "tick", "dump",    "shot", "server",
+};
+
+HookParse Failure(std::string reason) {
+    return {std::nullopt, std::move(reason)};
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A quoted filter from its opening quote; leaves pos after the closing one.
+std::optional<std::string> ReadQuoted(std::string_view rest, size_t& pos, std::string& error) {
+    std::string text;
+    for (++pos; pos < rest.size(); ++pos) {
+        const char c = rest[pos];
+        if (c == '"') {
+            ++pos;
+            return text;
+        }
+        if (c == '\\') {
+            if (pos + 1 == rest.size() || (rest[pos + 1] != '"' && rest[pos + 1] != '\\')) {
+                error = "only \\\" and \\\\ are escapes inside the filter's quotes";
+                return std::nullopt;
+            }
+            ++pos;
+        }
+        text += rest[pos];
+    }
+    error = "the filter's quote is not closed";
+    return std::nullopt;
+}
+
+// The filter as the host compares it, or the reason it cannot be one.
+std::optional<std::string> HostFilter(const std::string& call, const std::string& filter,
+                                      std::string& error) {
+    switch (HostHooks::FilterOf(call)) {
+    case HostHooks::Filter::None:
+        error = "'" + call + "' takes no filter";
+        return std::nullopt;
+    case HostHooks::Filter::Glob:
+        return filter;
+    case HostHooks::Filter::Exact:
+        break;
+    }
+    if (call == "send") {
+        if (!IsRequestName(filter)) {
+            error = "no request is named '" + filter + "'";
+            return std::nullopt;
+        }
+        return filter;
+    }
+    const std::vector<Word> none;
+    Arguments a(none, 0);
+    const std::optional<int32_t> number =
+        a.ToInt32(filter, call == "notify" ? "event number" : "window number");
+    if (!number) {
+        error = a.Failure();
+        return std::nullopt;
+    }
+    return std::to_string(*number);
+}
+
+} // namespace
+
+HookParse ParseHook(std::string_view rest, int line) {
+    size_t pos = 0;
+    while (pos < rest.size() && !IsBlank(rest[pos]) && rest[pos] != ':') {
+        ++pos;
+    }
+    HookStatement hook;
+    hook.call = std::string(rest.substr(0, pos));
+    if (hook.call.empty()) {
+        return Failure("'on' needs the host call it hooks");
+    }
+    if (!HostHooks::IsCall(hook.call)) {
+        return Failure("no host call is named '" + hook.call + "'");
+    }
+    if (pos < rest.size() && rest[pos] != ':') {
+        while (pos < rest.size() && IsBlank(rest[pos])) {
+            ++pos;
+        }
+        if (pos == rest.size() || rest[pos] == ':') {
+            return Failure("a ':' right after the call or its filter starts the step");
+        }
+        std::string filter;
+        if (rest[pos] == '"') {
+            std::string error;
+            const std::optional<std::string> quoted = ReadQuoted(rest, pos, error);
+            if (!quoted) {
+                return Failure(error);
+            }
+            filter = *quoted;
+        } else {
+            const size_t start = pos;
+            while (pos < rest.size() && !IsBlank(rest[pos]) && rest[pos] != ':') {
+                if (rest[pos] == '"') {
+                    return Failure("a filter that holds a quote is written in quotes");
+                }
+                ++pos;
+            }
+            filter = std::string(rest.substr(start, pos - start));
+        }
+        if (filter.empty()) {
+            return Failure("an empty filter hooks nothing; leave it out");
+        }
+        std::string error;
+        const std::optional<std::string> hostFilter = HostFilter(hook.call, filter, error);
+        if (!hostFilter) {
+            return Failure(error);
+        }
+        hook.filter = *hostFilter;
+    }
+    if (pos == rest.size() || rest[pos] != ':') {
+        return Failure("a ':' right after the call or its filter starts the step");
+    }
+    const std::string_view stepText = rest.substr(pos + 1);
+    LexResult lexed = Lex(stepText);
+    if (lexed.error) {
+        return Failure(lexed.error->reason);
+    }
+    if (lexed.statements.empty()) {
+        return Failure("'on' needs the step it plays after the ':'");
+    }
+    Statement& step = lexed.statements.front();
+    if (std::find(kSteps.begin(), kSteps.end(), step.keyword) == kSteps.end()) {
+        return Failure(step.keyword == "on" ? std::string("a hook's step cannot be another 'on'")
+                                            : "'" + step.keyword + "' is not a step a hook can play");
+    }
+    if (step.keyword == "server" && (step.words.size() != 1 || step.words.front().text != "board")) {
+        return Failure("a hook plays 'server board' only, not other 'server' statements");
+    }
+    step.line = line;
+    hook.step = std::move(step);
+    return {std::move(hook), {}};
+}
+
+} // namespace sandbox
