@@ -37,6 +37,8 @@ void XDesktop::Impl::UpdateHover(XDesktop& desktop, WPoint point) {
         XWindow* left = m_Hover.back();
         m_Hover.pop_back();
         left->OnMouseExit();
+        // The exit handler may have destroyed the window: only its address is compared here.
+        desktop.HideToolTipOf(left);
     }
     while (m_Hover.size() < m_PendingHover.size()) {
         XWindow* entered = m_PendingHover[m_Hover.size()];

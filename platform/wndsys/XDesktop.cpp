@@ -91,6 +91,10 @@ XWindow* XDesktop::GetActiveWindow() const {
 void XDesktop::Activate(XWindow* window) {
     Impl& impl = *m_pImpl;
     if (window == impl.m_pActive) {
+        // Whatever was shown or raised since, the active window comes on top again.
+        if (window != nullptr) {
+            RaiseToTop(window);
+        }
         return;
     }
     if (window != nullptr && (window == this || window->GetDesktop() != this)) {
@@ -217,4 +221,12 @@ IDesktopObserver* XDesktop::GetObserver() const {
 
 void XDesktop::ForgetWindow(XWindow* window) {
     m_pImpl->Forget(window);
+    HideToolTipOf(window);
+}
+
+void XDesktop::HideToolTipOf(const XWindow* window) {
+    XToolTip* tip = m_pImpl->m_pToolTip.get();
+    if (window != nullptr && tip != nullptr && tip->IsShown() && wndsys::IsWithin(tip->GetOwner(), window)) {
+        tip->Hide();
+    }
 }

@@ -93,7 +93,8 @@ void XToolTip::SetTextLines(const char* text) {
     SetText(text);
 }
 
-void XToolTip::Show(int32_t x, int32_t y) {
+void XToolTip::Show(int32_t x, int32_t y, const XWindow* owner) {
+    m_pOwner = owner;
     const WRect& rc = GetWindowRect();
     SetWindowPos(RectOfSize(x, y, RectWidth(rc), RectHeight(rc)));
     SetVisible(true);
@@ -104,6 +105,7 @@ void XToolTip::Show(int32_t x, int32_t y) {
 }
 
 void XToolTip::Hide() {
+    m_pOwner = nullptr;
     if (!IsShown()) {
         return;
     }
@@ -116,6 +118,10 @@ void XToolTip::Hide() {
 
 bool XToolTip::IsShown() const {
     return IsVisible();
+}
+
+const XWindow* XToolTip::GetOwner() const {
+    return m_pOwner;
 }
 
 int32_t XToolTip::GetLineCount() const {

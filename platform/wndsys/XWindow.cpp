@@ -55,6 +55,11 @@ void XWindow::SetVisible(bool visible) {
     }
     m_bVisible = visible;
     InvalidRect();
+    if (!visible) {
+        if (XDesktop* desktop = GetDesktop()) {
+            desktop->HideToolTipOf(this);
+        }
+    }
 }
 
 int32_t XWindow::OnMouseDown(int32_t, int32_t, WPoint) {

@@ -78,8 +78,11 @@ public:
     void SetObserver(IDesktopObserver* observer);
     IDesktopObserver* GetObserver() const;
 
-    // A window that is going away: forget it as active, hovered or timer listener.
+    // A window that is going away: forget it as active, hovered or timer listener, and hide the
+    // tooltip it showed.
     void ForgetWindow(XWindow* window);
+    // Hides the system tooltip when the window, or a window inside it, showed it.
+    void HideToolTipOf(const XWindow* window);
 
 private:
     class TimeAxis;

@@ -21,10 +21,13 @@ public:
     void SetText(const char* text);
     // The same as SetText.
     void SetTextLines(const char* text);
-    // Shows it with its top-left corner at (x, y), desktop coordinates.
-    void Show(int32_t x, int32_t y);
+    // Shows it with its top-left corner at (x, y), desktop coordinates, for the owner: the tooltip
+    // hides when the pointer leaves the owner, when the owner hides or goes. Without an owner it
+    // stays until hidden.
+    void Show(int32_t x, int32_t y, const XWindow* owner = nullptr);
     void Hide();
     bool IsShown() const;
+    const XWindow* GetOwner() const;
 
     int32_t GetLineCount() const;
     // The line's text without its tag; null when the index names no line.
@@ -38,4 +41,5 @@ private:
     };
 
     std::vector<Line> m_Lines;
+    const XWindow* m_pOwner = nullptr;
 };

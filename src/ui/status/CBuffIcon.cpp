@@ -104,5 +104,5 @@ void CBuffIcon::ShowToolTip() {
     EndAtWholeCharacter(text);
     tip->SetText(text);
     const WRect& rc = GetWindowRect();
-    tip->Show(AddClamped(rc.right, kToolTipOffsetX), rc.top);
+    tip->Show(AddClamped(rc.right, kToolTipOffsetX), rc.top, this);
 }

@@ -13,6 +13,7 @@
 #include "toolkit/XToolTip.h"
 #include "ui/controls/ResWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -245,7 +246,7 @@ int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
         XDesktop* desktop = GetDesktop();
         if (XToolTip* tip = desktop != nullptr ? desktop->GetSysToolTip() : nullptr) {
             tip->SetText(line.Text());
-            tip->Show(AddClamped(point.x, kToolTipOffsetX), AddClamped(point.y, kToolTipOffsetY));
+            tip->Show(AddClamped(point.x, kToolTipOffsetX), AddClamped(point.y, kToolTipOffsetY), this);
         }
     }
     return XMainWnd::OnMouseMove(button, flags, point);
@@ -276,8 +277,14 @@ void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
     const WRect& rc = GetWindowRect();
     const int32_t height = font->GetHeight();
     const int32_t width = font->GetTextWidth(name);
-    const int32_t left = ClampToInt32(int64_t{rc.left} + RectWidth(rc) / 2 - width / 2);
+    int64_t left = int64_t{rc.left} + RectWidth(rc) / 2 - width / 2;
+    // A long name over a frame near the desktop's edge stays on the desktop.
+    if (const XDesktop* desktop = GetDesktop()) {
+        const WRect& screen = desktop->GetWindowRect();
+        left = std::max<int64_t>(std::min<int64_t>(left, int64_t{screen.right} - width), screen.left);
+    }
     const int32_t top = AddClamped(rc.top, -int64_t{height});
-    const WRect clip{left, top, AddClamped(left, width), rc.top};
-    canvas->DrawText(font, name, left, top, kNameColor, &clip, 0);
+    const int32_t x = ClampToInt32(left);
+    const WRect clip{x, top, AddClamped(x, width), rc.top};
+    canvas->DrawText(font, name, x, top, kNameColor, &clip, 0);
 }

@@ -185,6 +185,20 @@ TEST(WndPointer, APressActivatesBeforeItIsDeliveredAndEmptyDesktopDeactivates) {
     EXPECT_EQ(desktop.GetActiveWindow(), nullptr);
 }
 
+TEST(WndPointer, ActivatingTheActiveWindowRaisesIt) {
+    Log log;
+    XDesktop desktop(400, 400);
+    EventWindow a("a", WRect{0, 0, 100, 100}, &log);
+    EventWindow b("b", WRect{0, 0, 100, 100}, &log);
+    desktop.AddWindow(&a);
+    a.SetActive();
+    desktop.AddWindow(&b);
+    ASSERT_EQ(desktop.TopLevelAt(WPoint{10, 10}), &b) << "a window shown later lies over the active one";
+    a.SetActive();
+    EXPECT_EQ(desktop.TopLevelAt(WPoint{10, 10}), &a);
+    EXPECT_EQ(log, (Log{"a on"})) << "no second activation";
+}
+
 TEST(WndPointer, AMainWindowHandsThePressToItsChildUnlessItKeepsIt) {
     Log log;
     XDesktop desktop(400, 400);

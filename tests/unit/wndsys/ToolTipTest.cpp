@@ -1,10 +1,12 @@
 #include "toolkit/ICanvas.h"
 #include "toolkit/ITTFont.h"
 #include "toolkit/XDesktop.h"
+#include "toolkit/XMainWnd.h"
 #include "toolkit/XToolTip.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,3 +143,75 @@ TEST(WndToolTip, DrawsADarkBoxThenEveryLineInItsColour) {
 }
 
 } // namespace
+
+namespace {
+
+// A desktop with two top-level windows side by side; the first holds a child.
+struct TwoWindows {
+    XDesktop desktop{200, 100};
+    XMainWnd left;
+    XMainWnd right;
+    XMainWnd child;
+    TwoWindows() {
+        left.SetWindowPos(WRect{0, 0, 100, 100});
+        right.SetWindowPos(WRect{100, 0, 200, 100});
+        child.SetWindowPos(WRect{10, 10, 50, 50});
+        desktop.AddWindow(&left);
+        desktop.AddWindow(&right);
+        left.AddWindow(&child);
+    }
+    XToolTip& Tip() { return *desktop.GetSysToolTip(); }
+};
+
+} // namespace
+
+TEST(WndToolTip, BelongsToTheWindowThatShowedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(TwoWindows&)> then;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the pointer moves within the owner",
+         [](TwoWindows& w) {
+             w.desktop.PointerMove(WPoint{25, 25});
+         },
+         true},
+        {"the pointer leaves the owner's child",
+         [](TwoWindows& w) {
+             w.desktop.PointerMove(WPoint{60, 60});
+         },
+         true},
+        {"the pointer leaves the owner",
+         [](TwoWindows& w) {
+             w.desktop.PointerMove(WPoint{150, 50});
+         },
+         false},
+        {"the owner hides", [](TwoWindows& w) { w.left.SetVisible(false); }, false},
+        {"another window hides", [](TwoWindows& w) { w.right.SetVisible(false); }, true},
+        {"the owner leaves the desktop", [](TwoWindows& w) { w.left.SetParent(nullptr); }, false},
+        {"another window is shown over it", [](TwoWindows& w) { w.right.SetVisible(true); }, true},
+    };
+    for (const Case& c : cases) {
+        TwoWindows w;
+        w.desktop.PointerMove(WPoint{20, 20});
+        w.Tip().SetText("tip");
+        w.Tip().Show(30, 30, &w.left);
+        c.then(w);
+        EXPECT_EQ(w.Tip().IsShown(), c.shown) << c.name;
+    }
+
+    TwoWindows w;
+    w.desktop.PointerMove(WPoint{20, 20});
+    {
+        XMainWnd gone;
+        gone.SetWindowPos(WRect{0, 0, 10, 10});
+        w.child.AddWindow(&gone);
+        w.Tip().Show(30, 30, &gone);
+    }
+    EXPECT_FALSE(w.Tip().IsShown()) << "a destroyed owner takes its tooltip with it";
+    w.Tip().Show(30, 30);
+    w.desktop.PointerMove(WPoint{150, 50});
+    w.left.SetVisible(false);
+    EXPECT_TRUE(w.Tip().IsShown()) << "a tooltip without an owner stays until it is hidden";
+}
