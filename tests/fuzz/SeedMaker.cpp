@@ -5,11 +5,14 @@
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableParser.h"
 #include "sandbox/scenario/Arguments.h"
+#include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
 #include "support/FuzzInput.h"
+#include "support/HookCalls.h"
 #include "support/ModulePlayer.h"
 #include "support/Ops.h"
+#include "support/TeamMessage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -63,20 +67,35 @@ template <typename Step> FuzzOutput& Put(FuzzOutput& out, Step step) {
     return out.U8(static_cast<uint8_t>(step));
 }
 
-// The steps of one scenario in the layouts of the three module targets.
+FuzzOutput& Put(FuzzOutput& out, fuzz::ActionStep step) {
+    return out.U8(fuzz::ActionStepByte(step));
+}
+
+// The steps of one scenario in the layouts of the four module targets.
 class ScenarioSeeds {
 public:
     explicit ScenarioSeeds(fuzz::ModulePlayer& player) : m_Player(player) {}
 
     void Play(const sandbox::Statement& s) {
         sandbox::Arguments a(s.words, 0);
-        if (s.keyword == "player" || s.keyword == "char") {
+        if (s.keyword == "on") {
+            Hook(s);
+        } else if (s.keyword == "start") {
+            Put(m_Hooks, fuzz::HookStep::Call).U8(3).U8(0);
+        } else if (s.keyword == "player" || s.keyword == "char") {
             Character(a);
         } else if (s.keyword == "recv") {
             Recv(a);
         } else if (s.keyword == "deliver") {
             Put(m_Team, fuzz::TeamStep::Notices);
             Put(m_Actions, fuzz::ActionStep::Notices);
+            Put(m_Dialogs, fuzz::DialogStep::Notices);
+            Put(m_Hooks, fuzz::HookStep::Notices);
+        } else if (s.keyword == "shot" || s.keyword == "dump") {
+            Put(m_Team, fuzz::TeamStep::Paint);
+            Put(m_Actions, fuzz::ActionStep::Paint);
+            Put(m_Dialogs, fuzz::DialogStep::Paint);
+            Put(m_Hooks, fuzz::HookStep::Paint);
         } else if (s.keyword == "box") {
             Box(a);
         } else if (s.keyword == "tick") {
@@ -89,15 +108,38 @@ public:
             Type(a);
         } else if (s.keyword == "key") {
             Put(m_Dialogs, fuzz::DialogStep::Escape);
+            Put(m_Hooks, fuzz::HookStep::Escape);
         }
     }
 
-    void WriteTo(SeedWriter& writer, const std::string& name) const {
+    // `index` picks, for a scenario without hooks of its own, the hook its host-hooks seed arms
+    // first, so that the seeds together arm every kind of call with every hook.
+    void WriteTo(SeedWriter& writer, const std::string& name, size_t index) const {
         // A seed only of messages and time is no better for the dialogs than the team's seed.
         writer.Write("team-messages", name, m_Team.Data());
         writer.Write("host-actions", name, m_Actions.Data());
+        FuzzOutput hooks;
+        hooks.U8(static_cast<uint32_t>(fuzz::ModulePlayer::Role::Leader));
+        if (!m_bHookSteps) {
+            const auto actions = static_cast<size_t>(fuzz::HookAction::Count);
+            const auto action = static_cast<fuzz::HookAction>(index / fuzz::HookCalls().size() % actions);
+            Put(hooks, fuzz::HookStep::Arm).U8(static_cast<uint32_t>(index % fuzz::HookCalls().size())).U8(0);
+            Put(hooks, action);
+            if (action == fuzz::HookAction::Message) {
+                // Member 1002 leaves.
+                fuzz::PutMessage(hooks, {7, 0, 0, 0, 0, 0xEA, 0x03, 0, 0});
+            }
+        }
+        writer.Write("host-hooks", name, hooks.Bytes(m_Hooks.Data()).Data());
         if (m_bDialogSteps) {
-            writer.Write("recruit-dialogs", name, m_Dialogs.Data());
+            // The same steps by a leader and by a player without a team.
+            using Role = fuzz::ModulePlayer::Role;
+            for (const auto& [role, suffix] :
+                 {std::pair{Role::Leader, ""}, std::pair{Role::Alone, "-alone"}}) {
+                FuzzOutput dialogs;
+                dialogs.U8(static_cast<uint32_t>(role)).Bytes(m_Dialogs.Data());
+                writer.Write("recruit-dialogs", name + suffix, dialogs.Data());
+            }
         }
     }
 
@@ -126,9 +168,10 @@ private:
         if (!body) {
             return;
         }
-        Put(m_Team, fuzz::TeamStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
-        Put(m_Actions, fuzz::ActionStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
-        Put(m_Dialogs, fuzz::DialogStep::Message).U16(static_cast<uint32_t>(body->size())).Bytes(*body);
+        fuzz::PutMessage(Put(m_Team, fuzz::TeamStep::Message), *body);
+        fuzz::PutMessage(Put(m_Actions, fuzz::ActionStep::Message), *body);
+        fuzz::PutMessage(Put(m_Dialogs, fuzz::DialogStep::Message), *body);
+        fuzz::PutMessage(Put(m_Hooks, fuzz::HookStep::Message), *body);
     }
 
     void Box(sandbox::Arguments& a) {
@@ -140,6 +183,7 @@ private:
         Put(m_Team, fuzz::TeamStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
         Put(m_Actions, fuzz::ActionStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
         Put(m_Dialogs, fuzz::DialogStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
+        Put(m_Hooks, fuzz::HookStep::Answer).U8(index).U8(static_cast<uint32_t>(code));
     }
 
     void Tick(sandbox::Arguments& a) {
@@ -147,31 +191,46 @@ private:
         Put(m_Team, fuzz::TeamStep::Tick).U16(ms);
         Put(m_Actions, fuzz::ActionStep::Tick).U16(ms);
         Put(m_Dialogs, fuzz::DialogStep::Tick).U16(ms);
+        Put(m_Hooks, fuzz::HookStep::Tick).U16(ms);
     }
 
     void Action(sandbox::Arguments& a) {
         const int32_t code = sandbox::NextInt32(a, "code");
         std::vector<uint8_t> data;
+        std::optional<std::pair<int32_t, int32_t>> location;
         if (a.Flag("loc")) {
+            location.emplace(a.Int32("id").value_or(0), a.Int32("role").value_or(0));
             data.assign(120, 0);
-            PutI32(data, 8, a.Int32("id").value_or(0));
-            PutI32(data, 84, a.Int32("role").value_or(0));
+            PutI32(data, 8, location->first);
+            PutI32(data, 84, location->second);
         } else {
             data = a.Hex("hex").value_or(std::vector<uint8_t>());
         }
         switch (code) {
         case 2:
         case 6:
+            Put(m_Hooks, fuzz::HookStep::Action).U8(code == 2 ? 0 : 1);
             Put(m_Actions, code == 2 ? fuzz::ActionStep::ResetInvites : fuzz::ActionStep::ResetAll)
                 .U8(static_cast<uint32_t>(data.size()))
                 .Bytes(data);
             break;
         case 4185:
-            Put(m_Actions, fuzz::ActionStep::Location).U8(data.size() == 120 ? 0 : 1);
-            if (data.size() != 120) {
-                m_Actions.U8(static_cast<uint32_t>(data.size()));
+            // The compact record holds the members 1001 to 1006 only.
+            if (location && location->second >= 1001 && location->second <= 1006) {
+                Put(m_Hooks, fuzz::HookStep::Action)
+                    .U8(2)
+                    .I32(location->first)
+                    .U8(static_cast<uint32_t>(location->second - 1001));
+                Put(m_Actions, fuzz::ActionStep::Location)
+                    .U8(0)
+                    .I32(location->first)
+                    .U8(static_cast<uint32_t>(location->second - 1001));
+            } else {
+                Put(m_Actions, fuzz::ActionStep::Location)
+                    .U8(1)
+                    .U8(static_cast<uint32_t>(data.size()))
+                    .Bytes(data);
             }
-            m_Actions.Bytes(data);
             break;
         case 3:
             Put(m_Actions, fuzz::ActionStep::Notice)
@@ -182,6 +241,49 @@ private:
         default:
             break;
         }
+    }
+
+    // `on CALL [FILTER]: STEP` for the steps a hook of the host-hooks target can play.
+    void Hook(const sandbox::Statement& s) {
+        sandbox::HookParse parsed = sandbox::ParseHook(s.rest, s.line);
+        if (!parsed.hook) {
+            return;
+        }
+        const std::vector<fuzz::HookCall>& calls = fuzz::HookCalls();
+        const auto call = std::find_if(calls.begin(), calls.end(),
+                                       [&](const fuzz::HookCall& c) { return c.call == parsed.hook->call; });
+        if (call == calls.end()) {
+            return;
+        }
+        uint32_t filter = 0;
+        const auto named = std::find(call->filters.begin(), call->filters.end(), parsed.hook->filter);
+        if (!parsed.hook->filter.empty() && named != call->filters.end()) {
+            filter = 1 + 2 * static_cast<uint32_t>(named - call->filters.begin());
+        }
+        const sandbox::Statement& step = parsed.hook->step;
+        FuzzOutput arm;
+        Put(arm, fuzz::HookStep::Arm).U8(static_cast<uint32_t>(call - calls.begin())).U8(filter);
+        if (step.keyword == "release") {
+            Put(arm, fuzz::HookAction::Release);
+        } else if (step.keyword == "box") {
+            Put(arm, fuzz::HookAction::Answer);
+        } else if (step.keyword == "deliver") {
+            Put(arm, fuzz::HookAction::Notices);
+        } else if (step.keyword == "call" && step.rest.find("LeaveTeam") != std::string::npos) {
+            Put(arm, fuzz::HookAction::Leave);
+        } else if (step.keyword == "recv") {
+            sandbox::Arguments a(step.words, 0);
+            const std::optional<std::vector<uint8_t>> body =
+                sandbox::BuildRecvBody(a, m_Player.Harness().World());
+            if (!body) {
+                return;
+            }
+            fuzz::PutMessage(Put(arm, fuzz::HookAction::Message), *body);
+        } else {
+            return;
+        }
+        m_Hooks.Bytes(arm.Data());
+        m_bHookSteps = true;
     }
 
     // W[/C] X,Y relative to the child, as the target's step is relative to the top-level window.
@@ -257,7 +359,9 @@ private:
     FuzzOutput m_Team;
     FuzzOutput m_Actions;
     FuzzOutput m_Dialogs;
+    FuzzOutput m_Hooks;
     bool m_bDialogSteps = false;
+    bool m_bHookSteps = false;
 };
 
 // The rows of a loaded table in the portrait-values target's layout.
@@ -349,7 +453,7 @@ int main(int argc, char** argv) {
         for (const sandbox::Statement& s : sandbox::Lex(text).statements) {
             seeds.Play(s);
         }
-        seeds.WriteTo(writer, name);
+        seeds.WriteTo(writer, name, static_cast<size_t>(&file - scenarios.data()));
     }
     std::printf("%d seeds in %s\n", writer.Written(), out.c_str());
     return writer.Written() > 0 ? 0 : 1;

@@ -1,16 +1,23 @@
 // The sandbox's UI package reader on any text; a text it takes is then opened by the module at
-// start-up, so that the windows are built from whatever descriptions it holds.
+// start-up, so that the windows are built from whatever descriptions it holds. When the module
+// starts, the board is opened as a leader's, every child of every module window is pressed at its
+// centre (the last child first), with the desktop painted before and after.
 
 #include "sandbox/host/PackageLoader.h"
 #include "sandbox/host/PackageParser.h"
-#include "support/ModuleHarness.h"
+#include "support/ModulePlayer.h"
+#include "toolkit/XWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// Windows described with more children than this are pressed at their first ones only.
+constexpr int32_t kMaxPressedChildren = 64;
 
 // Every description and child read through the interface the module reads them with.
 void ReadDescription(IResObject& description, int depth) {
@@ -36,6 +43,18 @@ const std::string& PackageFile() {
     return path;
 }
 
+void PressEverything(fuzz::ModulePlayer& player) {
+    for (uint8_t w = 0; w < fuzz::ModulePlayer::kWindowCount; ++w) {
+        XWindow* window = player.Window(w);
+        const int32_t children =
+            window != nullptr ? std::min(window->GetChildCount(), kMaxPressedChildren) : 0;
+        // Last child first, so that a close button at child 0 closes the window only at the end.
+        for (int32_t child = children - 1; child >= 0; --child) {
+            player.PressChild(window, static_cast<uint8_t>(child), 0);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,12 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::ofstream(PackageFile(), std::ios::binary | std::ios::trunc)
         .write(text.data(), std::streamsize(size));
-    test::ModuleHarness h;
-    h.AddStandardCast();
-    h.Host().GetPackageLoader().UseFile(PackageFile());
-    h.Start();
+    fuzz::ModulePlayer player(
+        [](sandbox::SandboxHost& host) { host.GetPackageLoader().UseFile(PackageFile()); });
     // The module has read the package by now.
     std::remove(PackageFile().c_str());
-    h.Release();
+    if (!player.Started()) {
+        return 0;
+    }
+    player.BeginSteps();
+    player.OpenBoard();
+    player.Paint();
+    PressEverything(player);
+    player.Paint();
+    player.Escape();
     return 0;
 }

@@ -1,6 +1,9 @@
 // Replays inputs through a fuzz target's entry without libFuzzer: every file named, and every file
 // inside every folder named, in name order. A crash or a sanitizer's report fails the run; so does
-// a path that is missing or that holds no input.
+// a path that is missing or that holds no input. A module target's depth counts follow the count
+// of inputs replayed.
+
+#include "support/Depth.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,5 +58,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("replayed %zu inputs\n", replayed);
+    if (fuzz::CountedInputs() > 0) {
+        std::printf("depth: %s\n", fuzz::DepthLine().c_str());
+    }
     return replayed > 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // timer, then released with all of it open; and the module started again after a release, linked
 // in and through the shared library as the sandbox loads it.
 
+#include "module/CTavrel.h"
 #include "module/Tavrel.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/Screen.h"
@@ -82,12 +83,15 @@ TEST(FailureMatrix, ReleasedWithBoxTimersAndBoardOpenLeavesNothingWhateverServic
         EXPECT_EQ(Live(h), c.open);
         h.Release();
         EXPECT_TRUE(h.Host().Leftovers().empty()) << "left registered: " << h.Host().Leftovers().front();
+        EXPECT_EQ(CTavrel::FindInstance(), nullptr) << "the released module is gone";
         h.Lines();
 
         // A box that outlived the module closes without building a module or sending anything.
         if (!h.Host().OpenBoxes().empty()) {
             EXPECT_EQ(h.Host().AnswerBox(0, 1), 1);
+            EXPECT_EQ(CTavrel::FindInstance(), nullptr) << "the answer built a module";
             EXPECT_TRUE(h.Host().Sent().empty());
+            EXPECT_TRUE(h.Host().Leftovers().empty());
             EXPECT_EQ(h.Lines(), std::vector<std::string>{"box answered id=7 code=1"});
         }
     }
@@ -123,11 +127,16 @@ TEST(FailureMatrix, AReleasedModuleStartsAgainLinkedInAndThroughItsLibrary) {
             EXPECT_EQ(module->GetTeamId(), 501);
             module->Release();
             EXPECT_TRUE(h.Host().Leftovers().empty()) << "left registered: " << h.Host().Leftovers().front();
-            // The box goes before the library that holds its listener.
+            // The box goes before the library that holds its listener. Its answer builds no module:
+            // the linked-in one is observed directly, a library's by what a built one would
+            // register or send.
             h.Host().ClearSent();
-            EXPECT_EQ(h.Host().AnswerBox(0, 1), 1);
-            EXPECT_TRUE(h.Host().Sent().empty());
             h.Lines();
+            EXPECT_EQ(h.Host().AnswerBox(0, 1), 1);
+            EXPECT_EQ(CTavrel::FindInstance(), nullptr);
+            EXPECT_TRUE(h.Host().Sent().empty());
+            EXPECT_TRUE(h.Host().Leftovers().empty());
+            EXPECT_EQ(h.Lines(), std::vector<std::string>{"box answered id=7 code=1"});
         }
     }
 }

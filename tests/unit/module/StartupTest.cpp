@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 using test::HasLine;
 
@@ -119,6 +122,46 @@ TEST(Startup, APackageWithAnotherKeyFailsStartUp) {
 }
 
 TEST(Startup, APortraitTableThatDoesNotLoadFailsStartUpBeforeAnythingRegisters) {
+    // The whole bundled data folder, then the table replaced or removed: the folder as bundled
+    // starts the module, so each row fails for its table alone.
+    const auto folderWith = [](const char* table) {
+        auto data = std::make_unique<test::DataFolder>();
+        const std::filesystem::path bundled = TAVREL_TEST_DATA_DIR;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(bundled)) {
+            if (entry.is_regular_file()) {
+                data->CopyBundled(std::filesystem::relative(entry.path(), bundled).generic_string());
+            }
+        }
+        if (table != nullptr) {
+            data->Write("Data/Scp/Head.cse", table);
+        } else {
+            std::filesystem::remove(std::filesystem::path(data->Path()) / "Data/Scp/Head.cse");
+        }
+        return data;
+    };
+    const auto start = [](const test::DataFolder& data, std::vector<std::string>& lines) {
+        sandbox::SandboxHost host(data.Path());
+        host.GetWorld().SetPlayer(1001);
+        ITavrel* out = nullptr;
+        const int32_t result = CreateTavrel(1, host.Services(), &out);
+        lines = host.GetTrace().TakeStep();
+        const bool nothingLeft = out == nullptr && host.Leftovers().empty();
+        if (out != nullptr) {
+            out->Release();
+        }
+        return std::pair{result, nothingLeft};
+    };
+
+    {
+        SCOPED_TRACE("the bundled table");
+        std::ifstream in(std::filesystem::path(TAVREL_TEST_DATA_DIR) / "Data/Scp/Head.cse");
+        const std::string bundled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bundled.empty());
+        std::vector<std::string> lines;
+        EXPECT_EQ(start(*folderWith(bundled.c_str()), lines).first, 1);
+        EXPECT_FALSE(HasLine(lines, kFailureLine));
+    }
+
     const struct {
         const char* name;
         const char* table;
@@ -129,22 +172,15 @@ TEST(Startup, APortraitTableThatDoesNotLoadFailsStartUpBeforeAnythingRegisters) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::DataFolder data;
-        data.CopyBundled("Data/Scp/Team.res");
-        if (c.table != nullptr) {
-            data.Write("Data/Scp/Head.cse", c.table);
-        }
-        sandbox::SandboxHost host(data.Path());
-        host.GetWorld().SetPlayer(1001);
-        ITavrel* out = nullptr;
-        EXPECT_EQ(CreateTavrel(1, host.Services(), &out), 0);
-        EXPECT_EQ(out, nullptr);
-        const auto lines = host.GetTrace().TakeStep();
+        const auto data = folderWith(c.table);
+        std::vector<std::string> lines;
+        const auto [result, nothingLeft] = start(*data, lines);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(nothingLeft) << "no module handed out, nothing left registered";
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(sandbox::MatchesLine(c.refusal, lines.front())) << lines.front();
         EXPECT_TRUE(HasLine(lines, kFailureLine));
         EXPECT_FALSE(test::HasPrefix(lines, "listen")) << "the table loads before any registration";
-        EXPECT_TRUE(host.Leftovers().empty());
     }
 }
 
