@@ -5,10 +5,10 @@
 #include "Measure.h"
 #include "Register.h"
 
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/Screen.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XWindow.h"
 
 namespace bench {
@@ -50,7 +50,7 @@ bool ShowEveryWindow(benchmark::State& state, BenchTeam& team) {
     return true;
 }
 
-double FillFloorOfVisible(XDesktop& desktop) {
+double FillFloorOfVisible(GameDesktop& desktop) {
     double floor = 0;
     for (int32_t i = 0; i < desktop.GetChildCount(); ++i) {
         if (desktop.GetChild(i)->IsVisible()) {
@@ -100,7 +100,7 @@ void BM_PaintFrame(benchmark::State& state) {
     if (!ShowEveryWindow(state, team)) {
         return;
     }
-    XDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
+    GameDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
     PaintTarget target;
     Measure(state, FillFloorOfVisible(desktop), [&] { desktop.Paint(&target.canvas); });
 }
@@ -113,7 +113,7 @@ void BM_FrameBudget(benchmark::State& state) {
     if (!ShowEveryWindow(state, team)) {
         return;
     }
-    XDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
+    GameDesktop& desktop = team.Harness().Host().GetScreen().Desktop();
     PaintTarget target;
     int frame = 0;
     auto step = [&] {

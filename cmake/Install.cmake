@@ -8,8 +8,12 @@ install(TARGETS tavrel winapi wndsys EXPORT TavrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
 install(DIRECTORY src/host src/toolkit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
+# The host's side of the toolkit: the desktop it makes and drives. The module never includes it.
+install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
 install(FILES src/module/Tavrel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/module)
 install(FILES src/team/TeamMemberInfo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/team)
+# The host's side of the toolkit's desktop: a client makes it and drives it.
+install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
 install(TARGETS tavrel-sandbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 
@@ -20,8 +24,13 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/TavrelConfigVersion.cmake C
 install(FILES ${CMAKE_BINARY_DIR}/TavrelConfig.cmake ${CMAKE_BINARY_DIR}/TavrelConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tavrel)
 
-# The pkg-config file names its prefix relative to itself, so an install under another prefix holds.
-file(RELATIVE_PATH TAVREL_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
-string(REGEX REPLACE "/$" "" TAVREL_PC_TO_PREFIX "${TAVREL_PC_TO_PREFIX}")
+# The pkg-config file names every folder relative to its own, so the installed tree can be moved
+# or installed under another prefix (cmake --install --prefix) and still be found.
+set(TAVREL_PC_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig)
+cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY ${TAVREL_PC_DIR} OUTPUT_VARIABLE TAVREL_PC_PREFIX)
+cmake_path(RELATIVE_PATH CMAKE_INSTALL_FULL_LIBDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE TAVREL_PC_LIBDIR)
+cmake_path(RELATIVE_PATH CMAKE_INSTALL_FULL_INCLUDEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE TAVREL_PC_INCLUDEDIR)
 configure_file(cmake/tavrel.pc.in ${CMAKE_BINARY_DIR}/tavrel.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/tavrel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,8 +1,9 @@
 // tavrel-sandbox: plays a scenario against the team module loaded from its shared library and
-// prints the trace of every call the module makes. `demo` plays the bundled demo with the team
-// server on, writes its screenshots and ends with the chat lines and where the pictures are.
-// `play` shows the desktop in a window for a person to use.
+// prints the trace of every call the module makes. `demo` (sandbox/demo) plays the bundled demo
+// and `play` (sandbox/play) shows the desktop in a window; this file reads the command line and
+// hands each command to its program.
 
+#include "sandbox/demo/DemoProgram.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/play/PlayProgram.h"
@@ -14,10 +15,8 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -145,83 +144,22 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Passes the trace on as it is written and keeps what the demo's closing summary lists: the chat
-// lines (`line "TEXT"`) and the screenshots written (`shot PATH`).
-class DemoTraceTap : public std::streambuf {
-public:
-    explicit DemoTraceTap(std::streambuf* out) : m_pOut(out) {}
-
-    const std::vector<std::string>& ChatLines() const { return m_ChatLines; }
-    const std::vector<std::string>& Shots() const { return m_Shots; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
-        const char ch = traits_type::to_char_type(c);
-        if (ch == '\n') {
-            Keep(m_Line);
-            m_Line.clear();
-        } else {
-            m_Line += ch;
-        }
-        return m_pOut->sputc(ch);
+// `run`: the scenario played against the module, its trace on standard output.
+int RunScenario(const std::string& file, const std::string& text, const std::string& modulePath,
+                const std::string& dataDir, const std::optional<std::string>& shotsDir) {
+    // The loader outlives the host, so that the library stays mapped until the host lets go of
+    // everything the module handed it.
+    sandbox::ModuleLoader loader;
+    const bool loaded = loader.Load(modulePath);
+    sandbox::SandboxHost host(dataDir);
+    sandbox::ScenarioRunner runner(text, file, host, loaded ? loader.Entry() : nullptr, std::cout, std::cerr);
+    if (!loaded) {
+        runner.SetEntryError(loader.Error());
     }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        for (std::streamsize i = 0; i < count; ++i) {
-            if (traits_type::eq_int_type(overflow(traits_type::to_int_type(text[i])), traits_type::eof())) {
-                return i;
-            }
-        }
-        return count;
+    if (shotsDir) {
+        runner.SetShotsDir(*shotsDir);
     }
-
-    int sync() override { return m_pOut->pubsync(); }
-
-private:
-    void Keep(std::string_view line) {
-        constexpr std::string_view kChat = "line \"";
-        constexpr std::string_view kShot = "shot ";
-        if (line.starts_with(kChat) && line.size() > kChat.size() && line.back() == '"') {
-            m_ChatLines.push_back(Unquote(line.substr(kChat.size(), line.size() - kChat.size() - 1)));
-        } else if (line.starts_with(kShot)) {
-            m_Shots.emplace_back(line.substr(kShot.size()));
-        }
-    }
-
-    // The trace's quoting undone for a reader: \" and \\ become the characters; the escapes of
-    // control and non-GBK bytes stay as they are, since they stand for nothing printable.
-    static std::string Unquote(std::string_view quoted) {
-        std::string text;
-        for (size_t i = 0; i < quoted.size(); ++i) {
-            if (quoted[i] == '\\' && i + 1 < quoted.size() &&
-                (quoted[i + 1] == '"' || quoted[i + 1] == '\\')) {
-                ++i;
-            }
-            text += quoted[i];
-        }
-        return text;
-    }
-
-    std::streambuf* m_pOut;
-    std::string m_Line;
-    std::vector<std::string> m_ChatLines;
-    std::vector<std::string> m_Shots;
-};
-
-void PrintDemoSummary(const DemoTraceTap& tap, const fs::path& shotsDir) {
-    std::cout << "\n== Chat lines ==\n";
-    for (const std::string& line : tap.ChatLines()) {
-        std::cout << line << '\n';
-    }
-    std::error_code error;
-    std::cout << "\n== Screenshots in " << fs::absolute(shotsDir, error).lexically_normal().string()
-              << " ==\n";
-    for (const std::string& shot : tap.Shots()) {
-        std::cout << fs::path(shot).lexically_relative(shotsDir).string() << '\n';
-    }
+    return runner.Run();
 }
 
 } // namespace
@@ -265,32 +203,14 @@ int main(int argc, char** argv) {
         return sandbox::RunPlay(settings);
     }
 
-    // The loader outlives the host, so that the library stays mapped until the host lets go of
-    // everything the module handed it.
-    sandbox::ModuleLoader loader;
-    const bool loaded = loader.Load(modulePath);
-    sandbox::SandboxHost host(dataDir);
-    DemoTraceTap tap(std::cout.rdbuf());
-    std::ostream demoTrace(&tap);
-    sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr,
-                                   demo ? demoTrace : std::cout, std::cerr);
-    if (!loaded) {
-        runner.SetEntryError(loader.Error());
+    if (demo) {
+        sandbox::DemoSettings settings;
+        settings.scenarioFile = file;
+        settings.scenarioText = *text;
+        settings.modulePath = modulePath;
+        settings.dataDir = dataDir;
+        settings.shotsDir = options->shots.value_or(kDemoShotsDir);
+        return sandbox::RunDemo(settings, std::cout, std::cerr);
     }
-    if (!demo) {
-        if (options->shots) {
-            runner.SetShotsDir(*options->shots);
-        }
-        return runner.Run();
-    }
-
-    runner.SetServerOn();
-    const fs::path shotsDir = options->shots.value_or(kDemoShotsDir);
-    std::error_code error;
-    fs::create_directories(shotsDir, error);
-    runner.SetShotsDir(shotsDir.string());
-    const int result = runner.Run();
-    demoTrace.flush();
-    PrintDemoSummary(tap, shotsDir);
-    return result;
+    return RunScenario(file, *text, modulePath, dataDir, options->shots);
 }

@@ -3,8 +3,8 @@
 // What the platform functions report, as the host sets it: the pointer's screen position (the
 // toolkit's desktop keeps it) and where each window's client area starts on the screen.
 
-#include "host/HostTypes.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/WindowHandle.h"
 
 #define WINFN_STATE_API __attribute__((visibility("default")))
 

@@ -1,6 +1,7 @@
 #include "toolkit/CWndSysHelper.h"
 
 #include "platform/wndsys/Fonts.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/XButton.h"
 #include "toolkit/XEdit.h"
@@ -121,6 +122,6 @@ XDesktop* CWndSysHelper::GetGameDesktop() {
     return g_pGameDesktop;
 }
 
-void CWndSysHelper::SetGameDesktop(XDesktop* desktop) {
+void wndsys::SetGameDesktop(XDesktop* desktop) {
     g_pGameDesktop = desktop;
 }

@@ -4,14 +4,21 @@
 #include "toolkit/XDesktop.h"
 #include "toolkit/XToolTip.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-// What the desktop keeps besides its child list. Every window it remembers lies on the desktop,
-// and ForgetWindow drops a window and everything inside it before any of them can go away.
+class ICanvas;
+class IDesktopObserver;
+
+// What the desktop keeps besides its child list, and what the windows and the host's side of the
+// desktop do with it. Every window it remembers lies on the desktop, and Forget drops a window and
+// everything inside it before any of them can go away.
 class __attribute__((visibility("hidden"))) XDesktop::Impl {
 public:
-    explicit Impl(XDesktop& desktop) : m_TimeAxis(desktop) {}
+    explicit Impl(XDesktop& desktop) : m_Desktop(desktop), m_TimeAxis(*this) {}
+
+    static Impl& Of(const XDesktop& desktop) { return *desktop.m_pImpl; }
 
     // Keeps a pointer that a handler's code might outlive: forgetting the window nulls it.
     class Watch {
@@ -25,13 +32,22 @@ public:
         Impl& m_Impl;
     };
 
-    // Drops the window and everything inside it from what the desktop remembers.
-    void Forget(XWindow* window);
+    // A window that is going away: forget it as active, hovered or timer listener, and hide the
+    // tooltip it showed.
+    void ForgetWindow(XWindow* window);
+    // Hides the system tooltip when the window, or a window inside it, showed it.
+    void HideToolTipOf(const XWindow* window);
+    // Deactivates the active window, raises the new one to the top and activates it.
+    void Activate(XWindow* window);
+    void RaiseToTop(XWindow* window);
+    void AddDirty(const WRect& rect);
+    void Paint(ICanvas* canvas);
     // Gives exit to the windows the pointer left and enter to those it came into.
-    void UpdateHover(XDesktop& desktop, WPoint point);
+    void UpdateHover(WPoint point);
 
+    XDesktop& m_Desktop;
     std::unique_ptr<XToolTip> m_pToolTip;
-    TimeAxis m_TimeAxis;
+    wndsys::TimeAxis m_TimeAxis;
     IDesktopObserver* m_pObserver = nullptr;
     XWindow* m_pActive = nullptr;
     // The innermost window under the last press: where typing goes when it is an edit box.
@@ -45,4 +61,8 @@ public:
     WRect m_rcDirty{0, 0, 0, 0};
     bool m_bDirty = false;
     uint64_t m_nInvalidations = 0;
+
+private:
+    // Drops the window and everything inside it from what the desktop remembers.
+    void Forget(XWindow* window);
 };

@@ -1,6 +1,6 @@
 #include "platform/wndsys/DesktopImpl.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/GbkDecoder.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XEdit.h"
 
 #include <string>
@@ -35,8 +35,8 @@ XEdit* TypingTarget(XWindow* pressed, XDesktop* desktop) {
 
 } // namespace
 
-void XDesktop::KeyText(const char* text) {
-    XEdit* edit = TypingTarget(m_pImpl->m_pPressed, this);
+void GameDesktop::KeyText(const char* text) {
+    XEdit* edit = TypingTarget(Impl::Of(*this).m_pPressed, this);
     if (edit == nullptr || text == nullptr || *text == '\0') {
         return;
     }
@@ -44,8 +44,8 @@ void XDesktop::KeyText(const char* text) {
     edit->TypeText(typed.c_str());
 }
 
-void XDesktop::KeyBackspace() {
-    XEdit* edit = TypingTarget(m_pImpl->m_pPressed, this);
+void GameDesktop::KeyBackspace() {
+    XEdit* edit = TypingTarget(Impl::Of(*this).m_pPressed, this);
     if (edit == nullptr) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "platform/win/PlatformState.h"
 #include "platform/wndsys/DesktopImpl.h"
-#include "toolkit/XDesktop.h"
+#include "platform/wndsys/GameDesktop.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ bool SamePoint(WPoint a, WPoint b) {
 
 } // namespace
 
-void XDesktop::Impl::UpdateHover(XDesktop& desktop, WPoint point) {
+void XDesktop::Impl::UpdateHover(WPoint point) {
     m_PendingHover.clear();
-    for (XWindow* w = desktop.TopLevelAt(point); w != nullptr; w = TopmostChildHolding(w, point)) {
+    for (XWindow* w = m_Desktop.ChildAt(point); w != nullptr; w = TopmostChildHolding(w, point)) {
         m_PendingHover.push_back(w);
     }
     size_t common = 0;
@@ -38,7 +38,7 @@ void XDesktop::Impl::UpdateHover(XDesktop& desktop, WPoint point) {
         m_Hover.pop_back();
         left->OnMouseExit();
         // The exit handler may have destroyed the window: only its address is compared here.
-        desktop.HideToolTipOf(left);
+        HideToolTipOf(left);
     }
     while (m_Hover.size() < m_PendingHover.size()) {
         XWindow* entered = m_PendingHover[m_Hover.size()];
@@ -48,34 +48,37 @@ void XDesktop::Impl::UpdateHover(XDesktop& desktop, WPoint point) {
     m_PendingHover.clear();
 }
 
-void XDesktop::PointerMove(WPoint point) {
-    m_pImpl->m_ptPointer = point;
+void GameDesktop::PointerMove(WPoint point) {
+    Impl& impl = Impl::Of(*this);
+    impl.m_ptPointer = point;
     WinSetCursorPosition(point);
-    m_pImpl->UpdateHover(*this, point);
+    impl.UpdateHover(point);
     if (XWindow* top = TopLevelAt(point)) {
         top->OnMouseMove(0, 0, point);
     }
 }
 
-void XDesktop::PointerDown(int32_t button, WPoint point) {
-    if (!SamePoint(point, m_pImpl->m_ptPointer)) {
-        m_pImpl->m_ptPointer = point;
+void GameDesktop::PointerDown(int32_t button, WPoint point) {
+    Impl& impl = Impl::Of(*this);
+    if (!SamePoint(point, impl.m_ptPointer)) {
+        impl.m_ptPointer = point;
         WinSetCursorPosition(point);
-        m_pImpl->UpdateHover(*this, point);
+        impl.UpdateHover(point);
     }
-    Activate(TopLevelAt(point));
-    m_pImpl->m_pPressed = m_pImpl->m_Hover.empty() ? nullptr : m_pImpl->m_Hover.back();
+    impl.Activate(TopLevelAt(point));
+    impl.m_pPressed = impl.m_Hover.empty() ? nullptr : impl.m_Hover.back();
     // Looked up again: activation handlers may have shown, hidden or destroyed windows.
     if (XWindow* top = TopLevelAt(point)) {
         top->OnMouseDown(button, 0, point);
     }
 }
 
-void XDesktop::PointerUp(int32_t button, WPoint point) {
-    if (!SamePoint(point, m_pImpl->m_ptPointer)) {
-        m_pImpl->m_ptPointer = point;
+void GameDesktop::PointerUp(int32_t button, WPoint point) {
+    Impl& impl = Impl::Of(*this);
+    if (!SamePoint(point, impl.m_ptPointer)) {
+        impl.m_ptPointer = point;
         WinSetCursorPosition(point);
-        m_pImpl->UpdateHover(*this, point);
+        impl.UpdateHover(point);
     }
     if (XWindow* top = TopLevelAt(point)) {
         top->OnMouseUp(button, 0, point);

@@ -1,13 +1,16 @@
 #include "platform/wndsys/TimeAxis.h"
 
-#include "host/TimerListener.h"
+#include "platform/wndsys/DesktopImpl.h"
+#include "platform/wndsys/GameDesktop.h"
+#include "toolkit/ITimerListener.h"
 
 #include <algorithm>
 
-XDesktop::TimeAxis::TimeAxis(XDesktop& desktop) : m_Desktop(desktop) {}
+namespace wndsys {
 
-void XDesktop::TimeAxis::AddTimer(ITimerListener* listener, int32_t timerId, int32_t intervalMs,
-                                  int32_t arg) {
+TimeAxis::TimeAxis(XDesktop::Impl& desktop) : m_Desktop(desktop) {}
+
+void TimeAxis::AddTimer(ITimerListener* listener, int32_t timerId, int32_t intervalMs, int32_t arg) {
     if (listener == nullptr) {
         return;
     }
@@ -19,12 +22,12 @@ void XDesktop::TimeAxis::AddTimer(ITimerListener* listener, int32_t timerId, int
     } else {
         m_Entries.push_back(entry);
     }
-    if (IDesktopObserver* observer = m_Desktop.GetObserver()) {
+    if (IDesktopObserver* observer = m_Desktop.m_pObserver) {
         observer->OnAxisAdd(intervalMs);
     }
 }
 
-void XDesktop::TimeAxis::RemoveTimer(ITimerListener* listener, int32_t timerId) {
+void TimeAxis::RemoveTimer(ITimerListener* listener, int32_t timerId) {
     const auto it = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
         return entry.pListener == listener && entry.nId == timerId;
     });
@@ -32,20 +35,20 @@ void XDesktop::TimeAxis::RemoveTimer(ITimerListener* listener, int32_t timerId) 
         return;
     }
     m_Entries.erase(it);
-    if (IDesktopObserver* observer = m_Desktop.GetObserver()) {
+    if (IDesktopObserver* observer = m_Desktop.m_pObserver) {
         observer->OnAxisRemove();
     }
 }
 
-void XDesktop::TimeAxis::SetTime(int64_t nowMs) {
+void TimeAxis::SetTime(int64_t nowMs) {
     m_nNow = nowMs;
 }
 
-int64_t XDesktop::TimeAxis::GetTime() const {
+int64_t TimeAxis::GetTime() const {
     return m_nNow;
 }
 
-int64_t XDesktop::TimeAxis::NextDue() const {
+int64_t TimeAxis::NextDue() const {
     int64_t due = -1;
     for (const Entry& entry : m_Entries) {
         if (due < 0 || entry.nDue < due) {
@@ -55,7 +58,7 @@ int64_t XDesktop::TimeAxis::NextDue() const {
     return due;
 }
 
-void XDesktop::TimeAxis::Run(int64_t nowMs) {
+void TimeAxis::Run(int64_t nowMs) {
     // The entry is looked up afresh for every firing: a callback may add or remove timers.
     while (Entry* entry = NextDueBy(nowMs)) {
         m_nNow = entry->nDue;
@@ -67,7 +70,7 @@ void XDesktop::TimeAxis::Run(int64_t nowMs) {
     m_nNow = nowMs;
 }
 
-XDesktop::TimeAxis::Entry* XDesktop::TimeAxis::NextDueBy(int64_t nowMs) {
+TimeAxis::Entry* TimeAxis::NextDueBy(int64_t nowMs) {
     Entry* best = nullptr;
     for (Entry& entry : m_Entries) {
         if (entry.nDue > nowMs) {
@@ -81,7 +84,7 @@ XDesktop::TimeAxis::Entry* XDesktop::TimeAxis::NextDueBy(int64_t nowMs) {
     return best;
 }
 
-XDesktop::TimeAxis::Entry* XDesktop::TimeAxis::Find(ITimerListener* listener, int32_t timerId) {
+TimeAxis::Entry* TimeAxis::Find(ITimerListener* listener, int32_t timerId) {
     for (Entry& entry : m_Entries) {
         if (entry.pListener == listener && entry.nId == timerId) {
             return &entry;
@@ -89,3 +92,5 @@ XDesktop::TimeAxis::Entry* XDesktop::TimeAxis::Find(ITimerListener* listener, in
     }
     return nullptr;
 }
+
+} // namespace wndsys

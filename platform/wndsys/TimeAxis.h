@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace wndsys {
+
 // The desktop's timers on the host's clock. Every timer is keyed by its listener and id and fires
 // in order of its due time, timers due at the same time in the order they were registered.
-class __attribute__((visibility("hidden"))) XDesktop::TimeAxis final : public ITimeAxis {
+class __attribute__((visibility("hidden"))) TimeAxis final : public ITimeAxis {
 public:
-    explicit TimeAxis(XDesktop& desktop);
+    explicit TimeAxis(XDesktop::Impl& desktop);
 
     void AddTimer(ITimerListener* listener, int32_t timerId, int32_t intervalMs, int32_t arg) override;
     void RemoveTimer(ITimerListener* listener, int32_t timerId) override;
@@ -34,8 +36,11 @@ private:
     Entry* NextDueBy(int64_t nowMs);
     Entry* Find(ITimerListener* listener, int32_t timerId);
 
-    XDesktop& m_Desktop;
+    // Whose observer hears of registrations.
+    XDesktop::Impl& m_Desktop;
     std::vector<Entry> m_Entries;
     int64_t m_nNow = 0;
     uint64_t m_nNextOrder = 0;
 };
+
+} // namespace wndsys

@@ -1,5 +1,7 @@
 #include "toolkit/XToolTip.h"
 
+#include "platform/wndsys/DesktopImpl.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/WindowDrawing.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/ITTFont.h"
@@ -99,7 +101,8 @@ void XToolTip::Show(int32_t x, int32_t y, const XWindow* owner) {
     SetWindowPos(RectOfSize(x, y, RectWidth(rc), RectHeight(rc)));
     SetVisible(true);
     XDesktop* desktop = GetDesktop();
-    if (IDesktopObserver* observer = desktop != nullptr ? desktop->GetObserver() : nullptr) {
+    if (IDesktopObserver* observer =
+            desktop != nullptr ? XDesktop::Impl::Of(*desktop).m_pObserver : nullptr) {
         observer->OnToolTipShow(GetText(), WPoint{x, y});
     }
 }
@@ -111,7 +114,8 @@ void XToolTip::Hide() {
     }
     SetVisible(false);
     XDesktop* desktop = GetDesktop();
-    if (IDesktopObserver* observer = desktop != nullptr ? desktop->GetObserver() : nullptr) {
+    if (IDesktopObserver* observer =
+            desktop != nullptr ? XDesktop::Impl::Of(*desktop).m_pObserver : nullptr) {
         observer->OnToolTipHide();
     }
 }

@@ -1,5 +1,6 @@
 #include "toolkit/XWindow.h"
 
+#include "platform/wndsys/DesktopImpl.h"
 #include "platform/wndsys/WindowGeometry.h"
 #include "platform/wndsys/WindowList.h"
 #include "toolkit/CImageLoader.h"
@@ -57,7 +58,7 @@ void XWindow::SetVisible(bool visible) {
     InvalidRect();
     if (!visible) {
         if (XDesktop* desktop = GetDesktop()) {
-            desktop->HideToolTipOf(this);
+            XDesktop::Impl::Of(*desktop).HideToolTipOf(this);
         }
     }
 }
@@ -180,7 +181,7 @@ void XWindow::RemoveWindow(XWindow* child) {
     }
     child->m_pParent = nullptr;
     if (desktop != nullptr) {
-        desktop->ForgetWindow(child);
+        XDesktop::Impl::Of(*desktop).ForgetWindow(child);
     }
 }
 
@@ -389,7 +390,7 @@ const char* XWindow::GetText() const {
 
 void XWindow::InvalidRect(const WRect* rect) {
     if (XDesktop* desktop = GetDesktop()) {
-        desktop->AddDirty(rect != nullptr ? *rect : m_rcWindow);
+        XDesktop::Impl::Of(*desktop).AddDirty(rect != nullptr ? *rect : m_rcWindow);
     }
 }
 
@@ -423,7 +424,7 @@ void XWindow::SetActive() {
         return;
     }
     if (XWindow* top = TopLevelOf(this, desktop)) {
-        desktop->Activate(top);
+        XDesktop::Impl::Of(*desktop).Activate(top);
     }
 }
 
@@ -433,7 +434,7 @@ bool XWindow::IsActive() const {
         return false;
     }
     XWindow* top = TopLevelOf(const_cast<XWindow*>(this), desktop);
-    return top != nullptr && desktop->GetActiveWindow() == top;
+    return top != nullptr && XDesktop::Impl::Of(*desktop).m_pActive == top;
 }
 
 void XWindow::BringToTopLevel() {
@@ -442,7 +443,7 @@ void XWindow::BringToTopLevel() {
         return;
     }
     if (XWindow* top = TopLevelOf(this, desktop)) {
-        desktop->RaiseToTop(top);
+        XDesktop::Impl::Of(*desktop).RaiseToTop(top);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "sandbox/host/ConfirmBoxWindow.h"
 
+#include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/ResDescription.h"
 #include "toolkit/CWndSysHelper.h"
 #include "toolkit/ITTFont.h"
 #include "toolkit/Signal.h"
-#include "toolkit/XDesktop.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,7 +49,8 @@ std::unique_ptr<ResDescription> Child(const char* className, int32_t index, std:
 
 } // namespace
 
-ConfirmBoxWindow::ConfirmBoxWindow(XDesktop& desktop, const std::string& text, int32_t slot, AnswerFn answer)
+ConfirmBoxWindow::ConfirmBoxWindow(GameDesktop& desktop, const std::string& text, int32_t slot,
+                                   AnswerFn answer)
     : m_pDescription(std::make_unique<ResDescription>("XGeneralMainWnd", 0)), m_Answer(std::move(answer)) {
     const int32_t textWidth = desktop.GetDefaultFont()->GetTextWidth(text.c_str());
     const int32_t width = std::max(kMinWidth, textWidth + 40);

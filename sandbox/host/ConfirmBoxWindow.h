@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class XDesktop;
+class GameDesktop;
 
 namespace sandbox {
 
@@ -22,7 +22,7 @@ public:
     using AnswerFn = std::function<void(ConfirmBoxWindow& box, int32_t code)>;
 
     // The slot staggers boxes that are open together.
-    ConfirmBoxWindow(XDesktop& desktop, const std::string& text, int32_t slot, AnswerFn answer);
+    ConfirmBoxWindow(GameDesktop& desktop, const std::string& text, int32_t slot, AnswerFn answer);
     ~ConfirmBoxWindow() override;
 
     void Answer(int32_t code);

@@ -92,9 +92,15 @@ std::optional<std::string> GbkToUtf8(std::string_view gbk) {
 
 namespace {
 
-// GBK bytes to UTF-8; bytes that are not GBK print as \xNN. With escapes, also \" \\ \r \n and
-// \xNN for the other control bytes, as the trace writes texts.
-std::string Decode(std::string_view gbk, bool escapes) {
+// How much of the ASCII range Decode escapes.
+enum class Escapes {
+    None,     // bytes that are not GBK only
+    Controls, // also \r \n and \xNN for the other control bytes
+    Quoted,   // also \" and \\, as the trace writes texts between quotes
+};
+
+// GBK bytes to UTF-8; bytes that are not GBK print as \xNN, ASCII bytes as the escapes say.
+std::string Decode(std::string_view gbk, Escapes escapes) {
     std::optional<Converter> slot;
     Converter* converter = OpenGbk(slot, false);
     std::string out;
@@ -102,7 +108,8 @@ std::string Decode(std::string_view gbk, bool escapes) {
     size_t i = 0;
     while (i < gbk.size()) {
         const auto byte = static_cast<unsigned char>(gbk[i]);
-        if (byte < 0x80 && !escapes) {
+        if (byte < 0x80 &&
+            (escapes == Escapes::None || (escapes == Escapes::Controls && (byte == '"' || byte == '\\')))) {
             out += static_cast<char>(byte);
             ++i;
             continue;
@@ -156,11 +163,15 @@ std::string Decode(std::string_view gbk, bool escapes) {
 } // namespace
 
 std::string GbkToTrace(std::string_view gbk) {
-    return Decode(gbk, true);
+    return Decode(gbk, Escapes::Quoted);
 }
 
 std::string GbkToText(std::string_view gbk) {
-    return Decode(gbk, false);
+    return Decode(gbk, Escapes::None);
+}
+
+std::string GbkToLine(std::string_view gbk) {
+    return Decode(gbk, Escapes::Controls);
 }
 
 std::string QuoteGbk(std::string_view gbk) {

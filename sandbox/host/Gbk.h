@@ -21,6 +21,10 @@ std::string GbkToTrace(std::string_view gbk);
 // GBK bytes to UTF-8 as a person reads the text: no escapes, but \xNN for bytes that are not GBK.
 std::string GbkToText(std::string_view gbk);
 
+// GBK bytes to UTF-8 as a person reads the text on one line: GbkToText, but with \r, \n and \xNN
+// for the control bytes, as the trace writes them.
+std::string GbkToLine(std::string_view gbk);
+
 // GbkToTrace in double quotes.
 std::string QuoteGbk(std::string_view gbk);
 

@@ -65,11 +65,13 @@ bool HostHooks::Tracing() const {
     return m_Trace.Enabled();
 }
 
-void HostHooks::TraceCall(std::string line) {
+void HostHooks::TraceCall(std::string line, TraceKind kind, std::string_view text) {
     if (m_bReleased) {
         line.insert(0, "late ");
+        kind = TraceKind::Event;
+        text = {};
     }
-    m_Trace.Add(std::move(line));
+    m_Trace.Add(kind, std::move(line), text);
 }
 
 void HostHooks::Fire(std::string_view call, const std::function<std::string()>& subject) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/host/Trace.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,8 +53,8 @@ public:
     // For the host's services. Whether they should format their lines at all.
     bool Tracing() const;
     // The trace line of a call that the module made into the host: "late LINE" while the module
-    // is released.
-    void TraceCall(std::string line);
+    // is released. A late line is an event whatever its kind: the module that made it is gone.
+    void TraceCall(std::string line, TraceKind kind = TraceKind::Event, std::string_view text = {});
     // The host has served a call of that kind and is about to return to the module: the hooks armed
     // on it play. `subject` gives what a filter is matched against (a kind's text, request name or
     // number); it is asked for only when an armed hook has a filter for the kind.

@@ -1,7 +1,7 @@
 #include "sandbox/host/SandboxHost.h"
 
 #include "platform/win/DebugOutput.h"
-#include "sandbox/host/ActionService.h"
+#include "sandbox/host/ActionBus.h"
 #include "sandbox/host/DataCenter.h"
 #include "sandbox/host/EventNotifier.h"
 #include "sandbox/host/Gbk.h"
@@ -9,8 +9,8 @@
 #include "sandbox/host/MessageOutput.h"
 #include "sandbox/host/NetOutput.h"
 #include "sandbox/host/PackageLoader.h"
-#include "sandbox/host/PeerServices.h"
 #include "sandbox/host/ResourceManager.h"
+#include "sandbox/host/SandboxPeerServices.h"
 #include "sandbox/host/SceneManager.h"
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableLoader.h"
@@ -157,9 +157,9 @@ struct SandboxHost::Impl {
     ScriptTableLoader scripts;
     TimerService timers;
     ResourceManager resources;
-    UIRouter router;
+    UiMessageRouter router;
     DataCenter data;
-    ActionService actions;
+    ActionBus actions;
     std::set<Service> without;
     Services services{*this};
 };
@@ -249,7 +249,7 @@ void SandboxHost::Advance(int32_t ms) {
     // The host's timers and the desktop's time axis run on one clock: each moment at which either
     // has a timer due is reached in turn, the host's timers first.
     TimerService& timers = m_pImpl->timers;
-    XDesktop& desktop = m_pImpl->screen.Desktop();
+    GameDesktop& desktop = m_pImpl->screen.Desktop();
     const int64_t target = timers.Now() + std::max(ms, 0);
     for (;;) {
         int64_t next = target;

@@ -4,7 +4,7 @@
 #include "sandbox/host/EventHub.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/Trace.h"
-#include "sandbox/host/UIRouter.h"
+#include "sandbox/host/UiMessageRouter.h"
 #include "sandbox/host/World.h"
 
 #include <cstdint>

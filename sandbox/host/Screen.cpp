@@ -8,7 +8,6 @@
 #include "sandbox/host/RecordingCanvas.h"
 #include "sandbox/host/Trace.h"
 #include "toolkit/CImageLoader.h"
-#include "toolkit/CWndSysHelper.h"
 #include "toolkit/XButton.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XLabel.h"
@@ -102,14 +101,14 @@ void DumpChildren(const RecordingCanvas& canvas, XWindow* window, const std::str
 
 Screen::Screen(Trace& trace, const std::string& dataDir) : m_Trace(trace), m_Desktop(kWidth, kHeight) {
     m_Desktop.SetObserver(this);
-    CWndSysHelper::SetGameDesktop(&m_Desktop);
+    wndsys::SetGameDesktop(&m_Desktop);
     CImageLoader::GetInstance()->SetDataFolder(dataDir.c_str());
     WinSetClientOrigin(MainWindow(), WPoint{0, 0});
 }
 
 Screen::~Screen() {
     WinForgetWindow(MainWindow());
-    CWndSysHelper::SetGameDesktop(nullptr);
+    wndsys::SetGameDesktop(nullptr);
     m_Desktop.SetObserver(nullptr);
 }
 

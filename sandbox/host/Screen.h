@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/HostTypes.h"
-#include "toolkit/XDesktop.h"
+#include "platform/wndsys/GameDesktop.h"
+#include "toolkit/WindowHandle.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,7 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    XDesktop& Desktop() { return m_Desktop; }
+    GameDesktop& Desktop() { return m_Desktop; }
     // The host's main window, at the screen's origin.
     WindowHandle MainWindow() { return &m_MainWindowToken; }
 
@@ -60,7 +60,7 @@ public:
 
 private:
     Trace& m_Trace;
-    XDesktop m_Desktop;
+    GameDesktop m_Desktop;
     char m_MainWindowToken = 0;
 };
 

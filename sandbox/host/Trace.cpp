@@ -4,10 +4,14 @@
 
 namespace sandbox {
 
-void Trace::Add(std::string line) {
-    if (m_bEnabled) {
-        m_Pending.push_back(std::move(line));
+void Trace::Add(TraceKind kind, std::string line, std::string_view text) {
+    if (!m_bEnabled) {
+        return;
     }
+    if (m_pListener != nullptr) {
+        m_pListener->OnTraceRecord(TraceRecord{kind, line, text});
+    }
+    m_Pending.push_back(std::move(line));
 }
 
 std::vector<std::string> Trace::TakeStep() {

@@ -1,125 +1,17 @@
 #include "sandbox/host/WireText.h"
 
 #include "sandbox/host/Gbk.h"
+#include "sandbox/host/WireSchema.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <vector>
-
-// The layouts below are the server's reading of the team messages. They are kept apart from the
-// module's own declarations on purpose: a request the module builds wrongly must show up here.
 
 namespace sandbox {
 
 namespace {
 
-constexpr uint16_t kTeamMessageType = 9;
-constexpr size_t kNameWidth = 32;
-
-uint32_t LoadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t LoadI32(const uint8_t* p) {
-    return static_cast<int32_t>(LoadU32(p));
-}
-uint16_t LoadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-enum class Kind {
-    I32,    // signed 32-bit number
-    U8,     // unsigned byte
-    Obj,    // scene object id: two uint32, low half first
-    Name,   // char[32], NUL-padded after the name
-    Name31, // char[32] holding at most 31 bytes: its last byte is always 0
-};
-
-struct Field {
-    const char* pszKey;
-    Kind kind;
-    size_t nOffset;
-};
-
-// Inclusive range of body bytes that must be 0.
-struct ZeroRange {
-    size_t nFirst;
-    size_t nLast;
-};
-
-struct Layout {
-    uint8_t nSubType;
-    const char* pszName;
-    size_t nLength; // 0: computed by the message (RecruitPublish)
-    std::vector<Field> fields;
-    std::vector<ZeroRange> zeros;
-};
-
-const std::vector<Layout>& Layouts() {
-    static const std::vector<Layout> layouts = {
-        {0, "Invite", 45, {{"target", Kind::I32, 41}}, {{1, 40}}},
-        {1,
-         "InviteAnswer",
-         106,
-         {{"inviter", Kind::I32, 1},
-          {"obj", Kind::Obj, 5},
-          {"head", Kind::I32, 13},
-          {"name", Kind::Name, 17},
-          {"online", Kind::I32, 49},
-          {"accept", Kind::U8, 105}},
-         {{53, 104}}},
-        {2,
-         "Apply",
-         45,
-         {{"applicant", Kind::I32, 1}, {"name", Kind::Name, 9}, {"target", Kind::I32, 41}},
-         {{5, 8}}},
-        {3,
-         "ApplyAnswer",
-         58,
-         {{"team", Kind::I32, 1},
-          {"applicant", Kind::I32, 5},
-          {"head", Kind::I32, 17},
-          {"name", Kind::Name, 21},
-          {"accept", Kind::U8, 57}},
-         {{9, 16}, {53, 56}}},
-        {33,
-         "ApplyDetailAnswer",
-         66,
-         {{"team", Kind::I32, 1},
-          {"applicant", Kind::I32, 5},
-          {"head", Kind::I32, 17},
-          {"name", Kind::Name, 21},
-          {"accept", Kind::U8, 57},
-          {"prof", Kind::I32, 58},
-          {"level", Kind::I32, 62}},
-         {{9, 16}, {53, 56}}},
-        {4, "Kick", 13, {{"team", Kind::I32, 1}, {"target", Kind::I32, 5}}, {{9, 12}}},
-        {11, "ChangeLeader", 13, {{"team", Kind::I32, 1}, {"target", Kind::I32, 5}}, {{9, 12}}},
-        {6, "Leave", 9, {{"team", Kind::I32, 1}, {"role", Kind::I32, 5}}, {}},
-        {8, "LootRuleProposal", 10, {{"team", Kind::I32, 1}, {"rule", Kind::U8, 5}}, {{6, 9}}},
-        {9,
-         "LootRuleVote",
-         11,
-         {{"team", Kind::I32, 1}, {"role", Kind::I32, 5}, {"rule", Kind::U8, 9}, {"agree", Kind::U8, 10}},
-         {}},
-        {15, "TeamStateQuery", 9, {{"role", Kind::I32, 5}}, {{1, 4}}},
-        {24, "InviteByName", 73, {{"name", Kind::Name31, 41}}, {{1, 40}}},
-        {25, "RecruitPublish", 0, {{"name", Kind::Name, 17}}, {{1, 16}}},
-        {29, "RecruitPageRequest", 21, {{"page", Kind::I32, 17}}, {{1, 16}}},
-        {31, "RecruitWithdraw", 17, {{"team", Kind::I32, 5}}, {{1, 4}, {9, 16}}},
-        {32, "RecruitApply", 53, {{"team", Kind::I32, 49}}, {{1, 48}}},
-    };
-    return layouts;
-}
-
-const Layout* FindLayout(uint8_t subType) {
-    for (const Layout& layout : Layouts()) {
-        if (layout.nSubType == subType) {
-            return &layout;
-        }
-    }
-    return nullptr;
-}
+using wire::Kind;
 
 void CheckZero(const uint8_t* data, size_t first, size_t last, std::vector<size_t>& dirty) {
     for (size_t i = first; i <= last; ++i) {
@@ -143,77 +35,63 @@ std::string Unknown(const char* word, const uint8_t* data, size_t length) {
     return std::string(word) + " ? len=" + std::to_string(length) + " hex=" + Hex(data, length);
 }
 
-// The RecruitPublish conditions, or nullopt when the length does not match their count.
-std::optional<std::string> RecruitConditions(const uint8_t* body, size_t length) {
-    constexpr size_t kHead = 53;
-    constexpr size_t kCondition = 12;
-    if (length < kHead) {
-        return std::nullopt;
-    }
-    const int64_t count = LoadI32(body + 49);
-    if (count < 0 || static_cast<int64_t>(kHead) + static_cast<int64_t>(kCondition) * count !=
-                         static_cast<int64_t>(length)) {
-        return std::nullopt;
-    }
+std::string Conditions(const wire::Reader& body, const wire::Field& list, int64_t count) {
+    using C = wire::ConditionRecord;
     std::string text;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        const uint8_t* c = body + kHead + kCondition * i;
+    for (int64_t i = 0; i < count; ++i) {
+        const size_t at = list.nOffset + C::kSize * static_cast<size_t>(i);
         text += text.empty() ? "" : ",";
-        text += std::to_string(LoadI32(c)) + ":" + std::to_string(LoadI32(c + 4)) + "-" +
-                std::to_string(LoadI32(c + 8));
+        text += std::to_string(body.I32(at + C::kProf)) + ":" + std::to_string(body.I32(at + C::kMinLevel)) +
+                "-" + std::to_string(body.I32(at + C::kMaxLevel));
     }
     return text.empty() ? "-" : text;
 }
 
-std::string DescribeTeamMessage(const uint8_t* body, size_t length) {
-    const Layout* layout = length == 0 ? nullptr : FindLayout(body[0]);
-    if (layout == nullptr) {
-        return Unknown("send", body, length);
-    }
-    std::optional<std::string> conditions;
-    if (layout->nLength == 0) {
-        conditions = RecruitConditions(body, length);
-        if (!conditions) {
-            return Unknown("send", body, length);
-        }
-    } else if (length != layout->nLength) {
-        return Unknown("send", body, length);
+std::string DescribeTeamMessage(const uint8_t* data, size_t length) {
+    const std::span<const uint8_t> bytes(data, length);
+    const wire::Message* layout = length == 0 ? nullptr : wire::Find(wire::Dir::Out, data[0]);
+    if (layout == nullptr || !wire::Fits(*layout, bytes)) {
+        return Unknown("send", data, length);
     }
 
-    std::string line = std::string("send ") + layout->pszName;
+    const wire::Reader body(bytes);
+    std::string line = std::string("send ") + std::string(layout->name);
     std::vector<size_t> dirty;
-    for (const Field& field : layout->fields) {
-        const uint8_t* p = body + field.nOffset;
-        line += std::string(" ") + field.pszKey + "=";
+    for (const wire::Field& field : layout->fields) {
+        const size_t at = field.nOffset;
         switch (field.kind) {
         case Kind::I32:
-            line += std::to_string(LoadI32(p));
+            line += " " + std::string(field.key) + "=" + std::to_string(body.I32(at));
             break;
         case Kind::U8:
-            line += std::to_string(*p);
+            line += " " + std::string(field.key) + "=" + std::to_string(body.U8(at));
             break;
-        case Kind::Obj:
-            line += FormatObjectId(LoadU32(p), LoadU32(p + 4));
+        case Kind::Object:
+            line += " " + std::string(field.key) + "=" + FormatObjectId(body.U32(at), body.U32(at + 4));
             break;
         case Kind::Name:
         case Kind::Name31: {
-            const std::string_view name = FixedField(reinterpret_cast<const char*>(p), kNameWidth);
-            line += QuoteGbk(name);
-            if (name.size() < kNameWidth) {
-                CheckZero(body, field.nOffset + name.size() + 1, field.nOffset + kNameWidth - 1, dirty);
+            const std::string_view name = body.Name(at);
+            line += " " + std::string(field.key) + "=" + QuoteGbk(name);
+            if (name.size() < wire::kNameWidth) {
+                CheckZero(data, at + name.size() + 1, at + wire::kNameWidth - 1, dirty);
             }
-            if (field.kind == Kind::Name31 && name.size() == kNameWidth) {
-                dirty.push_back(field.nOffset + kNameWidth - 1);
+            if (field.kind == Kind::Name31 && name.size() == wire::kNameWidth) {
+                dirty.push_back(at + wire::kNameWidth - 1);
             }
             break;
         }
+        case Kind::Conditions:
+            line +=
+                " " + std::string(field.key) + "=" + Conditions(body, field, wire::ItemCount(*layout, body));
+            break;
+        case Kind::Zero:
+            CheckZero(data, at, at + field.nWidth - 1, dirty);
+            break;
+        default:
+            // No request carries the other kinds; a count is written with its list.
+            break;
         }
-    }
-    if (conditions) {
-        line += " conds=" + *conditions;
-    }
-    for (const ZeroRange& range : layout->zeros) {
-        CheckZero(body, range.nFirst, range.nLast, dirty);
     }
     if (!dirty.empty()) {
         line += " dirty=" + JoinOffsets(std::move(dirty));
@@ -221,27 +99,19 @@ std::string DescribeTeamMessage(const uint8_t* body, size_t length) {
     return line;
 }
 
-// The teammate-location query: 5, 5, 4185, then a 256-byte block of role ids.
-constexpr size_t kLocationQueryLength = 262;
-constexpr size_t kLocationIdsOffset = 6;
-constexpr size_t kLocationMaxIds = 5;
-
-bool IsLocationQuery(const uint8_t* data, size_t length) {
-    return length == kLocationQueryLength && LoadU16(data) == 5 && LoadU16(data + 2) == 5 &&
-           LoadU16(data + 4) == 4185;
-}
-
 std::string DescribeLocationQuery(const uint8_t* data) {
+    using Q = wire::LocationQuery;
+    const wire::Reader message(std::span<const uint8_t>(data, Q::kSize));
     std::string ids;
     size_t count = 0;
-    while (count < kLocationMaxIds && LoadI32(data + kLocationIdsOffset + 4 * count) != 0) {
+    while (count < Q::kMaxIds && message.I32(Q::kIds + 4 * count) != 0) {
         ids += ids.empty() ? "" : ",";
-        ids += std::to_string(LoadI32(data + kLocationIdsOffset + 4 * count));
+        ids += std::to_string(message.I32(Q::kIds + 4 * count));
         ++count;
     }
     std::string line = "send LocationQuery ids=" + (ids.empty() ? std::string("-") : ids);
     std::vector<size_t> dirty;
-    CheckZero(data, kLocationIdsOffset + 4 * count, kLocationQueryLength - 1, dirty);
+    CheckZero(data, Q::kIds + 4 * count, Q::kSize - 1, dirty);
     if (!dirty.empty()) {
         line += " dirty=" + JoinOffsets(std::move(dirty));
     }
@@ -260,43 +130,41 @@ bool IsRequestName(std::string_view name) {
     if (name == "?" || name == "LocationQuery") {
         return true;
     }
-    const auto& layouts = Layouts();
-    return std::any_of(layouts.begin(), layouts.end(), [name](const Layout& l) { return l.pszName == name; });
+    return wire::Find(wire::Dir::Out, name) != nullptr;
 }
 
 std::string DescribeSend(const uint8_t* data, size_t length) {
     if (data == nullptr) {
         return Unknown("send", data, 0);
     }
-    if (length >= 2 && LoadU16(data) == kTeamMessageType) {
+    if (length >= 2 && wire::Reader(std::span<const uint8_t>(data, 2)).U16(0) == wire::kTeamMessageType) {
         return DescribeTeamMessage(data + 2, length - 2);
     }
-    if (IsLocationQuery(data, length)) {
+    if (wire::IsLocationQuery(std::span<const uint8_t>(data, length))) {
         return DescribeLocationQuery(data);
     }
     return Unknown("send", data, length);
 }
 
 std::string DescribeSnapshot(const uint8_t* data, size_t length) {
-    constexpr size_t kLength = 82;
-    constexpr size_t kSlots = 5;
-    constexpr size_t kSlotSize = 8;
-    constexpr size_t kHalves[2] = {0, 41};
-    if (data == nullptr || length != kLength || data[kHalves[0]] > kSlots || data[kHalves[1]] > kSlots) {
+    using S = wire::Snapshot;
+    if (data == nullptr || length != S::kSize || data[0] > S::kSlots || data[S::kHalfSize] > S::kSlots) {
         return Unknown("snapshot", data, data == nullptr ? 0 : length);
     }
+    const wire::Reader snapshot(std::span<const uint8_t>(data, length));
     std::string line = "snapshot";
     std::vector<size_t> dirty;
     for (size_t half = 0; half < 2; ++half) {
-        const size_t countOffset = kHalves[half];
+        const size_t countOffset = S::kHalfSize * half;
         const size_t count = data[countOffset];
         std::string ids;
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* slot = data + countOffset + 1 + kSlotSize * i;
+            const size_t slot = countOffset + 1 + S::kSlotSize * i;
             ids += ids.empty() ? "" : ",";
-            ids += FormatObjectId(LoadU32(slot), LoadU32(slot + 4));
+            ids += FormatObjectId(snapshot.U32(slot), snapshot.U32(slot + 4));
         }
-        CheckZero(data, countOffset + 1 + kSlotSize * count, countOffset + kSlotSize * kSlots, dirty);
+        CheckZero(data, countOffset + 1 + S::kSlotSize * count, countOffset + S::kSlotSize * S::kSlots,
+                  dirty);
         line += half == 0 ? " before=" : " after=";
         line += ids.empty() ? "-" : ids;
     }

@@ -1,5 +1,6 @@
 #include "sandbox/play/PlayLoop.h"
 
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/SandboxHost.h"
@@ -7,7 +8,6 @@
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "toolkit/ITTFont.h"
-#include "toolkit/XDesktop.h"
 
 #include <SDL.h>
 
@@ -137,7 +137,7 @@ void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
         PointerLeaves();
         return;
     }
-    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
     m_Host.GetTrace().Add(std::string(down ? "play down " : "play up ") + std::to_string(button) +
                           " at=" + PointText(point));
     if (down) {
@@ -149,7 +149,7 @@ void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
 }
 
 void PlayLoop::PointerLeaves() {
-    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
     const WPoint off{-1, -1};
     const WPoint now = desktop.GetPointer();
     if (now.x != off.x || now.y != off.y) {
@@ -164,7 +164,7 @@ void PlayLoop::Key(const SDL_Event& event) {
         m_bClosed = true;
         return;
     }
-    XDesktop& desktop = m_Host.GetScreen().Desktop();
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
     switch (key.sym) {
     case SDLK_ESCAPE:
         if (event.key.repeat == 0) {

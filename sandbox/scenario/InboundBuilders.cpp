@@ -1,31 +1,28 @@
 #include "sandbox/scenario/InboundBuilders.h"
 
 #include "sandbox/host/Gbk.h"
+#include "sandbox/host/WireSchema.h"
 #include "sandbox/host/World.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace sandbox {
 
 namespace {
 
-// The offsets below are the server's reading of the layouts, written out here rather than taken
-// from the module's declarations, so that a wrong offset on either side shows in a scenario.
-constexpr size_t kNameWidth = 32;
-constexpr size_t kMemberRecordSize = 52;
-constexpr size_t kConditionSize = 12;
-// The location answer of action 4185: location id at 8, role id at 84.
-constexpr size_t kLocationAnswerSize = 120;
-constexpr size_t kLocationAnswerLocation = 8;
-constexpr size_t kLocationAnswerRole = 84;
+using wire::Kind;
+
 // Far beyond any team message; it only keeps a typing slip from asking for gigabytes.
 constexpr int64_t kMaxPad = 1 << 20;
 
-class Body {
+// Little-endian writes into bytes that are already there.
+class Bytes {
 public:
-    Body(uint8_t subType, size_t size) : m_Bytes(size, 0) { m_Bytes[0] = subType; }
+    explicit Bytes(size_t size) : m_Bytes(size, 0) {}
 
     void U8(size_t at, uint8_t v) { m_Bytes[at] = v; }
     void U16(size_t at, uint16_t v) {
@@ -38,19 +35,29 @@ public:
         }
     }
     void I32(size_t at, int32_t v) { U32(at, static_cast<uint32_t>(v)); }
-    // A fixed text field as the member record keeps it: NUL-padded when shorter, all of the
-    // field without a NUL when exactly as long, cut when longer.
-    void Text(size_t at, std::string_view gbk, size_t width = kNameWidth) {
-        std::copy_n(gbk.begin(), std::min(gbk.size(), width), m_Bytes.begin() + static_cast<ptrdiff_t>(at));
+    // A fixed text field: NUL-padded when shorter, all of the field without a NUL when exactly as
+    // long, cut when longer.
+    void Text(size_t at, std::string_view bytes, size_t width) {
+        std::copy_n(bytes.begin(), std::min(bytes.size(), width),
+                    m_Bytes.begin() + static_cast<ptrdiff_t>(at));
     }
-    void Bytes(size_t at, std::string_view bytes) { Text(at, bytes, bytes.size()); }
     void Member(size_t at, const TeamMemberInfo& m) {
-        I32(at, m.nRoleId);
-        U32(at + 4, m.nObjIdLow);
-        U32(at + 8, m.nObjIdHigh);
-        I32(at + 12, m.nHeadKey);
-        Text(at + 16, FixedField(m.szName, sizeof(m.szName)));
-        I32(at + 48, m.bOnline);
+        using M = wire::MemberRecord;
+        I32(at + M::kRole, m.nRoleId);
+        U32(at + M::kObject, m.nObjIdLow);
+        U32(at + M::kObject + 4, m.nObjIdHigh);
+        I32(at + M::kHead, m.nHeadKey);
+        Text(at + M::kName, FixedField(m.szName, sizeof(m.szName)), wire::kNameWidth);
+        I32(at + M::kOnline, m.bOnline);
+    }
+    void Conditions(size_t at, const std::vector<ConditionValue>& conditions) {
+        using C = wire::ConditionRecord;
+        for (const ConditionValue& c : conditions) {
+            I32(at + C::kProf, c.prof);
+            I32(at + C::kMinLevel, c.minLevel);
+            I32(at + C::kMaxLevel, c.maxLevel);
+            at += C::kSize;
+        }
     }
     // Appends n zero bytes and answers where they start.
     size_t Grow(size_t n) {
@@ -65,16 +72,103 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-using Condition = ConditionValue;
-
-void PutConditions(Body& body, size_t at, const std::vector<Condition>& conditions) {
-    for (const Condition& c : conditions) {
-        body.I32(at, c.prof);
-        body.I32(at + 4, c.minLevel);
-        body.I32(at + 8, c.maxLevel);
-        at += kConditionSize;
+// The body of one message, written field by field under the names the wire schema gives them: its
+// head first, then the items of its list appended one after the other.
+class Body {
+public:
+    explicit Body(const wire::Message& layout) : m_Layout(layout), m_Bytes(HeadSize(layout)) {
+        m_Bytes.U8(0, layout.subType);
     }
-}
+
+    void U8(std::string_view key, uint8_t v) { m_Bytes.U8(At(key, Kind::U8), v); }
+    void I32(std::string_view key, int32_t v) { m_Bytes.I32(At(key, Kind::I32), v); }
+    void Object(std::string_view key, ObjectId id) {
+        const size_t at = At(key, Kind::Object);
+        m_Bytes.U32(at, id.low);
+        m_Bytes.U32(at + 4, id.high);
+    }
+    void Name(std::string_view key, std::string_view gbk) {
+        m_Bytes.Text(At(key, Kind::Name), gbk, wire::kNameWidth);
+    }
+    void Member(std::string_view key, const TeamMemberInfo& m) { m_Bytes.Member(At(key, Kind::Member), m); }
+    // The number of items of the list, in the width of the message's count field.
+    void Count(size_t n) {
+        const wire::Field* counter = m_Layout.Counter();
+        if (counter == nullptr) {
+            Misread("its count");
+        }
+        const wire::Field& count = *counter;
+        switch (count.kind) {
+        case Kind::Count8:
+            m_Bytes.U8(count.nOffset, static_cast<uint8_t>(n));
+            break;
+        case Kind::Count16:
+            m_Bytes.U16(count.nOffset, static_cast<uint16_t>(n));
+            break;
+        case Kind::Count32:
+            m_Bytes.I32(count.nOffset, static_cast<int32_t>(n));
+            break;
+        default:
+            Misread("count");
+        }
+    }
+
+    void AppendMember(const TeamMemberInfo& m) {
+        Expect(Kind::Members);
+        m_Bytes.Member(m_Bytes.Grow(wire::MemberRecord::kSize), m);
+    }
+    void AppendConditions(const std::vector<ConditionValue>& conditions) {
+        Expect(Kind::Conditions);
+        m_Bytes.Conditions(m_Bytes.Grow(wire::ConditionRecord::kSize * conditions.size()), conditions);
+    }
+    void AppendText(std::string_view bytes) {
+        Expect(Kind::Text);
+        m_Bytes.Text(m_Bytes.Grow(bytes.size()), bytes, bytes.size());
+    }
+    void AppendTeamRecord(int32_t teamId, std::string_view gbk, int32_t members,
+                          const std::vector<ConditionValue>& conditions) {
+        using T = wire::TeamRecord;
+        Expect(Kind::TeamRecords);
+        const size_t at = m_Bytes.Grow(T::kHeadSize + wire::ConditionRecord::kSize * conditions.size());
+        m_Bytes.I32(at + T::kTeam, teamId);
+        m_Bytes.Text(at + T::kName, gbk, wire::kNameWidth);
+        m_Bytes.I32(at + T::kConditions, static_cast<int32_t>(conditions.size()));
+        m_Bytes.I32(at + T::kMembers, members);
+        m_Bytes.Conditions(at + T::kHeadSize, conditions);
+    }
+
+    std::vector<uint8_t> Take() { return m_Bytes.Take(); }
+
+private:
+    // A message with a list starts as its head; the others have their one length.
+    static size_t HeadSize(const wire::Message& layout) {
+        const wire::Field* list = layout.List();
+        return list != nullptr ? list->nOffset : layout.length.nBytes;
+    }
+    size_t At(std::string_view key, Kind kind) const {
+        const wire::Field& field = m_Layout.At(key);
+        if (field.kind != kind) {
+            Misread(key);
+        }
+        return field.nOffset;
+    }
+    void Expect(Kind list) const {
+        if (m_Layout.List() == nullptr || m_Layout.List()->kind != list) {
+            Misread("its list");
+        }
+    }
+    [[noreturn]] void Misread(std::string_view what) const {
+        std::fprintf(stderr, "recv: %.*s is built with another kind for %.*s\n",
+                     static_cast<int>(m_Layout.name.size()), m_Layout.name.data(),
+                     static_cast<int>(what.size()), what.data());
+        std::abort();
+    }
+
+    const wire::Message& m_Layout;
+    Bytes m_Bytes;
+};
+
+using Condition = ConditionValue;
 
 // The sender of an invitation or an application: from=R, with the head and the name of that
 // character unless head= or name= say otherwise.
@@ -93,63 +187,63 @@ Sender ReadSender(Arguments& a, World& world) {
             name ? *name : std::string(FixedField(record.szName, sizeof(record.szName)))};
 }
 
-// Invite (0) and Apply (2).
-std::vector<uint8_t> BuildFromCharacter(uint8_t subType, Arguments& a, World& world) {
+// Invite and Apply.
+std::vector<uint8_t> BuildFromCharacter(const wire::Message& m, Arguments& a, World& world) {
     const Sender sender = ReadSender(a, world);
-    Body body(subType, 45);
-    body.I32(1, sender.role);
-    body.I32(5, sender.head);
-    body.Text(9, sender.name);
+    Body body(m);
+    body.I32("from", sender.role);
+    body.I32("head", sender.head);
+    body.Name("name", sender.name);
     return body.Take();
 }
 
-std::vector<uint8_t> BuildInviteAnswer(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 106);
-    body.Text(69, a.Text("name").value_or(""));
+std::vector<uint8_t> BuildInviteAnswer(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.Name("name", a.Text("name").value_or(""));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildApplyAnswer(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 58);
-    body.I32(1, a.Int32("team").value_or(0));
-    body.U8(57, a.UInt8("accept").value_or(0));
+std::vector<uint8_t> BuildApplyAnswer(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("team", a.Int32("team").value_or(0));
+    body.U8("accept", a.UInt8("accept").value_or(0));
     return body.Take();
 }
 
-// Kicked (5), Left (7), LeaderChanged (12).
-std::vector<uint8_t> BuildMemberEvent(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 9);
-    body.I32(5, a.Int32("role").value_or(0));
+// Kicked, Left and LeaderChanged.
+std::vector<uint8_t> BuildMemberEvent(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("role", a.Int32("role").value_or(0));
     return body.Take();
 }
 
-// MemberJoined (14), MemberUpdate (18).
-std::vector<uint8_t> BuildMemberRecord(uint8_t subType, Arguments& a, World& world) {
-    Body body(subType, 5 + kMemberRecordSize);
-    body.Member(5, world.MemberRecord(a.Int32("role").value_or(0)));
+// MemberJoined and MemberUpdate.
+std::vector<uint8_t> BuildMemberRecord(const wire::Message& m, Arguments& a, World& world) {
+    Body body(m);
+    body.Member("member", world.MemberRecord(a.Int32("role").value_or(0)));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildLootRuleProposal(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 10);
-    body.I32(1, a.Int32("team", false).value_or(0));
-    body.U8(5, a.UInt8("rule").value_or(0));
+std::vector<uint8_t> BuildLootRuleProposal(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("team", a.Int32("team", false).value_or(0));
+    body.U8("rule", a.UInt8("rule").value_or(0));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildLootRuleResult(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 7);
-    body.U8(5, a.UInt8("rule").value_or(0));
-    body.U8(6, a.UInt8("ok").value_or(0));
+std::vector<uint8_t> BuildLootRuleResult(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.U8("rule", a.UInt8("rule").value_or(0));
+    body.U8("ok", a.UInt8("ok").value_or(0));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildTeamInfo(uint8_t subType, Arguments& a, World& world) {
-    Body body(subType, 12);
-    body.I32(1, a.Int32("team").value_or(0));
-    body.U8(5, a.UInt8("reason").value_or(0));
-    body.U8(6, a.UInt8("rule").value_or(0));
-    body.I32(7, a.Int32("leader").value_or(0));
+std::vector<uint8_t> BuildTeamInfo(const wire::Message& m, Arguments& a, World& world) {
+    Body body(m);
+    body.I32("team", a.Int32("team").value_or(0));
+    body.U8("reason", a.UInt8("reason").value_or(0));
+    body.U8("rule", a.UInt8("rule").value_or(0));
+    body.I32("leader", a.Int32("leader").value_or(0));
     const std::vector<std::string_view> members = Split(a.Take("members").value_or(""), ',');
     if (!a.Ok()) {
         return body.Take();
@@ -157,65 +251,62 @@ std::vector<uint8_t> BuildTeamInfo(uint8_t subType, Arguments& a, World& world) 
     if (members.size() > 0xFF) {
         a.Fail("a TeamInfo holds at most 255 members");
     }
-    body.U8(11, static_cast<uint8_t>(members.size()));
+    body.Count(members.size());
     for (std::string_view member : members) {
-        body.Member(body.Grow(kMemberRecordSize),
-                    world.MemberRecord(a.ToInt32(member, "members").value_or(0)));
+        body.AppendMember(world.MemberRecord(a.ToInt32(member, "members").value_or(0)));
     }
     return body.Take();
 }
 
-std::vector<uint8_t> BuildTeamStateAnswer(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 6);
-    body.I32(1, a.Int32("role").value_or(0));
-    body.U8(5, a.UInt8("state").value_or(0));
+std::vector<uint8_t> BuildTeamStateAnswer(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("role", a.Int32("role").value_or(0));
+    body.U8("state", a.UInt8("state").value_or(0));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildTeamDisbanded(uint8_t subType, Arguments&, World&) {
-    return Body(subType, 5).Take();
+std::vector<uint8_t> BuildTeamDisbanded(const wire::Message& m, Arguments&, World&) {
+    return Body(m).Take();
 }
 
-std::vector<uint8_t> BuildMemberObjectId(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 17);
-    body.I32(1, a.Int32("team").value_or(0));
-    body.I32(5, a.Int32("role").value_or(0));
-    const ObjectId id = a.Object("obj").value_or(ObjectId{});
-    body.U32(9, id.low);
-    body.U32(13, id.high);
+std::vector<uint8_t> BuildMemberObjectId(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("team", a.Int32("team").value_or(0));
+    body.I32("role", a.Int32("role").value_or(0));
+    body.Object("obj", a.Object("obj").value_or(ObjectId{}));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildServerText(uint8_t subType, Arguments& a, World&) {
+std::vector<uint8_t> BuildServerText(const wire::Message& m, Arguments& a, World&) {
     const std::string text = a.Text("text").value_or("");
     if (text.size() > 0xFFFF) {
         a.Fail("a server text has at most 65535 bytes");
     }
-    Body body(subType, 3 + text.size());
-    body.U16(1, static_cast<uint16_t>(text.size()));
-    body.Bytes(3, text);
+    Body body(m);
+    body.Count(text.size());
+    body.AppendText(text);
     return body.Take();
 }
 
-std::vector<uint8_t> BuildRecruitOwnEntry(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 53);
-    body.Text(17, a.Text("name").value_or(""));
+std::vector<uint8_t> BuildRecruitOwnEntry(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.Name("name", a.Text("name").value_or(""));
     std::vector<Condition> conditions;
     for (std::string_view text : a.TakeAll("cond")) {
         conditions.push_back(ToCondition(a, text));
     }
-    body.I32(49, static_cast<int32_t>(conditions.size()));
-    PutConditions(body, body.Grow(kConditionSize * conditions.size()), conditions);
+    body.Count(conditions.size());
+    body.AppendConditions(conditions);
     return body.Take();
 }
 
-// RecruitFirstPage (28) and RecruitPage (30): the page value, then every team=ID,NAME,MEMBERS
-// [,P:MIN-MAX...] in order as a record of 44 + 12 * conditions bytes.
-std::vector<uint8_t> BuildRecruitPage(uint8_t subType, std::string_view pageKey, Arguments& a) {
-    Body body(subType, 25);
-    body.I32(17, a.Int32(pageKey).value_or(0));
+// RecruitFirstPage and RecruitPage: the page value, then every team=ID,NAME,MEMBERS
+// [,P:MIN-MAX...] in order as a team record and its conditions.
+std::vector<uint8_t> BuildRecruitPage(const wire::Message& m, std::string_view pageKey, Arguments& a) {
+    Body body(m);
+    body.I32(pageKey, a.Int32(pageKey).value_or(0));
     const std::vector<std::string_view> teams = a.TakeAll("team");
-    body.I32(21, static_cast<int32_t>(teams.size()));
+    body.Count(teams.size());
     for (std::string_view team : teams) {
         const std::vector<std::string_view> parts = Split(team, ',');
         if (parts.size() < 3) {
@@ -226,70 +317,67 @@ std::vector<uint8_t> BuildRecruitPage(uint8_t subType, std::string_view pageKey,
         for (size_t i = 3; i < parts.size(); ++i) {
             conditions.push_back(ToCondition(a, parts[i]));
         }
-        const size_t at = body.Grow(44 + kConditionSize * conditions.size());
-        body.I32(at, a.ToInt32(parts[0], "team id").value_or(0));
-        body.Text(at + 4, a.ToGbk(parts[1], "team name").value_or(""));
-        body.I32(at + 36, static_cast<int32_t>(conditions.size()));
-        body.I32(at + 40, a.ToInt32(parts[2], "member count").value_or(0));
-        PutConditions(body, at + 44, conditions);
+        const int32_t id = a.ToInt32(parts[0], "team id").value_or(0);
+        const std::string name = a.ToGbk(parts[1], "team name").value_or("");
+        body.AppendTeamRecord(id, name, a.ToInt32(parts[2], "member count").value_or(0), conditions);
     }
     return body.Take();
 }
 
-std::vector<uint8_t> BuildRecruitFirstPage(uint8_t subType, Arguments& a, World&) {
-    return BuildRecruitPage(subType, "pages", a);
+std::vector<uint8_t> BuildRecruitFirstPage(const wire::Message& m, Arguments& a, World&) {
+    return BuildRecruitPage(m, "pages", a);
 }
 
-std::vector<uint8_t> BuildRecruitFurtherPage(uint8_t subType, Arguments& a, World&) {
-    return BuildRecruitPage(subType, "page", a);
+std::vector<uint8_t> BuildRecruitFurtherPage(const wire::Message& m, Arguments& a, World&) {
+    return BuildRecruitPage(m, "page", a);
 }
 
-std::vector<uint8_t> BuildRecruitWithdraw(uint8_t subType, Arguments& a, World&) {
-    Body body(subType, 17);
-    body.I32(5, a.Int32("team").value_or(0));
+std::vector<uint8_t> BuildRecruitWithdraw(const wire::Message& m, Arguments& a, World&) {
+    Body body(m);
+    body.I32("team", a.Int32("team").value_or(0));
     return body.Take();
 }
 
-std::vector<uint8_t> BuildRecruitApply(uint8_t subType, Arguments& a, World& world) {
+std::vector<uint8_t> BuildRecruitApply(const wire::Message& m, Arguments& a, World& world) {
     const Sender sender = ReadSender(a, world);
-    Body body(subType, 53);
-    body.I32(1, sender.role);
-    body.I32(5, sender.head);
-    body.I32(9, a.Int32("prof").value_or(0));
-    body.I32(13, a.Int32("level").value_or(0));
-    body.Text(17, sender.name);
-    body.I32(49, a.Int32("team", false).value_or(0));
+    Body body(m);
+    body.I32("from", sender.role);
+    body.I32("head", sender.head);
+    body.I32("prof", a.Int32("prof").value_or(0));
+    body.I32("level", a.Int32("level").value_or(0));
+    body.Name("name", sender.name);
+    body.I32("team", a.Int32("team", false).value_or(0));
     return body.Take();
 }
 
+// The builder of each message the server can send; its name and sub-type are the wire schema's.
 struct InboundMessage {
-    std::string_view name;
-    uint8_t subType;
-    std::vector<uint8_t> (*build)(uint8_t subType, Arguments& args, World& world);
+    wire::SubType subType;
+    std::vector<uint8_t> (*build)(const wire::Message& layout, Arguments& args, World& world);
 };
 
 constexpr std::array kInboundMessages = {
-    InboundMessage{"Invite", 0, BuildFromCharacter},
-    InboundMessage{"InviteAnswer", 1, BuildInviteAnswer},
-    InboundMessage{"Apply", 2, BuildFromCharacter},
-    InboundMessage{"ApplyAnswer", 3, BuildApplyAnswer},
-    InboundMessage{"Kicked", 5, BuildMemberEvent},
-    InboundMessage{"Left", 7, BuildMemberEvent},
-    InboundMessage{"LootRuleProposal", 8, BuildLootRuleProposal},
-    InboundMessage{"LootRuleResult", 10, BuildLootRuleResult},
-    InboundMessage{"LeaderChanged", 12, BuildMemberEvent},
-    InboundMessage{"TeamInfo", 13, BuildTeamInfo},
-    InboundMessage{"MemberJoined", 14, BuildMemberRecord},
-    InboundMessage{"TeamStateAnswer", 16, BuildTeamStateAnswer},
-    InboundMessage{"MemberUpdate", 18, BuildMemberRecord},
-    InboundMessage{"TeamDisbanded", 19, BuildTeamDisbanded},
-    InboundMessage{"MemberObjectId", 20, BuildMemberObjectId},
-    InboundMessage{"ServerText", 21, BuildServerText},
-    InboundMessage{"RecruitOwnEntry", 26, BuildRecruitOwnEntry},
-    InboundMessage{"RecruitFirstPage", 28, BuildRecruitFirstPage},
-    InboundMessage{"RecruitPage", 30, BuildRecruitFurtherPage},
-    InboundMessage{"RecruitWithdraw", 31, BuildRecruitWithdraw},
-    InboundMessage{"RecruitApply", 32, BuildRecruitApply},
+    InboundMessage{wire::kInvite, BuildFromCharacter},
+    InboundMessage{wire::kInviteAnswer, BuildInviteAnswer},
+    InboundMessage{wire::kApply, BuildFromCharacter},
+    InboundMessage{wire::kApplyAnswer, BuildApplyAnswer},
+    InboundMessage{wire::kKicked, BuildMemberEvent},
+    InboundMessage{wire::kLeft, BuildMemberEvent},
+    InboundMessage{wire::kLootRuleProposal, BuildLootRuleProposal},
+    InboundMessage{wire::kLootRuleResult, BuildLootRuleResult},
+    InboundMessage{wire::kLeaderChanged, BuildMemberEvent},
+    InboundMessage{wire::kTeamInfo, BuildTeamInfo},
+    InboundMessage{wire::kMemberJoined, BuildMemberRecord},
+    InboundMessage{wire::kTeamStateAnswer, BuildTeamStateAnswer},
+    InboundMessage{wire::kMemberUpdate, BuildMemberRecord},
+    InboundMessage{wire::kTeamDisbanded, BuildTeamDisbanded},
+    InboundMessage{wire::kMemberObjectId, BuildMemberObjectId},
+    InboundMessage{wire::kServerText, BuildServerText},
+    InboundMessage{wire::kRecruitOwnEntry, BuildRecruitOwnEntry},
+    InboundMessage{wire::kRecruitFirstPage, BuildRecruitFirstPage},
+    InboundMessage{wire::kRecruitPage, BuildRecruitFurtherPage},
+    InboundMessage{wire::kRecruitWithdraw, BuildRecruitWithdraw},
+    InboundMessage{wire::kRecruitApply, BuildRecruitApply},
 };
 
 } // namespace
@@ -313,9 +401,10 @@ std::optional<ActionValue> BuildAction(Arguments& a) {
         static_cast<uint16_t>(codeWord ? a.ToRange(*codeWord, "action code", 0, 0xFFFF).value_or(0) : 0);
     action.channel = a.Int32("channel", false);
     if (a.Flag("loc")) {
-        Body data(0, kLocationAnswerSize);
-        data.I32(kLocationAnswerLocation, a.Int32("id").value_or(0));
-        data.I32(kLocationAnswerRole, a.Int32("role").value_or(0));
+        using L = wire::LocationAnswer;
+        Bytes data(L::kSize);
+        data.I32(L::kLocation, a.Int32("id").value_or(0));
+        data.I32(L::kRole, a.Int32("role").value_or(0));
         action.data = data.Take();
     } else {
         action.data = a.Hex("hex").value_or(std::vector<uint8_t>());
@@ -333,13 +422,16 @@ std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world)
     } else if (!args.Ok()) {
         return std::nullopt;
     } else if (const auto name = args.NextWord("a team message name or hex=BYTES")) {
-        const auto* message = std::find_if(kInboundMessages.begin(), kInboundMessages.end(),
-                                           [&](const InboundMessage& m) { return m.name == *name; });
+        const wire::Message* layout = wire::Find(wire::Dir::In, *name);
+        const auto* message =
+            std::find_if(kInboundMessages.begin(), kInboundMessages.end(), [&](const InboundMessage& m) {
+                return layout != nullptr && m.subType == layout->subType;
+            });
         if (message == kInboundMessages.end()) {
             args.Fail("unknown team message '" + std::string(*name) + "'");
             return std::nullopt;
         }
-        body = message->build(message->subType, args, world);
+        body = message->build(*layout, args, world);
     }
 
     if (const auto pad = args.Take("pad")) {

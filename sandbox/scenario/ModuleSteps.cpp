@@ -2,6 +2,7 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/host/WireSchema.h"
 #include "sandbox/scenario/InboundBuilders.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ Outcome Session::Recv(const Statement& s) {
         return Unplayable(a);
     }
     m_Server.Observe(*body);
-    std::string result = DeliveryResult(9, 0, *body);
+    std::string result = DeliveryResult(wire::kTeamMessageType, 0, *body);
     EndStep(s.line, {std::move(result)});
     return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
-#include "sandbox/host/UIRouter.h"
+#include "sandbox/host/UiMessageRouter.h"
 #include "sandbox/scenario/MenuRows.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
@@ -197,7 +197,8 @@ Outcome Session::Shot(const Statement& s) {
     if (!m_Host.GetScreen().Shot(path.string())) {
         return Unplayable("cannot write " + path.string());
     }
-    EndStep(s.line, {"shot " + path.string()});
+    m_Host.GetTrace().Add(TraceKind::Shot, "shot " + path.string(), path.string());
+    EndStep(s.line, {});
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/host/WireSchema.h"
 
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ void Session::DeliverServerAnswer(const ServerMessage& message) {
     std::vector<std::string> results;
     if (message.GetKind() == ServerMessage::Kind::TeamMessage) {
         if (const auto body = BuildRecvBody(a, m_World)) {
-            results.push_back(DeliveryResult(9, 0, *body));
+            results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *body));
         }
     } else if (const auto action = BuildAction(a)) {
         results = DeliverAction(*action);

@@ -8,13 +8,6 @@ namespace sandbox {
 
 namespace {
 
-// The role ids of the location query start after its three words; the leading non-zero ones count.
-constexpr size_t kLocationIdsOffset = 6;
-constexpr size_t kLocationIdSlots = 64;
-// A publication: name at 17, the number of conditions at 49, the conditions from 53.
-constexpr size_t kPublishHead = 53;
-constexpr size_t kConditionSize = 12;
-
 std::string ConditionText(const BoardCondition& c) {
     return std::to_string(c.nProf) + ":" + std::to_string(c.nMinLevel) + "-" + std::to_string(c.nMaxLevel);
 }
@@ -22,14 +15,15 @@ std::string ConditionText(const BoardCondition& c) {
 } // namespace
 
 void TeamServer::OnTeamStateQuery(const RequestBody& body) {
-    const int32_t role = body.I32(5);
+    const int32_t role = body.I32("role");
     const int32_t state = m_Teams.TeamOf(role) != nullptr ? 3 : 2;
     m_Answers.Push(std::move(ServerMessage::Team("TeamStateAnswer").Add("role", role).Add("state", state)));
 }
 
-void TeamServer::OnLocationQuery(const RequestBody& message) {
-    for (size_t slot = 0; slot < kLocationIdSlots; ++slot) {
-        const int32_t role = message.I32(kLocationIdsOffset + 4 * slot);
+void TeamServer::OnLocationQuery(const wire::Reader& message) {
+    using Q = wire::LocationQuery;
+    for (size_t slot = 0; slot < Q::kIdSlots; ++slot) {
+        const int32_t role = message.I32(Q::kIds + 4 * slot);
         if (role == 0) {
             break;
         }
@@ -59,24 +53,16 @@ void TeamServer::OnCharacterChanged(int32_t roleId, bool objectChanged, bool onl
 }
 
 void TeamServer::OnRecruitPublish(const RequestBody& body) {
-    const int32_t count = body.I32(49);
-    if (body.Size() < kPublishHead || count < 0 ||
-        body.Size() != kPublishHead + kConditionSize * static_cast<uint64_t>(count)) {
-        Ignore("RecruitPublish", "length " + std::to_string(body.Size()));
-        return;
-    }
     const ServerTeam* own = Own();
     if (own == nullptr || own->nLeader != PlayerId()) {
         Ignore("RecruitPublish", "the player leads no team");
         return;
     }
-    BoardEntry entry{own->nId, body.Name(17), {}};
+    BoardEntry entry{own->nId, body.Name("name"), body.Conditions("conds")};
     ServerMessage answer = ServerMessage::Team("RecruitOwnEntry");
     answer.AddGbkText("name", entry.strName);
-    for (int32_t i = 0; i < count; ++i) {
-        const size_t at = kPublishHead + kConditionSize * static_cast<size_t>(i);
-        entry.conditions.push_back({body.I32(at), body.I32(at + 4), body.I32(at + 8)});
-        answer.Add("cond", ConditionText(entry.conditions.back()));
+    for (const BoardCondition& c : entry.conditions) {
+        answer.Add("cond", ConditionText(c));
     }
     m_Board.Publish(std::move(entry));
     m_Answers.Push(std::move(answer));
@@ -103,7 +89,7 @@ void TeamServer::OpenBoard() {
 }
 
 void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
-    const int32_t page = body.I32(17);
+    const int32_t page = body.I32("page");
     if (page < 1 || page > m_Board.PageCount()) {
         Ignore("RecruitPageRequest",
                "page " + std::to_string(page) + " of " + std::to_string(m_Board.PageCount()));
@@ -113,7 +99,7 @@ void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
 }
 
 void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
-    const int32_t teamId = body.I32(5);
+    const int32_t teamId = body.I32("team");
     if (OwnTeamFor("RecruitWithdraw", teamId, true) == nullptr) {
         return;
     }
@@ -125,7 +111,7 @@ void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
 }
 
 void TeamServer::OnRecruitApply(const RequestBody& body) {
-    const int32_t teamId = body.I32(49);
+    const int32_t teamId = body.I32("team");
     ServerTeam* team = m_Teams.Find(teamId);
     if (Own() != nullptr) {
         Refuse("apply", "team=" + std::to_string(teamId), Refusal{"already", "您已经加入队伍"});

@@ -1,34 +1,51 @@
 #include "sandbox/server/RequestBody.h"
 
+#include "sandbox/server/RecruitBoard.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sandbox {
 
-namespace {
-
-constexpr size_t kNameWidth = 32;
-
-} // namespace
-
-uint16_t RequestBody::U16(size_t at) const {
-    return static_cast<uint16_t>(U8(at) | U8(at + 1) << 8);
+const wire::Field& RequestBody::Expect(std::string_view key, std::initializer_list<wire::Kind> kinds) const {
+    const wire::Field& field = m_Layout.At(key);
+    if (std::find(kinds.begin(), kinds.end(), field.kind) == kinds.end()) {
+        std::fprintf(stderr, "server: %.*s.%.*s is read as a field of another kind\n",
+                     static_cast<int>(m_Layout.name.size()), m_Layout.name.data(),
+                     static_cast<int>(key.size()), key.data());
+        std::abort();
+    }
+    return field;
 }
 
-int32_t RequestBody::I32(size_t at) const {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(U8(at + i)) << (8 * i);
-    }
-    return static_cast<int32_t>(value);
+uint8_t RequestBody::U8(std::string_view key) const {
+    return m_Bytes.U8(Expect(key, {wire::Kind::U8}).nOffset);
 }
 
-std::string RequestBody::Name(size_t at) const {
-    if (at >= m_Bytes.size()) {
-        return {};
+int32_t RequestBody::I32(std::string_view key) const {
+    return m_Bytes.I32(Expect(key, {wire::Kind::I32}).nOffset);
+}
+
+std::string RequestBody::Name(std::string_view key) const {
+    return std::string(m_Bytes.Name(Expect(key, {wire::Kind::Name, wire::Kind::Name31}).nOffset));
+}
+
+int32_t RequestBody::MemberRole(std::string_view key, size_t item) const {
+    const wire::Field& field = Expect(key, {wire::Kind::Member, wire::Kind::Members});
+    return m_Bytes.I32(field.nOffset + wire::MemberRecord::kSize * item + wire::MemberRecord::kRole);
+}
+
+std::vector<BoardCondition> RequestBody::Conditions(std::string_view key) const {
+    using C = wire::ConditionRecord;
+    const wire::Field& field = Expect(key, {wire::Kind::Conditions});
+    std::vector<BoardCondition> conditions;
+    for (int64_t i = 0; i < Count(); ++i) {
+        const size_t at = field.nOffset + C::kSize * static_cast<size_t>(i);
+        conditions.push_back(
+            {m_Bytes.I32(at + C::kProf), m_Bytes.I32(at + C::kMinLevel), m_Bytes.I32(at + C::kMaxLevel)});
     }
-    const auto first = m_Bytes.begin() + static_cast<std::ptrdiff_t>(at);
-    const auto end = first + static_cast<std::ptrdiff_t>(std::min(kNameWidth, m_Bytes.size() - at));
-    return {first, std::find(first, end, uint8_t{0})};
+    return conditions;
 }
 
 } // namespace sandbox

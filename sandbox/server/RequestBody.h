@@ -1,27 +1,46 @@
 #pragma once
 
+#include "sandbox/host/WireSchema.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sandbox {
 
-// The body of a request as the server reads it: little-endian fields at fixed offsets. A read
-// beyond the body gives 0 (or an empty name); the server checks each request's length first.
+struct BoardCondition;
+
+// A team message body as the server reads it: its fields by their names in the wire schema. The
+// server checks the body's length against the schema before it reads a field; asking for a field
+// the message does not have, or of another kind, is a fault of the server's code and ends the
+// program.
 class RequestBody {
 public:
-    explicit RequestBody(std::span<const uint8_t> bytes) : m_Bytes(bytes) {}
+    RequestBody(std::span<const uint8_t> bytes, const wire::Message& layout)
+        : m_Bytes(bytes), m_Layout(layout) {}
 
-    size_t Size() const { return m_Bytes.size(); }
-    uint8_t U8(size_t at) const { return at < m_Bytes.size() ? m_Bytes[at] : 0; }
-    uint16_t U16(size_t at) const;
-    int32_t I32(size_t at) const;
-    // A 32-byte name field up to its first NUL: the GBK bytes.
-    std::string Name(size_t at) const;
+    const wire::Message& Layout() const { return m_Layout; }
+    size_t Size() const { return m_Bytes.Size(); }
+    uint8_t U8(std::string_view key) const;
+    int32_t I32(std::string_view key) const;
+    // A name field up to its first NUL: the GBK bytes.
+    std::string Name(std::string_view key) const;
+    // The role id of a member record, or of the member records' item-th record.
+    int32_t MemberRole(std::string_view key, size_t item = 0) const;
+    // Every item of the message's list of conditions.
+    std::vector<BoardCondition> Conditions(std::string_view key) const;
+    // The number of items of the message's list.
+    int64_t Count() const { return wire::ItemCount(m_Layout, m_Bytes); }
 
 private:
-    std::span<const uint8_t> m_Bytes;
+    const wire::Field& Expect(std::string_view key, std::initializer_list<wire::Kind> kinds) const;
+
+    wire::Reader m_Bytes;
+    const wire::Message& m_Layout;
 };
 
 } // namespace sandbox

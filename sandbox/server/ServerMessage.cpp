@@ -1,6 +1,7 @@
 #include "sandbox/server/ServerMessage.h"
 
 #include "sandbox/host/Gbk.h"
+#include "sandbox/host/WireSchema.h"
 
 #include <utility>
 
@@ -27,8 +28,11 @@ ServerMessage ServerMessage::Team(std::string name) {
 }
 
 ServerMessage ServerMessage::Location(int32_t roleId, int32_t locationId) {
-    ServerMessage message(Kind::Action, "4185");
-    message.Add("channel", 3).AddBare("loc").Add("role", roleId).Add("id", locationId);
+    ServerMessage message(Kind::Action, std::to_string(wire::LocationAnswer::kAction));
+    message.Add("channel", wire::LocationAnswer::kChannel)
+        .AddBare("loc")
+        .Add("role", roleId)
+        .Add("id", locationId);
     return message;
 }
 

@@ -28,13 +28,13 @@ std::string Utf8Name(const SandboxCharacter& c) {
 } // namespace
 
 void TeamServer::OnInvite(const RequestBody& body) {
-    const int32_t target = body.I32(41);
+    const int32_t target = body.I32("target");
     SandboxCharacter* c = m_World.Find(target);
     Invite(c, Shown(target));
 }
 
 void TeamServer::OnInviteByName(const RequestBody& body) {
-    const std::string name = body.Name(41);
+    const std::string name = body.Name("name");
     SandboxCharacter* c = m_World.FindByName(name);
     Invite(c, c != nullptr ? Shown(c->m_nRoleId) : "? " + QuoteGbk(name));
 }
@@ -116,10 +116,10 @@ void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
 }
 
 void TeamServer::OnInviteAnswer(const RequestBody& body) {
-    if (body.U8(105) == 0) {
+    if (body.U8("accept") == 0) {
         return;
     }
-    const int32_t inviter = body.I32(1);
+    const int32_t inviter = body.I32("inviter");
     SandboxCharacter* c = m_World.Find(inviter);
     ServerTeam* team = m_Teams.TeamOf(inviter);
     std::optional<Refusal> refusal = WhyNotJoin(c);
@@ -135,7 +135,7 @@ void TeamServer::OnInviteAnswer(const RequestBody& body) {
 }
 
 void TeamServer::OnApply(const RequestBody& body) {
-    const int32_t target = body.I32(41);
+    const int32_t target = body.I32("target");
     SandboxCharacter* c = m_World.Find(target);
     ServerTeam* team = m_Teams.TeamOf(target);
     std::optional<Refusal> refusal = WhyNotJoin(c);
@@ -173,15 +173,14 @@ void TeamServer::AskLeader(ServerTeam& team) {
 
 // ApplyAnswer and ApplyDetailAnswer: the player leads, or forms, the team the applicant joins.
 void TeamServer::OnApplyAnswer(const RequestBody& body) {
-    if (body.U8(57) == 0) {
+    if (body.U8("accept") == 0) {
         return;
     }
-    const int32_t applicant = body.I32(5);
+    const int32_t applicant = body.I32("applicant");
     SandboxCharacter* c = m_World.Find(applicant);
     const ServerTeam* own = Own();
-    if (own != nullptr && (own->nId != body.I32(1) || own->nLeader != PlayerId())) {
-        Ignore(body.U8(0) == 3 ? "ApplyAnswer" : "ApplyDetailAnswer",
-               "the player does not lead team " + std::to_string(body.I32(1)));
+    if (own != nullptr && (own->nId != body.I32("team") || own->nLeader != PlayerId())) {
+        Ignore(body.Layout().name, "the player does not lead team " + std::to_string(body.I32("team")));
         return;
     }
     std::optional<Refusal> refusal = WhyNotReachable(c);
@@ -200,11 +199,11 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
 }
 
 void TeamServer::OnKick(const RequestBody& body) {
-    ServerTeam* own = OwnTeamFor("Kick", body.I32(1), true);
+    ServerTeam* own = OwnTeamFor("Kick", body.I32("team"), true);
     if (own == nullptr) {
         return;
     }
-    const int32_t target = body.I32(5);
+    const int32_t target = body.I32("target");
     if (target == PlayerId() || !own->Has(target)) {
         Ignore("Kick", "no other member " + std::to_string(target));
         return;
@@ -216,12 +215,12 @@ void TeamServer::OnKick(const RequestBody& body) {
 }
 
 void TeamServer::OnLeave(const RequestBody& body) {
-    ServerTeam* own = OwnTeamFor("Leave", body.I32(1), false);
+    ServerTeam* own = OwnTeamFor("Leave", body.I32("team"), false);
     if (own == nullptr) {
         return;
     }
-    if (body.I32(5) != PlayerId()) {
-        Ignore("Leave", "role " + std::to_string(body.I32(5)) + " is not the player");
+    if (body.I32("role") != PlayerId()) {
+        Ignore("Leave", "role " + std::to_string(body.I32("role")) + " is not the player");
         return;
     }
     const int32_t teamId = own->nId;
@@ -230,11 +229,11 @@ void TeamServer::OnLeave(const RequestBody& body) {
 }
 
 void TeamServer::OnLootRuleProposal(const RequestBody& body) {
-    ServerTeam* own = OwnTeamFor("LootRuleProposal", body.I32(1), true);
+    ServerTeam* own = OwnTeamFor("LootRuleProposal", body.I32("team"), true);
     if (own == nullptr) {
         return;
     }
-    const uint8_t rule = body.U8(5);
+    const uint8_t rule = body.U8("rule");
     if (rule > 2) {
         Ignore("LootRuleProposal", "rule " + std::to_string(rule));
         return;
@@ -249,12 +248,12 @@ void TeamServer::OnLootRuleProposal(const RequestBody& body) {
 }
 
 void TeamServer::OnLootRuleVote(const RequestBody& body) {
-    ServerTeam* own = OwnTeamFor("LootRuleVote", body.I32(1), false);
+    ServerTeam* own = OwnTeamFor("LootRuleVote", body.I32("team"), false);
     if (own == nullptr) {
         return;
     }
-    const uint8_t rule = body.U8(9);
-    if (body.I32(5) != PlayerId() || !m_Proposal || m_Proposal->nTeamId != own->nId ||
+    const uint8_t rule = body.U8("rule");
+    if (body.I32("role") != PlayerId() || !m_Proposal || m_Proposal->nTeamId != own->nId ||
         m_Proposal->nRule != rule) {
         Ignore("LootRuleVote", "no proposal of rule " + std::to_string(rule) + " waits for the player");
         return;
@@ -266,7 +265,7 @@ void TeamServer::OnLootRuleVote(const RequestBody& body) {
         }
     }
     m_Proposal.reset();
-    Vote(*own, rule, voters, body.U8(10) != 0);
+    Vote(*own, rule, voters, body.U8("agree") != 0);
 }
 
 void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>& voters, bool agreed) {
@@ -287,11 +286,11 @@ void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>
 }
 
 void TeamServer::OnChangeLeader(const RequestBody& body) {
-    ServerTeam* own = OwnTeamFor("ChangeLeader", body.I32(1), true);
+    ServerTeam* own = OwnTeamFor("ChangeLeader", body.I32("team"), true);
     if (own == nullptr) {
         return;
     }
-    const int32_t target = body.I32(5);
+    const int32_t target = body.I32("target");
     const SandboxCharacter* c = m_World.Find(target);
     if (target == PlayerId() || !own->Has(target) || c == nullptr || c->m_bOnline == 0) {
         Ignore("ChangeLeader", "no other member " + std::to_string(target) + " online");

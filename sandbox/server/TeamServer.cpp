@@ -10,33 +10,23 @@
 
 namespace sandbox {
 
-namespace {
-
-constexpr uint16_t kTeamMessageType = 9;
-// The location query: the words 5, 5 and 4185, then 256 bytes of role ids.
-constexpr size_t kLocationQuerySize = 262;
-constexpr uint16_t kLocationAction = 4185;
-constexpr size_t kMemberRecordSize = 52;
-
-} // namespace
-
 const TeamServer::Request TeamServer::kRequests[] = {
-    {0, "Invite", 45, &TeamServer::OnInvite},
-    {1, "InviteAnswer", 106, &TeamServer::OnInviteAnswer},
-    {2, "Apply", 45, &TeamServer::OnApply},
-    {3, "ApplyAnswer", 58, &TeamServer::OnApplyAnswer},
-    {4, "Kick", 13, &TeamServer::OnKick},
-    {6, "Leave", 9, &TeamServer::OnLeave},
-    {8, "LootRuleProposal", 10, &TeamServer::OnLootRuleProposal},
-    {9, "LootRuleVote", 11, &TeamServer::OnLootRuleVote},
-    {11, "ChangeLeader", 13, &TeamServer::OnChangeLeader},
-    {15, "TeamStateQuery", 9, &TeamServer::OnTeamStateQuery},
-    {24, "InviteByName", 73, &TeamServer::OnInviteByName},
-    {25, "RecruitPublish", 0, &TeamServer::OnRecruitPublish},
-    {29, "RecruitPageRequest", 21, &TeamServer::OnRecruitPageRequest},
-    {31, "RecruitWithdraw", 17, &TeamServer::OnRecruitWithdraw},
-    {32, "RecruitApply", 53, &TeamServer::OnRecruitApply},
-    {33, "ApplyDetailAnswer", 66, &TeamServer::OnApplyAnswer},
+    {wire::kInvite, &TeamServer::OnInvite},
+    {wire::kInviteAnswer, &TeamServer::OnInviteAnswer},
+    {wire::kApply, &TeamServer::OnApply},
+    {wire::kApplyAnswer, &TeamServer::OnApplyAnswer},
+    {wire::kKick, &TeamServer::OnKick},
+    {wire::kLeave, &TeamServer::OnLeave},
+    {wire::kLootRuleProposal, &TeamServer::OnLootRuleProposal},
+    {wire::kLootRuleVote, &TeamServer::OnLootRuleVote},
+    {wire::kChangeLeader, &TeamServer::OnChangeLeader},
+    {wire::kTeamStateQuery, &TeamServer::OnTeamStateQuery},
+    {wire::kInviteByName, &TeamServer::OnInviteByName},
+    {wire::kRecruitPublish, &TeamServer::OnRecruitPublish},
+    {wire::kRecruitPageRequest, &TeamServer::OnRecruitPageRequest},
+    {wire::kRecruitWithdraw, &TeamServer::OnRecruitWithdraw},
+    {wire::kRecruitApply, &TeamServer::OnRecruitApply},
+    {wire::kApplyDetailAnswer, &TeamServer::OnApplyAnswer},
 };
 
 TeamServer::TeamServer(World& world, Trace& trace) : m_World(world), m_Trace(trace), m_Answers(trace) {}
@@ -45,97 +35,99 @@ void TeamServer::OnSent(std::span<const uint8_t> message) {
     if (!m_bOn) {
         return;
     }
-    const RequestBody whole(message);
-    if (message.size() == kLocationQuerySize && whole.U16(0) == 5 && whole.U16(2) == 5 &&
-        whole.U16(4) == kLocationAction) {
+    const wire::Reader whole(message);
+    if (wire::IsLocationQuery(message)) {
         OnLocationQuery(whole);
         return;
     }
-    if (message.size() < 3 || whole.U16(0) != kTeamMessageType) {
+    if (message.size() < 3 || whole.U16(0) != wire::kTeamMessageType) {
         Ignore("?", "not a team request");
         return;
     }
-    const RequestBody body(message.subspan(2));
-    const uint8_t subType = body.U8(0);
+    const std::span<const uint8_t> bytes = message.subspan(2);
+    const uint8_t subType = bytes[0];
+    const wire::Message* layout = wire::Find(wire::Dir::Out, subType);
     const auto* request = std::find_if(std::begin(kRequests), std::end(kRequests),
-                                       [&](const Request& r) { return r.nSubType == subType; });
-    if (request == std::end(kRequests)) {
+                                       [&](const Request& r) { return r.subType == subType; });
+    if (layout == nullptr || request == std::end(kRequests)) {
         Ignore("?", "sub-type " + std::to_string(subType));
         return;
     }
-    if (request->nLength != 0 && body.Size() != request->nLength) {
-        Ignore(request->pszName, "length " + std::to_string(body.Size()));
+    const bool fits = wire::Fits(*layout, bytes);
+    if (!fits && layout->length.rule == wire::LengthRule::Exact) {
+        Ignore(layout->name, "length " + std::to_string(bytes.size()));
         return;
     }
     if (m_World.Player() == nullptr) {
-        Ignore(request->pszName, "no player");
+        Ignore(layout->name, "no player");
         return;
     }
-    (this->*request->handle)(body);
+    // A length counted from the request's own fields is looked at once there is a player to ask.
+    if (!fits) {
+        Ignore(layout->name, "length " + std::to_string(bytes.size()));
+        return;
+    }
+    (this->*request->handle)(RequestBody(bytes, *layout));
 }
 
 void TeamServer::Observe(std::span<const uint8_t> body) {
     if (!m_bOn) {
         return;
     }
-    const RequestBody m(body);
+    const wire::Message* layout = body.empty() ? nullptr : wire::Find(wire::Dir::In, body[0]);
+    if (layout == nullptr || !wire::Fits(*layout, body)) {
+        return;
+    }
+    const RequestBody m(body, *layout);
     ServerTeam* own = m_World.Player() != nullptr ? Own() : nullptr;
-    switch (body.empty() ? 0xFF : m.U8(0)) {
-    case 5: // Kicked
-    case 7: // Left
-        if (own != nullptr && body.size() == 9) {
-            const int32_t teamId = own->nId;
-            Removed(teamId, m_Teams.Remove(teamId, m.I32(5)));
+    if (own == nullptr && layout->subType != wire::kTeamInfo) {
+        return;
+    }
+    switch (layout->subType) {
+    case wire::kKicked:
+    case wire::kLeft: {
+        const int32_t teamId = own->nId;
+        Removed(teamId, m_Teams.Remove(teamId, m.I32("role")));
+        break;
+    }
+    case wire::kLootRuleProposal:
+        m_Proposal = Proposal{own->nId, own->nLeader, m.U8("rule")};
+        break;
+    case wire::kLootRuleResult:
+        if (m.U8("ok") != 0 && m.U8("rule") <= 2) {
+            own->nRule = m.U8("rule");
+        }
+        m_Proposal.reset();
+        break;
+    case wire::kLeaderChanged:
+        if (own->Has(m.I32("role"))) {
+            own->nLeader = m.I32("role");
         }
         break;
-    case 8: // LootRuleProposal
-        if (own != nullptr && body.size() == 10) {
-            m_Proposal = Proposal{own->nId, own->nLeader, m.U8(5)};
-        }
-        break;
-    case 10: // LootRuleResult
-        if (own != nullptr && body.size() == 7) {
-            if (m.U8(6) != 0 && m.U8(5) <= 2) {
-                own->nRule = m.U8(5);
-            }
-            m_Proposal.reset();
-        }
-        break;
-    case 12: // LeaderChanged
-        if (own != nullptr && body.size() == 9 && own->Has(m.I32(5))) {
-            own->nLeader = m.I32(5);
-        }
-        break;
-    case 13: { // TeamInfo
-        const size_t count = m.U8(11);
-        if (count < 2 || body.size() != 12 + kMemberRecordSize * count) {
-            break;
-        }
+    case wire::kTeamInfo: {
+        const size_t count = static_cast<size_t>(m.Count());
         std::vector<int32_t> members;
         for (size_t i = 0; i < count && members.size() < TeamDirectory::kMaxMembers; ++i) {
-            const int32_t role = m.I32(12 + kMemberRecordSize * i);
+            const int32_t role = m.MemberRole("members", i);
             if (std::find(members.begin(), members.end(), role) == members.end()) {
                 members.push_back(role);
             }
         }
-        m_Teams.Put(m.I32(1), m.I32(7), std::move(members), m.U8(6));
+        m_Teams.Put(m.I32("team"), m.I32("leader"), std::move(members), m.U8("rule"));
         break;
     }
-    case 14: // MemberJoined
-        if (own != nullptr && body.size() == 57) {
-            const int32_t role = m.I32(5);
-            if (ServerTeam* other = m_Teams.TeamOf(role); other != nullptr && other != own) {
-                Removed(other->nId, m_Teams.Remove(other->nId, role));
-            }
-            if (ServerTeam* team = Own()) {
-                m_Teams.Join(*team, role);
-            }
+    case wire::kMemberJoined: {
+        const int32_t role = m.MemberRole("member");
+        if (ServerTeam* other = m_Teams.TeamOf(role); other != nullptr && other != own) {
+            Removed(other->nId, m_Teams.Remove(other->nId, role));
+        }
+        if (ServerTeam* team = Own()) {
+            m_Teams.Join(*team, role);
         }
         break;
-    case 19: // TeamDisbanded
-        if (own != nullptr && body.size() == 5) {
-            Forget(own->nId);
-        }
+    }
+    case wire::kTeamDisbanded:
+        Forget(own->nId);
         break;
     default:
         break;

@@ -53,10 +53,9 @@ public:
     const RecruitBoard& Board() const { return m_Board; }
 
 private:
+    // The handler of each request; its name and length are the wire schema's.
     struct Request {
-        uint8_t nSubType;
-        const char* pszName;
-        size_t nLength; // 0: checked by the handler
+        wire::SubType subType;
         void (TeamServer::*handle)(const RequestBody& body);
     };
     static const Request kRequests[];
@@ -98,7 +97,7 @@ private:
 
     // Queries and the board (BoardRequests.cpp).
     void OnTeamStateQuery(const RequestBody& body);
-    void OnLocationQuery(const RequestBody& message);
+    void OnLocationQuery(const wire::Reader& message);
     void OnRecruitPublish(const RequestBody& body);
     void OnRecruitPageRequest(const RequestBody& body);
     void OnRecruitWithdraw(const RequestBody& body);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/WindowHandle.h"
+
 #include <cstdint>
 
 // A scene object id is 64 bits handled as two uint32 halves, low half first.
@@ -15,9 +17,6 @@ inline uint32_t ObjectIdHigh(uint64_t id) {
 inline uint64_t MakeObjectId(uint32_t low, uint32_t high) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
-
-// The platform's window handle, as the host hands it over (main window, cursor conversion).
-using WindowHandle = void*;
 
 // A cell position in the scene: x then y.
 struct CellPos {

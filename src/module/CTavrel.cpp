@@ -26,6 +26,9 @@ enum : uint16_t {
     kActionIgnored = 16439,
 };
 constexpr int32_t kResetChannel = 13;
+// The hub message that closes the recruit board.
+constexpr int32_t kBoardCloseType = 5;
+constexpr int32_t kBoardCloseCode = 4;
 
 constexpr const char* kCreateName = "CTavrel::Create";
 constexpr const char* kLocationName = "CTavrel::OnAction";
@@ -59,9 +62,7 @@ int32_t CTavrel::CreateParts(HostServices* host) {
         return 0;
     }
 
-    IUIPackage* package = host->m_pPackageLoader != nullptr
-                              ? host->m_pPackageLoader->OpenPackage(kUIPackagePath, 0, kUIPackageKey)
-                              : nullptr;
+    IUIPackage* package = OpenUIPackage(*host, kUIPackagePath, kUIPackageKey);
     // Start-up stops as soon as the host has released the module inside one of its calls.
     if (package == nullptr || m_bReleased) {
         return 0;
@@ -93,26 +94,19 @@ int32_t CTavrel::CreateParts(HostServices* host) {
     // The boxes work without their registration; start-up goes on whatever it answers.
     m_PopBoxes.Register(host);
 
-    IEventHub* hub = host->GetEventHub();
-    if (m_bReleased || hub == nullptr ||
-        !hub->AddListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
-        return 0;
-    }
-    IActionService* actions = host->m_pActionService;
-    if (m_bReleased || actions == nullptr) {
+    if (m_bReleased || !AddHubListener(*host, static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
         return 0;
     }
     IActionListener* listener = this;
-    if (!actions->AddActionListener(listener, kActionResetInvites, kResetChannel, 0, kCreateName) ||
-        m_bReleased ||
-        !actions->AddActionListener(listener, kActionResetAll, kResetChannel, 0, kCreateName) ||
-        m_bReleased) {
+    if (m_bReleased || !AddActionListener(*host, listener, kActionResetInvites, kResetChannel, kCreateName) ||
+        m_bReleased || !AddActionListener(*host, listener, kActionResetAll, kResetChannel, kCreateName)) {
         return 0;
     }
-    if (!hub->AddListener(&m_BoardCloser, 5, 4) || m_bReleased) {
+    if (m_bReleased || !AddHubListener(*host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode)) {
         return 0;
     }
-    if (!actions->AddActionListener(listener, kLocationAction, kLocationChannel, 0, kLocationName) ||
+    if (m_bReleased ||
+        !AddActionListener(*host, listener, kLocationAction, kLocationChannel, kLocationName) ||
         m_bReleased) {
         return 0;
     }
@@ -126,16 +120,12 @@ CTavrel::~CTavrel() {
 }
 
 void CTavrel::Teardown(HostServices& host) {
-    if (IEventHub* hub = host.GetEventHub()) {
-        hub->RemoveListener(static_cast<IPacketListener*>(this), kTeamMessageType, 0);
-        hub->RemoveListener(&m_BoardCloser, 5, 4);
-    }
-    if (IActionService* actions = host.m_pActionService) {
-        IActionListener* listener = this;
-        actions->RemoveActionListener(listener, kActionResetInvites, kResetChannel, 0);
-        actions->RemoveActionListener(listener, kActionResetAll, kResetChannel, 0);
-        actions->RemoveActionListener(listener, kLocationAction, kLocationChannel, 0);
-    }
+    RemoveHubListener(host, static_cast<IPacketListener*>(this), kTeamMessageType, 0);
+    RemoveHubListener(host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode);
+    IActionListener* listener = this;
+    RemoveActionListener(host, listener, kActionResetInvites, kResetChannel);
+    RemoveActionListener(host, listener, kActionResetAll, kResetChannel);
+    RemoveActionListener(host, listener, kLocationAction, kLocationChannel);
     // Off the desktop, so that the host may destroy it as soon as Release returns; the objects
     // themselves go with this one.
     if (m_pMenuWnd != nullptr) {

@@ -29,6 +29,42 @@ IMasterService* Master() {
 
 } // namespace
 
+IUIPackage* OpenUIPackage(HostServices& host, const char* path, const char* key) {
+    return host.m_pPackageLoader != nullptr ? host.m_pPackageLoader->OpenPackage(path, 0, key) : nullptr;
+}
+
+bool LoadScriptTable(HostServices& host, const char* path, ITableSink* sink) {
+    return host.m_pScriptLoader != nullptr && host.m_pScriptLoader->LoadTable(path, sink) != 0;
+}
+
+bool AddHubListener(HostServices& host, IPacketListener* listener, int32_t type, int32_t code) {
+    IEventHub* hub = host.GetEventHub();
+    return hub != nullptr && hub->AddListener(listener, type, code) != 0;
+}
+
+void RemoveHubListener(HostServices& host, IPacketListener* listener, int32_t type, int32_t code) {
+    if (IEventHub* hub = host.GetEventHub()) {
+        hub->RemoveListener(listener, type, code);
+    }
+}
+
+bool AddActionListener(HostServices& host, IActionListener* listener, uint16_t action, int32_t channel,
+                       const char* name) {
+    return host.m_pActionService != nullptr &&
+           host.m_pActionService->AddActionListener(listener, action, channel, 0, name) != 0;
+}
+
+bool RemoveActionListener(HostServices& host, IActionListener* listener, uint16_t action, int32_t channel) {
+    return host.m_pActionService != nullptr &&
+           host.m_pActionService->RemoveActionListener(listener, action, channel, 0) != 0;
+}
+
+void RemoveHostTimer(HostServices& host, ITimerListener* listener) {
+    if (host.m_pTimerService != nullptr) {
+        host.m_pTimerService->RemoveTimer(0, listener);
+    }
+}
+
 HostServices* Host() {
     return ModuleEntry::Live() ? g_pHost : nullptr;
 }
@@ -87,6 +123,10 @@ void ShowHostWindow(int32_t window, int32_t show) {
     if (IUIRouter* router = Router()) {
         router->Show(window, show);
     }
+}
+
+bool HasUIRouter() {
+    return Router() != nullptr;
 }
 
 int32_t UIRouterMode() {

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+class IActionListener;
 class IBitmap;
+class IPacketListener;
 class IPopBoxListener;
+class ITableSink;
 class ITimerListener;
 
 // Every call the module makes into its host goes through here. Each one is skipped quietly when
@@ -13,6 +16,17 @@ class ITimerListener;
 // earlier host call (see ModuleEntry): a released module never calls its host again.
 
 extern HostServices* g_pHost;
+
+// Start-up and shut-down reach the host they are given: start-up runs before the module is live,
+// shut-down once it has been released. Each answers false without the service.
+IUIPackage* OpenUIPackage(HostServices& host, const char* path, const char* key);
+bool LoadScriptTable(HostServices& host, const char* path, ITableSink* sink);
+bool AddHubListener(HostServices& host, IPacketListener* listener, int32_t type, int32_t code);
+void RemoveHubListener(HostServices& host, IPacketListener* listener, int32_t type, int32_t code);
+bool AddActionListener(HostServices& host, IActionListener* listener, uint16_t action, int32_t channel,
+                       const char* name);
+bool RemoveActionListener(HostServices& host, IActionListener* listener, uint16_t action, int32_t channel);
+void RemoveHostTimer(HostServices& host, ITimerListener* listener);
 
 // The host while the entered module is live; null otherwise.
 HostServices* Host();
@@ -29,6 +43,7 @@ void PostTeamAction(const void* data, int32_t length, int32_t action, int32_t ch
 void PostToWindow(int32_t window, int32_t code, intptr_t param1, intptr_t param2);
 void PostCommandToWindow(int32_t window, int32_t code, intptr_t param1, intptr_t param2);
 void ShowHostWindow(int32_t window, int32_t show);
+bool HasUIRouter();
 // The router's mode; -1 without a router.
 int32_t UIRouterMode();
 // False when there is nobody to open the box: the listener is then not the host's.

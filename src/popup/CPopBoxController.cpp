@@ -3,8 +3,11 @@
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
 #include "host/HostServices.h"
+#include "module/HostCalls.h"
 #include "module/ModuleEntry.h"
+#include "module/UIMessages.h"
 #include "popup/CPopBoxRequest.h"
+#include "team/LootRules.h"
 #include "team/WireLayout.h"
 
 #include <algorithm>
@@ -29,25 +32,8 @@ enum : int32_t {
     kLootRuleBox = 0x20007,
 };
 
-// The host is told of a box before it opens: UI message 13 to window 10.
-constexpr int32_t kBoxWindow = 10;
-constexpr int32_t kBoxOpening = 13;
-
 // Shown when the host cannot name the applicant's profession.
 constexpr const char* kUnknownProfession = "未知";
-
-const char* LootRuleQuestion(uint8_t rule) {
-    switch (rule) {
-    case kLootFree:
-        return "队长建议把队伍的分配方式改为自由拾取,你同意吗?";
-    case kLootRoundRobin:
-        return "队长建议把队伍的分配方式改为轮流拾取,你同意吗?";
-    case kLootLeader:
-        return "队长建议把队伍的分配方式改为队长拾取,你同意吗?";
-    default:
-        return "";
-    }
-}
 
 void ReadName(CPopBoxRequest& request, const uint8_t* field) {
     // As received: cut at the first NUL, zero-filled, all 32 bytes when there is none.
@@ -56,10 +42,9 @@ void ReadName(CPopBoxRequest& request, const uint8_t* field) {
     std::memcpy(request.szName, field, length);
 }
 
-const char* ProfessionName(HostServices* host, int32_t prof) {
-    const char* name = host != nullptr && host->m_pDataCenter != nullptr
-                           ? host->m_pDataCenter->GetProfessionName(prof)
-                           : nullptr;
+const char* ProfessionName(int32_t prof) {
+    IDataCenter* data = DataCenter();
+    const char* name = data != nullptr ? data->GetProfessionName(prof) : nullptr;
     return name != nullptr ? name : kUnknownProfession;
 }
 
@@ -69,17 +54,9 @@ CPopBoxController::~CPopBoxController() {
     Unregister();
 }
 
-HostServices* CPopBoxController::LiveHost() const {
-    return ModuleEntry::Live() ? m_pHost : nullptr;
-}
-
 int32_t CPopBoxController::Register(HostServices* host) {
     m_pHost = host;
-    if (host == nullptr || host->m_pActionService == nullptr) {
-        return 0;
-    }
-    return host->m_pActionService->AddActionListener(this, kNoticeAction, kNoticeChannel, 0, kRegisterName) !=
-                   0
+    return host != nullptr && AddActionListener(*host, this, kNoticeAction, kNoticeChannel, kRegisterName)
                ? 1
                : 0;
 }
@@ -88,10 +65,7 @@ int32_t CPopBoxController::Unregister() {
     // The host is forgotten with the registration: nothing reaches it from here on.
     HostServices* host = m_pHost;
     m_pHost = nullptr;
-    if (host == nullptr || host->m_pActionService == nullptr) {
-        return 0;
-    }
-    return host->m_pActionService->RemoveActionListener(this, kNoticeAction, kNoticeChannel, 0) != 0 ? 1 : 0;
+    return host != nullptr && RemoveActionListener(*host, this, kNoticeAction, kNoticeChannel) ? 1 : 0;
 }
 
 void CPopBoxController::AddRequest(int32_t kind, int32_t key, const uint8_t* message, int32_t length) {
@@ -102,19 +76,16 @@ void CPopBoxController::AddRequest(int32_t kind, int32_t key, const uint8_t* mes
         }
         keys.push_back(key);
     }
-    IEventHub* hub = Hub();
-    if (hub == nullptr) {
+    if (!HasEventHub()) {
         return;
     }
     // The vote notice this one replaces, as it is before the host may post another inside the call.
     const int32_t replaced = m_nVoteNotice;
-    const int32_t handle = hub->PostNotice(kTeamNotice, message, length);
+    const int32_t handle = PostNotice(kTeamNotice, message, length);
     if (kind == kLootRuleRequest) {
         RemoveRequest(kLootRuleRequest, key);
         m_nVoteNotice = handle;
-        if (IEventHub* again = Hub()) {
-            again->WithdrawNotice(replaced);
-        }
+        WithdrawNotice(replaced);
     }
 }
 
@@ -135,9 +106,7 @@ void CPopBoxController::ClearAll() {
     for (auto& [kind, keys] : m_mapPending) {
         keys.clear();
     }
-    if (IEventHub* hub = Hub()) {
-        hub->WithdrawNotices(kTeamNotice);
-    }
+    WithdrawNotices(kTeamNotice);
 }
 
 bool CPopBoxController::IsPending(int32_t kind, int32_t key) const {
@@ -146,19 +115,9 @@ bool CPopBoxController::IsPending(int32_t kind, int32_t key) const {
            std::find(it->second.begin(), it->second.end(), key) != it->second.end();
 }
 
-IEventHub* CPopBoxController::Hub() const {
-    HostServices* host = LiveHost();
-    return host != nullptr ? host->GetEventHub() : nullptr;
-}
-
-IUIRouter* CPopBoxController::Router() const {
-    HostServices* host = LiveHost();
-    return host != nullptr ? host->m_pUIRouter : nullptr;
-}
-
 void CPopBoxController::OnAction(IAction* action) {
     ModuleEntry entry;
-    if (action == nullptr || LiveHost() == nullptr) {
+    if (action == nullptr || Host() == nullptr) {
         return;
     }
     int32_t size = 0;
@@ -192,12 +151,15 @@ void CPopBoxController::OnAction(IAction* action) {
         boxId = subType == kInvite ? kInviteBox : kApplyBox;
         break;
     }
-    case kLootRuleProposal:
+    case kLootRuleProposal: {
         request->nSubType = subType;
         request->byLootRule = message[offsetof(LootRuleProposalMsg, byRule)];
-        std::snprintf(text, sizeof(text), "%s", LootRuleQuestion(request->byLootRule));
+        // A rule without a text opens an empty box, voted for as it stands.
+        const LootRuleTexts* texts = FindLootRuleTexts(request->byLootRule);
+        std::snprintf(text, sizeof(text), "%s", texts != nullptr ? texts->szQuestion : "");
         boxId = kLootRuleBox;
         break;
+    }
     case kRecruitApply: {
         request->nSubType = subType;
         request->nPlayerId = LoadI32(message + offsetof(RecruitApplyInMsg, nApplicantId));
@@ -206,8 +168,7 @@ void CPopBoxController::OnAction(IAction* action) {
         request->nLevel = LoadI32(message + offsetof(RecruitApplyInMsg, nLevel));
         ReadName(*request, message + offsetof(RecruitApplyInMsg, szName));
         char detail[256];
-        std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(LiveHost(), request->nProf),
-                      request->nLevel);
+        std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(request->nProf), request->nLevel);
         std::snprintf(text, sizeof(text), "%.*s%s%s", static_cast<int>(NameLength(request->szName)),
                       request->szName, detail, "申请加入队伍,你同意他(她)加入吗?");
         boxId = kApplyBox;
@@ -217,17 +178,14 @@ void CPopBoxController::OnAction(IAction* action) {
         request->Discard();
         return;
     }
-    IUIRouter* router = Router();
-    if (router == nullptr) {
+    if (!HasUIRouter()) {
         request->Discard();
         return;
     }
-    router->Post(kBoxWindow, kBoxOpening, boxId, 0);
-    // The host may have released the module while it was told of the box.
-    router = Router();
-    if (router == nullptr) {
+    // The host is told of a box before it opens.
+    PostToWindow(kWndConfirmBox, kMsgConfirmBoxOpening, boxId, 0);
+    // The host may have released the module while it was told of the box: nobody opens it then.
+    if (!OpenConfirmBox(text, request, boxId)) {
         request->Discard();
-        return;
     }
-    router->OpenConfirmBox(text, 1, 2, 0, request, 0, 0, 0, boxId);
 }

@@ -7,8 +7,6 @@
 #include <vector>
 
 class HostServices;
-class IEventHub;
-class IUIRouter;
 
 // Turns invitations, applications and loot-rule proposals into yes/no boxes: each request is
 // recorded and posted to the host's event hub as a notice; when the host hands the notice back
@@ -42,11 +40,7 @@ public:
     bool IsPending(int32_t kind, int32_t key) const;
 
 private:
-    // The registered host while the module is live (ModuleEntry), otherwise null.
-    HostServices* LiveHost() const;
-    IEventHub* Hub() const;
-    IUIRouter* Router() const;
-
+    // The host of the registration.
     HostServices* m_pHost = nullptr;
     std::unordered_map<int32_t, std::vector<int32_t>> m_mapPending;
     int32_t m_nVoteNotice = -1;

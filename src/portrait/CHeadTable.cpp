@@ -62,10 +62,7 @@ int32_t CHeadTable::Fill(IScriptTable* table) {
 
 int32_t CHeadTable::Load(HostServices* host, const char* path) {
     m_pHost = host;
-    if (host == nullptr || host->m_pScriptLoader == nullptr) {
-        return 0;
-    }
-    return host->m_pScriptLoader->LoadTable(path, this);
+    return host != nullptr && LoadScriptTable(*host, path, this) ? 1 : 0;
 }
 
 int32_t CHeadTable::GetHeadImage(int32_t portraitKey, int32_t variant) const {

@@ -87,7 +87,7 @@ bool CCreateTeamWnd::Create(IResObject* res) {
     }
     m_editReadOnly4.SetEnabled(false);
     HideRowEditor();
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CCreateTeamWnd::Create");
         return false;
     }
@@ -140,7 +140,7 @@ void CCreateTeamWnd::AddConditionLine(int32_t position, RecruitCondition* condit
 }
 
 void CCreateTeamWnd::OnShow(const RecruitEntry* entry) {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CCreateTeamWnd::OnShow");
         return;
     }
@@ -160,7 +160,7 @@ void CCreateTeamWnd::OnShow(const RecruitEntry* entry) {
 }
 
 void CCreateTeamWnd::CreateRecruitAnswer(const uint8_t* conditions, const uint8_t* head) {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CCreateTeamWnd::CreateRecruitAnswer");
         return;
     }
@@ -180,10 +180,8 @@ void CCreateTeamWnd::CreateRecruitAnswer(const uint8_t* conditions, const uint8_
     name[NameLength(name)] = '\0';
     m_editName.SetText(name);
     for (int32_t i = 0; i < count; ++i) {
-        RecruitCondition condition;
-        std::memcpy(&condition, conditions + sizeof(RecruitCondition) * static_cast<size_t>(i),
-                    sizeof(condition));
-        m_lstConditions.push_back(condition);
+        m_lstConditions.push_back(
+            ReadRecruitCondition(conditions + sizeof(RecruitCondition) * static_cast<size_t>(i)));
         AddConditionLine(i + 1, &m_lstConditions.back());
     }
 }
@@ -213,7 +211,7 @@ void CCreateTeamWnd::DeleteCondition() {
 }
 
 void CCreateTeamWnd::ReFillAll() {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CCreateTeamWnd::ReFillAll");
         return;
     }
@@ -386,9 +384,7 @@ void CCreateTeamWnd::Publish() {
             return;
         }
         uint8_t record[sizeof(RecruitCondition)];
-        StoreI32(record, condition.nProf);
-        StoreI32(record + 4, condition.nMinLevel);
-        StoreI32(record + 8, condition.nMaxLevel);
+        WriteRecruitCondition(record, condition);
         written = written && stream.Write(record, sizeof(record));
     }
     // More conditions than the request holds cannot be sent in part.

@@ -38,10 +38,6 @@ DetailLine FormatDetailLine(int32_t position, const RecruitCondition& condition)
     return line;
 }
 
-RecruitCondition ReadCondition(const uint8_t* at) {
-    return RecruitCondition{LoadI32(at), LoadI32(at + 4), LoadI32(at + 8)};
-}
-
 // Names are only shown, joined with other text: a last half character is left out.
 RecruitName ReadName(const uint8_t* field) {
     const char* text = reinterpret_cast<const char*>(field);
@@ -159,8 +155,8 @@ void CTeamRecruitWnd::FillPage(const uint8_t* records, int32_t count) {
             entry.nMemberCount = LoadI32(record + offsetof(RecruitTeamRecordHead, nMembers));
             for (int32_t c = 0; c < conditions; ++c) {
                 entry.lstConditions.push_back(
-                    ReadCondition(record + sizeof(RecruitTeamRecordHead) +
-                                  sizeof(RecruitCondition) * static_cast<size_t>(c)));
+                    ReadRecruitCondition(record + sizeof(RecruitTeamRecordHead) +
+                                         sizeof(RecruitCondition) * static_cast<size_t>(c)));
             }
             AddItem(&entry);
             if (fill != m_nFills) {
@@ -219,7 +215,7 @@ void CTeamRecruitWnd::ShowOwnEntry(const uint8_t* conditions, const uint8_t* hea
     entry.strName = ReadName(head + offsetof(RecruitEntryHead, szName));
     for (int32_t c = 0; c < count; ++c) {
         entry.lstConditions.push_back(
-            ReadCondition(conditions + sizeof(RecruitCondition) * static_cast<size_t>(c)));
+            ReadRecruitCondition(conditions + sizeof(RecruitCondition) * static_cast<size_t>(c)));
     }
     entry.nMemberCount = roster->Count();
     entry.nTeamId = roster->GetTeamId();
@@ -259,7 +255,7 @@ void CTeamRecruitWnd::RemoveTeam(int32_t teamId) {
 }
 
 void CTeamRecruitWnd::AddItem(RecruitEntry* entry) {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CTeamRecruitWnd::AddItem");
         return;
     }
@@ -267,7 +263,7 @@ void CTeamRecruitWnd::AddItem(RecruitEntry* entry) {
 }
 
 void CTeamRecruitWnd::InsertItem(int32_t index, RecruitEntry* entry) {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CTeamRecruitWnd::InsertItem");
         return;
     }
@@ -281,7 +277,7 @@ void CTeamRecruitWnd::InsertItem(int32_t index, RecruitEntry* entry) {
 }
 
 void CTeamRecruitWnd::AddItem2(RecruitEntry* entry) {
-    if (RecruitDataCenter() == nullptr) {
+    if (DataCenter() == nullptr) {
         LogNoDataCenter("CTeamRecruitWnd::AddItem2");
         return;
     }

@@ -9,12 +9,8 @@ constexpr const char* kNoName = "(null)";
 
 } // namespace
 
-IDataCenter* RecruitDataCenter() {
-    return DataCenter();
-}
-
 const char* ProfessionNameOf(int32_t profession) {
-    IDataCenter* data = RecruitDataCenter();
+    IDataCenter* data = DataCenter();
     const char* name = data != nullptr ? data->GetProfessionName(profession) : nullptr;
     return name != nullptr ? name : kNoName;
 }

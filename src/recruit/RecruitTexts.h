@@ -2,11 +2,6 @@
 
 #include <cstdint>
 
-class IDataCenter;
-
-// The host's data center, or null.
-IDataCenter* RecruitDataCenter();
-
 // The data center's name of the profession; "(null)" when there is no name to give, as the
 // formatted lines have always shown it.
 const char* ProfessionNameOf(int32_t profession);

@@ -48,8 +48,16 @@ private:
     int32_t OnInviteAnswer(const uint8_t* body);
     int32_t OnApply(const uint8_t* body);
     int32_t OnApplyAnswer(const uint8_t* body);
+    // What a kick and a departure each say and do; the rest they share.
+    struct Departure {
+        const char* szOwnLine;  // when the player is the one who goes
+        bool bOwnClearsDisplay; // the team display is told there is no leader
+        const char* szOtherText;
+        bool bNotifies; // the event notifier hears that a member left
+    };
     int32_t OnKicked(const uint8_t* body);
     int32_t OnLeft(const uint8_t* body);
+    int32_t OnDeparture(const uint8_t* body, const Departure& departure);
     int32_t OnLootRuleProposal(const uint8_t* body);
     int32_t OnLootRuleResult(const uint8_t* body);
     int32_t OnLeaderChanged(const uint8_t* body);

@@ -6,6 +6,7 @@
 #include "module/HostCalls.h"
 #include "module/UIMessages.h"
 #include "team/CTeamMsgHandler.h"
+#include "team/LootRules.h"
 #include "team/TeamSnapshot.h"
 #include "team/WireLayout.h"
 
@@ -121,19 +122,6 @@ bool OwnId(int32_t* id) {
     }
     *id = player->GetRoleId();
     return true;
-}
-
-const char* LootRuleName(int32_t rule) {
-    switch (rule) {
-    case kLootFree:
-        return "自由拾取！";
-    case kLootRoundRobin:
-        return "轮流拾取！";
-    case kLootLeader:
-        return "队长拾取！";
-    default:
-        return nullptr;
-    }
 }
 
 // Every team record of a recruit page lies inside the body, each 44 + 12 * its condition count bytes.
@@ -257,31 +245,16 @@ int32_t CTeamMsgHandler::OnApplyAnswer(const uint8_t* body) {
 }
 
 int32_t CTeamMsgHandler::OnKicked(const uint8_t* body) {
-    CTeamRoster& roster = Roster();
-    const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
-    TeamSnapshot snapshot;
-    snapshot.FillBefore(roster);
-    TeamChange change(roster);
-    int32_t ownId = 0;
-    if (!OwnId(&ownId)) {
-        return 0;
-    }
-    if (roleId == ownId) {
-        roster.Clear();
-        snapshot.FillAfter(roster);
-        change.Made();
-        ShowLine("你被队长踢出了队伍!");
-    } else if (!RemoveOtherMember(roster, snapshot, change, roleId, "被踢出了队伍!")) {
-        return 0;
-    }
-    m_Module.RefreshStatusWindows();
-    if (change.Current()) {
-        PostSnapshot(snapshot);
-    }
-    return 1;
+    static constexpr Departure kKicked{"你被队长踢出了队伍!", false, "被踢出了队伍!", false};
+    return OnDeparture(body, kKicked);
 }
 
 int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
+    static constexpr Departure kLeft{"你离开了队伍!", true, "离开了队伍！", true};
+    return OnDeparture(body, kLeft);
+}
+
+int32_t CTeamMsgHandler::OnDeparture(const uint8_t* body, const Departure& departure) {
     CTeamRoster& roster = Roster();
     const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
     TeamSnapshot snapshot;
@@ -295,16 +268,20 @@ int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
         roster.Clear();
         snapshot.FillAfter(roster);
         change.Made();
-        ShowLine("你离开了队伍!");
-        ShowTeamDisplay(change, 0);
-    } else if (!RemoveOtherMember(roster, snapshot, change, roleId, "离开了队伍！")) {
+        ShowLine(departure.szOwnLine);
+        if (departure.bOwnClearsDisplay) {
+            ShowTeamDisplay(change, 0);
+        }
+    } else if (!RemoveOtherMember(roster, snapshot, change, roleId, departure.szOtherText)) {
         return 0;
     }
     m_Module.RefreshStatusWindows();
     if (change.Current()) {
         PostSnapshot(snapshot);
     }
-    NotifyEvent(kEventTeamLeft);
+    if (departure.bNotifies) {
+        NotifyEvent(kEventTeamLeft);
+    }
     return 1;
 }
 
@@ -322,19 +299,11 @@ int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body) {
     if (LoadU8(body + offsetof(LootRuleResultMsg, byOutcome)) == 0) {
         text = "有队友不同意更换分配规则！";
     } else {
-        switch (rule) {
-        case kLootFree:
-            text = "分配方式改为自由拾取!";
-            break;
-        case kLootRoundRobin:
-            text = "分配方式改为轮流拾取!";
-            break;
-        case kLootLeader:
-            text = "分配方式改为队长拾取!";
-            break;
-        default:
+        const LootRuleTexts* texts = FindLootRuleTexts(rule);
+        if (texts == nullptr) {
             return 0;
         }
+        text = texts->szChanged;
         Roster().SetLootRule(rule);
     }
     ShowLine(text);
@@ -397,12 +366,12 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
         if (leaderId == ownId) {
             ShowLine("你创建了队伍！");
         } else {
-            const char* ruleName = LootRuleName(lootRule);
-            if (ruleName == nullptr) {
+            const LootRuleTexts* texts = FindLootRuleTexts(lootRule);
+            if (texts == nullptr) {
                 return 0;
             }
             CLineBuffer line;
-            line.Append("你成功加入队伍！当前分配模式为").Append(ruleName);
+            line.Append("你成功加入队伍！当前分配模式为").Append(texts->szJoined);
             ShowLine(line.Text());
         }
     }

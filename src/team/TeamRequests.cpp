@@ -7,6 +7,7 @@
 #include "module/HostCalls.h"
 #include "team/CPacketBuffer.h"
 #include "team/CTeamMsgHandler.h"
+#include "team/LootRules.h"
 #include "team/WireLayout.h"
 
 #include <cstring>
@@ -191,11 +192,8 @@ void CTeamMsgHandler::SendLootRule(uint8_t rule) {
     StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), roster.GetTeamId());
     StoreU8(body + offsetof(LootRuleProposalMsg, byRule), rule);
     if (rule == roster.GetLootRule()) {
-        static constexpr const char* kAlready[] = {"队伍的分配方式已经为自由拾取!",
-                                                   "队伍的分配方式已经为轮流拾取!",
-                                                   "队伍的分配方式已经为队长拾取!"};
-        if (rule < sizeof(kAlready) / sizeof(kAlready[0])) {
-            ShowLine(kAlready[rule]);
+        if (const LootRuleTexts* texts = FindLootRuleTexts(rule)) {
+            ShowLine(texts->szAlready);
         }
     }
     SendTeamMessage(body, sizeof(body));

@@ -26,8 +26,6 @@ public:
     // LoadAllImage), "fontsize", and "itemheight" for a list box. False for a null window or
     // description.
     bool CreateStockProperty(XWindow* window, IResObject* res, int32_t typeNumber);
+    // The host's desktop, or null while it has none.
     XDesktop* GetGameDesktop();
-
-    // The host's desktop; null takes it away.
-    static void SetGameDesktop(XDesktop* desktop);
 };

@@ -2,8 +2,8 @@
 
 // The few functions of the platform that the module calls directly.
 
-#include "host/HostTypes.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/WindowHandle.h"
 
 #include <cstdint>
 

@@ -4,88 +4,26 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-class ICanvas;
 class ITimeAxis;
-class ITTFont;
-class ITimerListener;
 class XToolTip;
 
-// Told of what the desktop does that a host may want to show or trace.
-class IDesktopObserver {
-public:
-    virtual void OnToolTipShow(const char* text, WPoint at) = 0;
-    virtual void OnToolTipHide() = 0;
-    virtual void OnAxisAdd(int32_t intervalMs) = 0;
-    // Only for a removal that ended a registration.
-    virtual void OnAxisRemove() = 0;
-
-protected:
-    ~IDesktopObserver() = default;
-};
-
-// The game desktop: the top-level windows are its children, the last one on top. It routes the
-// pointer, keeps the active window, and owns the system tooltip and the time axis.
+// The game desktop: the top-level windows are its children, the last one on top. It owns the
+// system tooltip and the time axis. The host makes it and drives it (the pointer, the keys,
+// painting, the clock) through the platform's own side of it, which windows do not need.
 class WNDSYS_API XDesktop : public XWindow {
 public:
-    XDesktop(int32_t width, int32_t height);
     ~XDesktop() override;
 
     XToolTip* GetSysToolTip();
     ITimeAxis* GetTimeAxis();
-    // The font windows get when their description names none; never null.
-    ITTFont* GetDefaultFont();
 
-    // The top-level window under the point: the topmost visible one that is not transparent there.
-    XWindow* TopLevelAt(WPoint point);
-    XWindow* GetActiveWindow() const;
-    // Deactivates the active window, raises the new one to the top and activates it. Null leaves
-    // no window active.
-    void Activate(XWindow* window);
-    void RaiseToTop(XWindow* window);
+    // What the desktop keeps and does besides its child list; only the toolkit knows it.
+    class Impl;
 
-    // The pointer, as the host's input drives it. A move gives exit to every window the pointer
-    // left (innermost first) and enter to every window it came into (outermost first), then the
-    // move to the top-level window under it. A press activates that window first.
-    void PointerMove(WPoint point);
-    void PointerDown(int32_t button, WPoint point);
-    void PointerUp(int32_t button, WPoint point);
-    // Goes to the active window's OnEscape.
-    void KeyEscape();
-    // Typing goes to the edit box that the last press fell on, while it is shown and enabled:
-    // KeyText adds GBK text at its end, KeyBackspace takes its last character away, each as the
-    // user's typing does (XEdit::TypeText). Nothing happens without such a box.
-    void KeyText(const char* text);
-    void KeyBackspace();
-    WPoint GetPointer() const;
-
-    // Paints every visible top-level window bottom to top, then the tooltip.
-    void Paint(ICanvas* canvas);
-    // The union of what was invalidated since the last TakeDirty; false when nothing was.
-    bool TakeDirty(WRect* rect);
-    void AddDirty(const WRect& rect);
-    // Invalidations since the desktop was made.
-    uint64_t GetInvalidationCount() const;
-
-    // The time axis runs on the host's clock: SetTime moves it (timers do not fire), RunTimers
-    // fires every timer due up to now in time order, NextTimerDue is -1 when none is registered.
-    void SetTime(int64_t nowMs);
-    int64_t GetTime() const;
-    int64_t NextTimerDue() const;
-    void RunTimers(int64_t nowMs);
-
-    void SetObserver(IDesktopObserver* observer);
-    IDesktopObserver* GetObserver() const;
-
-    // A window that is going away: forget it as active, hovered or timer listener, and hide the
-    // tooltip it showed.
-    void ForgetWindow(XWindow* window);
-    // Hides the system tooltip when the window, or a window inside it, showed it.
-    void HideToolTipOf(const XWindow* window);
+protected:
+    XDesktop(int32_t width, int32_t height);
 
 private:
-    class TimeAxis;
-    class Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

@@ -1,8 +1,7 @@
 #include "host/HostServices.h"
 #include "module/Tavrel.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/CImageLoader.h"
-#include "toolkit/CWndSysHelper.h"
-#include "toolkit/XDesktop.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -34,8 +33,8 @@ int main(int argc, char** argv) {
     }
 
     // The module's windows live on the client's desktop; its images come from the data folder.
-    static XDesktop desktop(800, 600);
-    CWndSysHelper::SetGameDesktop(&desktop);
+    static GameDesktop desktop(800, 600);
+    wndsys::SetGameDesktop(&desktop);
     CImageLoader::GetInstance()->SetDataFolder("/opt/game");
 
     static GameHost host; // lives as long as the module

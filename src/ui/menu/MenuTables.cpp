@@ -1,16 +1,16 @@
 #include "ui/menu/MenuTables.h"
 
-#include "team/TeamMemberInfo.h"
+#include "team/LootRules.h"
 
 const MenuEntry kOwnLeaderMenu[kOwnMenuSize] = {
-    {kCmdNone, "**自由拾取**"},
+    {kCmdNone, kLootRuleTexts[kLootFree].szMenuHeader},
     {kCmdChangeLootRule, "更改分配方式"},
     {kCmdLeave, "离开队伍"},
     {0, nullptr},
 };
 
 const MenuEntry kOwnMemberMenu[kOwnMenuSize - 1] = {
-    {kCmdNone, "**自由拾取**"},
+    {kCmdNone, kLootRuleTexts[kLootFree].szMenuHeader},
     {kCmdLeave, "离开队伍"},
     {0, nullptr},
 };
@@ -65,23 +65,15 @@ const MenuEntry kPlayerMenu[] = {
 #undef PLAYER_ROWS
 
 const MenuEntry kLootRuleMenu[] = {
-    {kCmdLootFree, "自由拾取"},
-    {kCmdLootRoundRobin, "轮流拾取"},
-    {kCmdLootLeader, "队长拾取"},
+    {kCmdLootFree, kLootRuleTexts[kLootFree].szMenuRow},
+    {kCmdLootRoundRobin, kLootRuleTexts[kLootRoundRobin].szMenuRow},
+    {kCmdLootLeader, kLootRuleTexts[kLootLeader].szMenuRow},
     {0, nullptr},
 };
 
 const char* LootRuleHeader(int32_t rule) {
-    switch (rule) {
-    case kLootFree:
-        return "**自由拾取**";
-    case kLootRoundRobin:
-        return "**轮流拾取**";
-    case kLootLeader:
-        return "**队长拾取**";
-    default:
-        return nullptr;
-    }
+    const LootRuleTexts* texts = FindLootRuleTexts(rule);
+    return texts != nullptr ? texts->szMenuHeader : nullptr;
 }
 
 const int32_t kOfflineLeaderDisabled[11] = {

@@ -6,6 +6,7 @@
 #include "module/CTavrel.h"
 #include "module/HostCalls.h"
 #include "module/ModuleEntry.h"
+#include "module/UIMessages.h"
 #include "ui/menu/CMenuWnd.h"
 #include "ui/menu/MenuTables.h"
 
@@ -13,25 +14,6 @@
 
 namespace {
 
-// Host windows the commands address through the UI router, with their message codes.
-enum : int32_t {
-    kWndWhisper = 70,
-    kWndCharacterCommand = 120,
-    kWndEquipment = 182,
-    kWndWarSoul = 250,
-    kWndGarment = 268,
-    kWndSpirit = 316,
-    kWndWarSoulTrade = 832,
-};
-constexpr int32_t kMsgWhisper = 70;
-constexpr int32_t kMsgViewEquipment = 7;
-constexpr int32_t kMsgViewWarSoul = 0;
-constexpr int32_t kMsgViewGarment = 7;
-constexpr int32_t kMsgViewSpirit = 2;
-constexpr int32_t kMsgWarSoulTrade = 1;
-constexpr int32_t kCmdCodeFollow = 9;
-constexpr int32_t kCmdCodeSelect = 11;
-constexpr int32_t kCmdCodeHostMenu = 12;
 constexpr intptr_t kFollowParam = 2;
 
 // Teammates farther than this many cells lose the rows that need them near.

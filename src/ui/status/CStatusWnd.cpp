@@ -76,9 +76,7 @@ CStatusWnd::CStatusWnd() : m_Member{0, kNoObjectHalf, kNoObjectHalf, 0, {}, 0} {
 CStatusWnd::~CStatusWnd() = default;
 
 void CStatusWnd::Shutdown(HostServices& host) {
-    if (host.m_pTimerService != nullptr) {
-        host.m_pTimerService->RemoveTimer(0, this);
-    }
+    RemoveHostTimer(host, this);
     SetParent(nullptr);
 }
 

@@ -3,7 +3,6 @@
 
 #include "sandbox/host/Screen.h"
 #include "common/SlotConnection.h"
-#include "host/TimerListener.h"
 #include "platform/wndsys/PngFile.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
@@ -13,6 +12,7 @@
 #include "support/Bytes.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITimeAxis.h"
+#include "toolkit/ITimerListener.h"
 #include "toolkit/XButton.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XGeneralMainWnd.h"
@@ -205,7 +205,7 @@ private:
 
 TEST(Screen, TracesTheTooltipAndTheTimeAxisAndRunsBothClocksTogether) {
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
-    XDesktop& desktop = host.GetScreen().Desktop();
+    GameDesktop& desktop = host.GetScreen().Desktop();
     XToolTip* tip = desktop.GetSysToolTip();
     ASSERT_NE(tip, nullptr);
     tip->SetText(Gbk("[yc]甲\r\n[wc]乙").c_str());

@@ -2,9 +2,9 @@
 // input in between.
 
 #include "sandbox/scenario/LiveScenario.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
-#include "toolkit/XDesktop.h"
 
 #include <gtest/gtest.h>
 

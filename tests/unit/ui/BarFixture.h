@@ -34,7 +34,7 @@ protected:
     static constexpr int32_t kTop = 30;
 
     sandbox::SandboxHost m_Host{TAVREL_TEST_DATA_DIR};
-    XDesktop& m_Desktop = m_Host.GetScreen().Desktop();
+    GameDesktop& m_Desktop = m_Host.GetScreen().Desktop();
     std::unique_ptr<sandbox::ResDescription> m_pDescription;
     XMainWnd m_Window;
     CSurface m_Surface{sandbox::Screen::kWidth, sandbox::Screen::kHeight};

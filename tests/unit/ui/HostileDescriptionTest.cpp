@@ -3,12 +3,12 @@
 // sanitizer builds stop at the first) and every rectangle stays whole, as wrapped arithmetic would
 // not leave it.
 
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "sandbox/host/PackageLoader.h"
 #include "sandbox/host/SandboxCharacter.h"
 #include "sandbox/host/Screen.h"
 #include "support/ModuleHarness.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XToolTip.h"
 
@@ -149,7 +149,7 @@ protected:
         h.Host().GetPackageLoader().UseFile(file.string());
     }
 
-    XDesktop& Desktop() { return h.Host().GetScreen().Desktop(); }
+    GameDesktop& Desktop() { return h.Host().GetScreen().Desktop(); }
 
     void Paint() {
         CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);

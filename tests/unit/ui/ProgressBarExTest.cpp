@@ -42,7 +42,7 @@ TEST(ProgressBarFill, EndsWhereThePositionSaysTruncatingTowardZero) {
 
 TEST(ProgressBarRange, RefusesEmptyRangesAndClampsThePosition) {
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
-    XDesktop& desktop = host.GetScreen().Desktop();
+    GameDesktop& desktop = host.GetScreen().Desktop();
     ProgressBarEx bar;
     bar.SetParent(&desktop);
     desktop.AddWindow(&bar);

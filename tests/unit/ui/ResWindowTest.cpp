@@ -37,10 +37,10 @@ TEST_F(ResWindow, CreationFailsOnMissingPiecesAndAddsNothing) {
 
     EXPECT_FALSE(CreateResWindow(nullptr, nullptr, Child(3))) << "no window";
     EXPECT_FALSE(InitResWindow(nullptr, &button, nullptr)) << "no description";
-    CWndSysHelper::SetGameDesktop(nullptr);
+    wndsys::SetGameDesktop(nullptr);
     EXPECT_FALSE(InitResWindow(nullptr, &button, Child(3))) << "no parent and no desktop";
     EXPECT_FALSE(CreateResWindow(nullptr, &button, Child(3))) << "no parent and no desktop";
-    CWndSysHelper::SetGameDesktop(&m_Desktop);
+    wndsys::SetGameDesktop(&m_Desktop);
 
     EXPECT_TRUE(CreateResChild(&m_Window, &button, Child(3)));
     EXPECT_STREQ(button.GetText(), "OK");
@@ -100,7 +100,7 @@ protected:
     }
 
     sandbox::SandboxHost m_Host{TAVREL_TEST_DATA_DIR};
-    XDesktop& m_Desktop = m_Host.GetScreen().Desktop();
+    GameDesktop& m_Desktop = m_Host.GetScreen().Desktop();
     XMainWnd m_Window;
     XStaticBitmap m_Portrait;
     ProgressBarEx m_HP;

@@ -2,11 +2,11 @@
 // and the tooltip's place are computed wide and held within the range, where plain int32
 // arithmetic would wrap (and the sanitizer builds stop).
 
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "platform/wndsys/WindowDrawing.h"
 #include "toolkit/XButton.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XGeneralMainWnd.h"
 #include "toolkit/XLabel.h"
@@ -119,7 +119,7 @@ TEST(WndGeometryLimits, RelativePlacesAreHeldAtTheLimits) {
 }
 
 TEST(WndGeometryLimits, ControlsPaintWhatOfThemLiesOnTheSurface) {
-    XDesktop desktop(64, 32);
+    GameDesktop desktop(64, 32);
     struct Control {
         const char* name;
         std::function<std::unique_ptr<XWindow>()> make;
@@ -210,7 +210,7 @@ TEST(WndGeometryLimits, ListLinesAreFoundAndDrawnWide) {
 
     // A selected line of the greatest height covers the surface; the line below it starts past
     // the end of the range and is not drawn.
-    XDesktop desktop(64, 32);
+    GameDesktop desktop(64, 32);
     list.SetFont(desktop.GetDefaultFont());
     list.SetWindowPos(WRect{0, 0, 64, kMax});
     list.SetItemHeight(kMax);
@@ -225,7 +225,7 @@ TEST(WndGeometryLimits, ListLinesAreFoundAndDrawnWide) {
 }
 
 TEST(WndGeometryLimits, TheTooltipKeepsItsSizeAtTheEndOfTheRange) {
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     XToolTip* tip = desktop.GetSysToolTip();
     tip->SetText("a tip\r\nof two lines");
     tip->Show(10, 10);

@@ -1,6 +1,6 @@
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/ITTFont.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XListBox.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ public:
 };
 
 TEST(WndListBox, DrawsTheVisibleLinesAndHighlightsTheSelectedOne) {
-    XDesktop desktop(100, 100);
+    GameDesktop desktop(100, 100);
     ITTFont* font = desktop.GetDefaultFont();
     XListBox list;
     list.SetWindowPos(WRect{10, 20, 90, 60});

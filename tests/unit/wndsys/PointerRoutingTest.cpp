@@ -1,7 +1,7 @@
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/Signal.h"
 #include "toolkit/WinFunctions.h"
 #include "toolkit/XButton.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XMainWnd.h"
@@ -108,7 +108,7 @@ private:
 
 TEST(WndPointer, APressGoesThroughWhereTheTopWindowIsTransparent) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow lower("lower", WRect{0, 0, 100, 100}, &log);
     EventWindow upper("upper", WRect{0, 0, 100, 100}, &log);
     upper.m_nClearLeftOf = 50;
@@ -135,7 +135,7 @@ TEST(WndPointer, APressGoesThroughWhereTheTopWindowIsTransparent) {
 
 TEST(WndPointer, ExitsGoInnermostFirstAndEntersOutermostFirst) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow a("a", WRect{0, 0, 100, 100}, &log);
     EventWindow a1("a1", WRect{10, 10, 50, 50}, &log);
     EventWindow b("b", WRect{200, 0, 300, 100}, &log);
@@ -172,7 +172,7 @@ TEST(WndPointer, ExitsGoInnermostFirstAndEntersOutermostFirst) {
 
 TEST(WndPointer, APressActivatesBeforeItIsDeliveredAndEmptyDesktopDeactivates) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow a("a", WRect{0, 0, 100, 100}, &log);
     desktop.AddWindow(&a);
 
@@ -187,7 +187,7 @@ TEST(WndPointer, APressActivatesBeforeItIsDeliveredAndEmptyDesktopDeactivates) {
 
 TEST(WndPointer, ActivatingTheActiveWindowRaisesIt) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow a("a", WRect{0, 0, 100, 100}, &log);
     EventWindow b("b", WRect{0, 0, 100, 100}, &log);
     desktop.AddWindow(&a);
@@ -201,7 +201,7 @@ TEST(WndPointer, ActivatingTheActiveWindowRaisesIt) {
 
 TEST(WndPointer, AMainWindowHandsThePressToItsChildUnlessItKeepsIt) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow passing("passing", WRect{0, 0, 100, 100}, &log);
     KeepingWindow keeping("keeping", WRect{200, 0, 300, 100}, &log);
     TakingWindow first("first", WRect{10, 10, 50, 50}, &log);
@@ -224,7 +224,7 @@ TEST(WndPointer, AMainWindowHandsThePressToItsChildUnlessItKeepsIt) {
 
 TEST(WndPointer, AWindowDestroyedByAHandlerIsNeitherEnteredNorMoved) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow a("a", WRect{0, 0, 100, 100}, &log);
     auto* b = new EventWindow("b", WRect{50, 0, 200, 100}, &log);
     auto* b1 = new EventWindow("b1", WRect{60, 10, 90, 50}, &log);
@@ -260,7 +260,7 @@ TEST(WndPointer, AButtonClicksOnlyOnAPressAndReleaseOverIt) {
     };
     for (const Case& c : cases) {
         Log log;
-        XDesktop desktop(400, 400);
+        GameDesktop desktop(400, 400);
         EventWindow panel("panel", WRect{0, 0, 100, 100}, &log);
         XButton button;
         button.SetWindowPos(WRect{10, 10, 50, 50});
@@ -281,7 +281,7 @@ TEST(WndPointer, AButtonClicksOnlyOnAPressAndReleaseOverIt) {
 
 TEST(WndPointer, APressOnAListLineSelectsItAndTellsTheLine) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow panel("panel", WRect{0, 0, 200, 200}, &log);
     XListBox list;
     list.SetWindowPos(WRect{10, 10, 110, 110});
@@ -309,7 +309,7 @@ TEST(WndPointer, APressOnAListLineSelectsItAndTellsTheLine) {
 // told with the new length; a press elsewhere, a hidden dialog or a disabled box takes nothing.
 TEST(WndPointer, TypingGoesToTheLastPressedEditBox) {
     Log log;
-    XDesktop desktop(400, 400);
+    GameDesktop desktop(400, 400);
     EventWindow dialog("dialog", WRect{0, 0, 200, 200}, &log);
     XEdit edit;
     edit.SetWindowPos(WRect{10, 10, 110, 30});

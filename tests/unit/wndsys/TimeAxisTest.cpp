@@ -1,6 +1,6 @@
-#include "host/TimerListener.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/ITimeAxis.h"
-#include "toolkit/XDesktop.h"
+#include "toolkit/ITimerListener.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using Log = std::vector<std::string>;
 // Writes "name arg@time" for every firing and then runs the test's code, if any.
 class LoggingListener : public ITimerListener {
 public:
-    LoggingListener(const char* name, XDesktop* desktop, Log* log)
+    LoggingListener(const char* name, GameDesktop* desktop, Log* log)
         : m_Name(name), m_pDesktop(desktop), m_pLog(log) {}
     virtual ~LoggingListener() = default;
 
@@ -27,7 +27,7 @@ public:
     }
 
     std::string m_Name;
-    XDesktop* m_pDesktop;
+    GameDesktop* m_pDesktop;
     Log* m_pLog;
     std::function<void()> m_OnTimer;
 };
@@ -44,7 +44,7 @@ public:
 
 class WndTimeAxis : public ::testing::Test {
 protected:
-    XDesktop m_Desktop{100, 100};
+    GameDesktop m_Desktop{100, 100};
     ITimeAxis* m_pAxis = m_Desktop.GetTimeAxis();
     Log m_Log;
     LoggingListener m_A{"a", &m_Desktop, &m_Log};

@@ -1,6 +1,6 @@
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/ITTFont.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XMainWnd.h"
 #include "toolkit/XToolTip.h"
 
@@ -45,7 +45,7 @@ TEST(WndToolTip, SplitsLinesAndColoursThemByTheirTags) {
         {"x[yc]y", {{"x[yc]y", kWhite}}},
         {"", {}},
     };
-    XDesktop desktop(200, 200);
+    GameDesktop desktop(200, 200);
     XToolTip* tip = desktop.GetSysToolTip();
     for (const Case& c : cases) {
         tip->SetText(c.text);
@@ -56,7 +56,7 @@ TEST(WndToolTip, SplitsLinesAndColoursThemByTheirTags) {
 }
 
 TEST(WndToolTip, SizesItselfToItsLines) {
-    XDesktop desktop(200, 200);
+    GameDesktop desktop(200, 200);
     XToolTip* tip = desktop.GetSysToolTip();
     ITTFont* font = tip->GetFont();
     ASSERT_NE(font, nullptr);
@@ -86,7 +86,7 @@ public:
 };
 
 TEST(WndToolTip, ShowingAndHidingAreToldOnceEach) {
-    XDesktop desktop(200, 200);
+    GameDesktop desktop(200, 200);
     ToolTipObserver observer;
     desktop.SetObserver(&observer);
     XToolTip* tip = desktop.GetSysToolTip();
@@ -127,7 +127,7 @@ public:
 };
 
 TEST(WndToolTip, DrawsADarkBoxThenEveryLineInItsColour) {
-    XDesktop desktop(200, 200);
+    GameDesktop desktop(200, 200);
     XToolTip* tip = desktop.GetSysToolTip();
     const int32_t height = tip->GetFont()->GetHeight();
     tip->SetText("plain\r\n[yc]gold");
@@ -148,7 +148,7 @@ namespace {
 
 // A desktop with two top-level windows side by side; the first holds a child.
 struct TwoWindows {
-    XDesktop desktop{200, 100};
+    GameDesktop desktop{200, 100};
     XMainWnd left;
     XMainWnd right;
     XMainWnd child;

@@ -1,3 +1,4 @@
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/PngFile.h"
 #include "support/AllocationCounter.h"
 #include "toolkit/CImageLoader.h"
@@ -6,7 +7,6 @@
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/XButton.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XMainWnd.h"
 #include "toolkit/XToolTip.h"
@@ -112,7 +112,7 @@ TEST(WndTree, DestroyingAParentDeletesItsOwnChildrenAndLetsTheOthersGo) {
 }
 
 TEST(WndTree, MemberControlsLeaveTheirWindowWhileItGoes) {
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     auto* panel = new PanelWithMembers;
     desktop.AddWindow(panel);
     // The member button is hovered and the panel active: the desktop must forget both.
@@ -133,12 +133,12 @@ TEST(WndTree, DesktopDeletesItsOwnWindowsKeepsTheOthersAndLeavesTheHelper) {
     bool ownedGone = false;
     bool keptGone = false;
     TrackedWindow kept(&keptGone);
-    auto* desktop = new XDesktop(640, 480);
+    auto* desktop = new GameDesktop(640, 480);
     auto* owned = new TrackedWindow(&ownedGone);
     owned->SetAutoDelete(true);
     desktop->AddWindow(owned);
     desktop->AddWindow(&kept);
-    CWndSysHelper::SetGameDesktop(desktop);
+    wndsys::SetGameDesktop(desktop);
 
     delete desktop;
 
@@ -189,7 +189,7 @@ TEST(WndTree, MovingCarriesDescendantsAndPlacingDoesNot) {
 }
 
 TEST(WndTree, PaintsVisibleWindowsBottomToTopThenTheToolTip) {
-    XDesktop desktop(200, 200);
+    GameDesktop desktop(200, 200);
     XWindow* lower = ColoredWindow(&desktop, 1, WRect{0, 0, 50, 50}, 0x1111);
     ColoredWindow(lower, 11, WRect{5, 5, 20, 20}, 0x2222);
     ColoredWindow(lower, 12, WRect{6, 6, 20, 20}, 0x3333)->SetVisible(false);
@@ -263,7 +263,7 @@ TEST(WndTree, AWindowLeavingDuringPaintIsSkippedAndNoOtherIs) {
 }
 
 TEST(WndTree, PaintingAllocatesNothing) {
-    XDesktop desktop(300, 300);
+    GameDesktop desktop(300, 300);
     auto* panel = new PanelWithMembers;
     panel->SetAutoDelete(true);
     desktop.AddWindow(panel);
@@ -286,7 +286,7 @@ TEST(WndTree, PaintingAllocatesNothing) {
 }
 
 TEST(WndTree, InvalidationReachesTheDesktopAsAUnion) {
-    XDesktop desktop(300, 300);
+    GameDesktop desktop(300, 300);
     XWindow window;
     window.SetWindowPos(WRect{10, 20, 30, 40});
     WRect dirty{};
@@ -333,7 +333,7 @@ public:
 
 TEST(WndTree, ActivationDeactivatesTheOldRaisesTheNewAndEscapesGoToIt) {
     std::vector<std::string> log;
-    XDesktop desktop(300, 300);
+    GameDesktop desktop(300, 300);
     LoggingWindow a("a", &log);
     LoggingWindow b("b", &log);
     XWindow child;
@@ -360,7 +360,7 @@ TEST(WndTree, ActivationDeactivatesTheOldRaisesTheNewAndEscapesGoToIt) {
 
 TEST(WndTree, ADeactivationThatActivatesAnotherStillEndsWithTheWindowAskedFor) {
     std::vector<std::string> log;
-    XDesktop desktop(300, 300);
+    GameDesktop desktop(300, 300);
     LoggingWindow a("a", &log);
     LoggingWindow b("b", &log);
     LoggingWindow c("c", &log);
@@ -379,7 +379,7 @@ TEST(WndTree, ADeactivationThatActivatesAnotherStillEndsWithTheWindowAskedFor) {
 }
 
 TEST(WndTree, BringingToTopRaisesTheTopLevelWithoutActivating) {
-    XDesktop desktop(300, 300);
+    GameDesktop desktop(300, 300);
     XWindow a;
     XWindow b;
     XWindow child;

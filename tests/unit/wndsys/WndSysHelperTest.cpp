@@ -1,8 +1,8 @@
+#include "platform/wndsys/GameDesktop.h"
 #include "toolkit/CWndSysHelper.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/XButton.h"
-#include "toolkit/XDesktop.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XGeneralMainWnd.h"
 #include "toolkit/XLabel.h"
@@ -90,7 +90,7 @@ TEST(WndSysHelper, MakesTheWindowOfTheDescriptionsClass) {
         {"XEdit", &Is<XEdit>},
         {"XListBox", &Is<XListBox>},
     };
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     CWndSysHelper helper;
     for (const Case& c : cases) {
         TestRes res(c.className);
@@ -109,7 +109,7 @@ TEST(WndSysHelper, MakesTheWindowOfTheDescriptionsClass) {
 }
 
 TEST(WndSysHelper, MakesNothingForAnUnknownClassOrWithoutParentOrDescription) {
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     CWndSysHelper helper;
     for (const char* className : {"xbutton", "XButtonEx", "", "ProgressBarEx"}) {
         TestRes res(className);
@@ -126,7 +126,7 @@ TEST(WndSysHelper, MakesNothingForAnUnknownClassOrWithoutParentOrDescription) {
 }
 
 TEST(WndSysHelper, UsesAGivenWindowWithoutTakingIt) {
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     XMainWnd panel;
     panel.SetWindowPos(WRect{100, 50, 400, 300});
     desktop.AddWindow(&panel);
@@ -163,7 +163,7 @@ public:
 };
 
 TEST(WndSysHelper, AppliesTheStockProperties) {
-    XDesktop desktop(800, 600);
+    GameDesktop desktop(800, 600);
     CWndSysHelper helper;
     TestRes res("XListBox");
     res.List("rect", {10, 20, 60, 45})
@@ -243,13 +243,13 @@ TEST(WndSysHelper, ARectGivenBeforeTheParentIsPlacedWhenAttached) {
 }
 
 TEST(WndSysHelper, EveryHelperSharesTheGameDesktop) {
-    XDesktop desktop(100, 100);
+    GameDesktop desktop(100, 100);
     CWndSysHelper first;
-    CWndSysHelper::SetGameDesktop(&desktop);
+    wndsys::SetGameDesktop(&desktop);
     CWndSysHelper second;
     EXPECT_EQ(first.GetGameDesktop(), &desktop);
     EXPECT_EQ(second.GetGameDesktop(), &desktop);
-    CWndSysHelper::SetGameDesktop(nullptr);
+    wndsys::SetGameDesktop(nullptr);
     EXPECT_EQ(first.GetGameDesktop(), nullptr);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class XDesktop;
+class GameDesktop;
 class XWindow;
 
 namespace sandbox {
@@ -26,17 +26,17 @@ struct ConfirmBox {
     std::unique_ptr<ConfirmBoxWindow> pWindow;
 };
 
-// The UI router: numbered messages to host windows and module dialogs, and the yes/no boxes.
+// The router of UI messages: numbered messages to host windows and module dialogs, and the yes/no boxes.
 // A message to a window of the desktop that takes messages (a module dialog) reaches its OnMsg at
 // once; Show shows or hides a window of the desktop built from that description. The hooks on a
 // post or a show play after the window has had it.
-class UIRouter final : public IUIRouter {
+class UiMessageRouter final : public IUIRouter {
 public:
-    UIRouter(Trace& trace, HostHooks& hooks);
+    UiMessageRouter(Trace& trace, HostHooks& hooks);
     // Boxes still open are closed without an answer: their listeners hear code -1, untraced.
-    ~UIRouter();
-    UIRouter(const UIRouter&) = delete;
-    UIRouter& operator=(const UIRouter&) = delete;
+    ~UiMessageRouter();
+    UiMessageRouter(const UiMessageRouter&) = delete;
+    UiMessageRouter& operator=(const UiMessageRouter&) = delete;
 
     void Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) override;
     void Show(int32_t window, int32_t show) override;
@@ -47,7 +47,7 @@ public:
 
     void SetMode(int32_t mode) { m_nMode = mode; }
     // Where the boxes are drawn; null draws none.
-    void SetDesktop(XDesktop* desktop) { m_pDesktop = desktop; }
+    void SetDesktop(GameDesktop* desktop) { m_pDesktop = desktop; }
 
     // The open boxes, oldest first.
     const std::vector<ConfirmBox>& Boxes() const { return m_Boxes; }
@@ -77,7 +77,7 @@ private:
     // box's listener runs).
     std::vector<std::unique_ptr<ConfirmBoxWindow>> m_Closed;
     int m_nAnswering = 0;
-    XDesktop* m_pDesktop = nullptr;
+    GameDesktop* m_pDesktop = nullptr;
 };
 
 } // namespace sandbox

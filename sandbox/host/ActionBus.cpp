@@ -1,4 +1,4 @@
-#include "sandbox/host/ActionService.h"
+#include "sandbox/host/ActionBus.h"
 
 #include "host/HostServices.h"
 #include "module/Tavrel.h"
@@ -50,8 +50,8 @@ std::string Pair(int32_t action, int32_t channel) {
 
 } // namespace
 
-void ActionService::PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
-                               ICharacter* sender) {
+void ActionBus::PostAction(const void* data, int32_t length, int32_t action, int32_t channel,
+                           ICharacter* sender) {
     const bool snapshot = action == kSnapshotAction && channel == kSnapshotChannel &&
                           length == kSnapshotLength && data != nullptr;
     if (m_Hooks.Tracing()) {
@@ -72,8 +72,8 @@ void ActionService::PostAction(const void* data, int32_t length, int32_t action,
     }
 }
 
-int32_t ActionService::AddActionListener(IActionListener* listener, uint16_t action, int32_t channel,
-                                         int32_t /*reserved*/, const char* name) {
+int32_t ActionBus::AddActionListener(IActionListener* listener, uint16_t action, int32_t channel,
+                                     int32_t /*reserved*/, const char* name) {
     const bool refused = m_Refused.count({action, channel}) != 0;
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("listen action " + Pair(action, channel) + " " +
@@ -86,8 +86,8 @@ int32_t ActionService::AddActionListener(IActionListener* listener, uint16_t act
     return 1;
 }
 
-int32_t ActionService::RemoveActionListener(IActionListener* listener, uint16_t action, int32_t channel,
-                                            int32_t /*reserved*/) {
+int32_t ActionBus::RemoveActionListener(IActionListener* listener, uint16_t action, int32_t channel,
+                                        int32_t /*reserved*/) {
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("unlisten action " + Pair(action, channel));
     }
@@ -101,7 +101,7 @@ int32_t ActionService::RemoveActionListener(IActionListener* listener, uint16_t 
     return 1;
 }
 
-int ActionService::Deliver(uint16_t code, std::optional<int32_t> channel, const std::vector<uint8_t>& data) {
+int ActionBus::Deliver(uint16_t code, std::optional<int32_t> channel, const std::vector<uint8_t>& data) {
     if (!channel) {
         const auto first = std::find_if(m_Registrations.begin(), m_Registrations.end(),
                                         [code](const Registration& r) { return r.nAction == code; });
@@ -130,7 +130,7 @@ int ActionService::Deliver(uint16_t code, std::optional<int32_t> channel, const 
     return heard;
 }
 
-void ActionService::AppendLeftovers(std::vector<std::string>& out) const {
+void ActionBus::AppendLeftovers(std::vector<std::string>& out) const {
     for (const Registration& r : m_Registrations) {
         out.push_back("action " + Pair(r.nAction, r.nChannel));
     }

@@ -1,11 +1,11 @@
-#include "sandbox/host/UIRouter.h"
+#include "sandbox/host/UiMessageRouter.h"
 
 #include "module/Tavrel.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/Trace.h"
-#include "toolkit/XDesktop.h"
 
 #include <cstring>
 
@@ -76,9 +76,9 @@ std::string FormatParam(ParamKind kind, intptr_t value) {
 
 } // namespace
 
-UIRouter::UIRouter(Trace& trace, HostHooks& hooks) : m_Trace(trace), m_Hooks(hooks) {}
+UiMessageRouter::UiMessageRouter(Trace& trace, HostHooks& hooks) : m_Trace(trace), m_Hooks(hooks) {}
 
-UIRouter::~UIRouter() {
+UiMessageRouter::~UiMessageRouter() {
     std::vector<ConfirmBox> boxes = std::move(m_Boxes);
     for (ConfirmBox& box : boxes) {
         if (box.pListener != nullptr) {
@@ -87,8 +87,8 @@ UIRouter::~UIRouter() {
     }
 }
 
-void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1,
-                            intptr_t param2) {
+void UiMessageRouter::TraceMessage(const char* word, int32_t window, int32_t code, intptr_t param1,
+                                   intptr_t param2) {
     if (!m_Hooks.Tracing()) {
         return;
     }
@@ -97,7 +97,7 @@ void UIRouter::TraceMessage(const char* word, int32_t window, int32_t code, intp
                       FormatParam(kinds.first, param1) + " " + FormatParam(kinds.second, param2));
 }
 
-XWindow* UIRouter::ModuleWindow(int32_t number) const {
+XWindow* UiMessageRouter::ModuleWindow(int32_t number) const {
     if (m_pDesktop == nullptr) {
         return nullptr;
     }
@@ -110,7 +110,7 @@ XWindow* UIRouter::ModuleWindow(int32_t number) const {
     return nullptr;
 }
 
-void UIRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
+void UiMessageRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
     TraceMessage("post", window, code, param1, param2);
     // A module dialog handles the message before Post returns; the parameters may point into the
     // poster's own data.
@@ -120,7 +120,7 @@ void UIRouter::Post(int32_t window, int32_t code, intptr_t param1, intptr_t para
     m_Hooks.Served("post", [window] { return std::to_string(window); });
 }
 
-void UIRouter::Show(int32_t window, int32_t show) {
+void UiMessageRouter::Show(int32_t window, int32_t show) {
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("show " + std::to_string(window) + " " + std::to_string(show));
     }
@@ -130,14 +130,14 @@ void UIRouter::Show(int32_t window, int32_t show) {
     m_Hooks.Served("show", [window] { return std::to_string(window); });
 }
 
-void UIRouter::PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
+void UiMessageRouter::PostCommand(int32_t window, int32_t code, intptr_t param1, intptr_t param2) {
     TraceMessage("command", window, code, param1, param2);
     m_Hooks.Served("command", [window] { return std::to_string(window); });
 }
 
-void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3*/, int32_t /*arg4*/,
-                              IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/, int32_t /*arg8*/,
-                              int32_t boxId) {
+void UiMessageRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3*/, int32_t /*arg4*/,
+                                     IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/,
+                                     int32_t /*arg8*/, int32_t boxId) {
     DropClosed();
     ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener, nullptr};
     if (m_Hooks.Tracing()) {
@@ -152,7 +152,7 @@ void UIRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t /*arg3
     m_Hooks.Served("box");
 }
 
-void UIRouter::AnswerFromWindow(ConfirmBoxWindow& window, int32_t code) {
+void UiMessageRouter::AnswerFromWindow(ConfirmBoxWindow& window, int32_t code) {
     for (size_t i = 0; i < m_Boxes.size(); ++i) {
         if (m_Boxes[i].pWindow.get() == &window) {
             Answer(i, code);
@@ -161,7 +161,7 @@ void UIRouter::AnswerFromWindow(ConfirmBoxWindow& window, int32_t code) {
     }
 }
 
-std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
+std::optional<int32_t> UiMessageRouter::Answer(size_t index, int32_t code) {
     if (index >= m_Boxes.size()) {
         return std::nullopt;
     }
@@ -186,7 +186,7 @@ std::optional<int32_t> UIRouter::Answer(size_t index, int32_t code) {
     return result;
 }
 
-void UIRouter::DropClosed() {
+void UiMessageRouter::DropClosed() {
     if (m_nAnswering == 0) {
         m_Closed.clear();
     }

@@ -1,4 +1,4 @@
-#include "sandbox/host/PeerServices.h"
+#include "sandbox/host/SandboxPeerServices.h"
 
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"

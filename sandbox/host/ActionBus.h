@@ -15,10 +15,10 @@ namespace sandbox {
 
 class HostHooks;
 
-// The action service: action listeners by (code, channel), and the actions the module posts.
-class ActionService final : public IActionService {
+// The action bus: action listeners by (code, channel), and the actions the module posts.
+class ActionBus final : public IActionService {
 public:
-    explicit ActionService(HostHooks& hooks) : m_Hooks(hooks) {}
+    explicit ActionBus(HostHooks& hooks) : m_Hooks(hooks) {}
     // The services the module was handed: its posts should name their local player as sender.
     void SetHost(const HostServices* host) { m_pHost = host; }
 

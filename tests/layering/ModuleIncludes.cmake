@@ -1,0 +1,78 @@
+# Compiles one-line probe sources with the module's own compile command, as the build recorded it
+# in compile_commands.json (include roots, inherited ones too, and every flag): a probe that
+# includes a declaration the module may use must compile, one that includes a platform or sandbox
+# header must fail because that header is not found.
+foreach(var BINARY_DIR SOURCE_DIR WORK_DIR)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "ModuleIncludes.cmake needs -D${var}=...")
+    endif()
+endforeach()
+
+set(ALLOWED module/Tavrel.h host/HostServices.h toolkit/XWindow.h team/TeamMemberInfo.h)
+set(FORBIDDEN sandbox/host/World.h sandbox/host/SandboxHost.h platform/wndsys/Surface.h
+              platform/win/DebugOutput.h src/module/Tavrel.h)
+
+file(READ ${BINARY_DIR}/compile_commands.json commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+set(module_command "")
+foreach(i RANGE ${last})
+    string(JSON file GET "${commands}" ${i} file)
+    cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(relative MATCHES "^src/")
+        string(JSON module_command GET "${commands}" ${i} command)
+        string(JSON module_directory GET "${commands}" ${i} directory)
+        break()
+    endif()
+endforeach()
+if(module_command STREQUAL "")
+    message(FATAL_ERROR "${BINARY_DIR}/compile_commands.json has no compile command of a module source")
+endif()
+
+# The recorded command with the probe in place of the module source and its object.
+separate_arguments(arguments UNIX_COMMAND "${module_command}")
+set(probe_arguments "")
+set(skip_next FALSE)
+foreach(argument IN LISTS arguments)
+    if(skip_next)
+        set(skip_next FALSE)
+    elseif(argument STREQUAL "-o" OR argument STREQUAL "-c")
+        set(skip_next TRUE)
+    elseif(argument MATCHES "^-(MD|MMD)$")
+    elseif(argument STREQUAL "-MF" OR argument STREQUAL "-MT")
+        set(skip_next TRUE)
+    else()
+        list(APPEND probe_arguments "${argument}")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+function(compile_probe header result output)
+    string(MAKE_C_IDENTIFIER "${header}" name)
+    file(WRITE ${WORK_DIR}/${name}.cpp "#include \"${header}\"\n")
+    execute_process(COMMAND ${probe_arguments} -c ${WORK_DIR}/${name}.cpp -o ${WORK_DIR}/${name}.o
+                    WORKING_DIRECTORY ${module_directory} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                    ERROR_VARIABLE err)
+    set(${result} ${code} PARENT_SCOPE)
+    set(${output} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+foreach(header IN LISTS ALLOWED)
+    compile_probe(${header} code output)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "a module source cannot include \"${header}\":\n${output}")
+    endif()
+endforeach()
+
+foreach(header IN LISTS FORBIDDEN)
+    compile_probe(${header} code output)
+    if(code EQUAL 0)
+        message(FATAL_ERROR "a module source can include \"${header}\"")
+    endif()
+    string(REPLACE "." "\\." pattern "${header}")
+    if(NOT output MATCHES "${pattern}: No such file or directory|'${pattern}' file not found")
+        message(FATAL_ERROR "including \"${header}\" failed for another reason than a missing header:\n${output}")
+    endif()
+endforeach()
+message(STATUS "module sources see ${ALLOWED} and none of ${FORBIDDEN}")
