@@ -16,16 +16,40 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace bench {
 
 // Floors, each measured once per size on first use and kept for the run: what the same bytes or
-// pixels cost with nothing but a copy or a fill.
-// Nanoseconds to memcpy that many bytes.
+// pixels cost with nothing but a copy or a fill. Each is the better of the C library's copy and a
+// plain loop of stores, both called through a pointer the compiler cannot see through, so that
+// the code under test cannot beat a floor by being inlined where the floor is not.
+// Nanoseconds to copy that many bytes.
 double CopyFloorNs(size_t bytes);
+// Nanoseconds to copy a width x height image into an 800 x 600 16-bit surface, row by row.
+double CopyRowsFloorNs(int32_t width, int32_t height);
 // Nanoseconds to fill a width x height area of an 800 x 600 16-bit surface with one colour, as a
-// plain fill with no blending: the first row, then copies of it.
+// plain fill with no blending: every row stored, or the first stored and copied to the others.
 double FillFloorNs(int32_t width, int32_t height);
+// The work of a fill or copy floor in both of its ways, for rows that time the floor next to the
+// operation, batch by batch, rather than once beforehand.
+class FloorWork {
+public:
+    static FloorWork Fill(int32_t width, int32_t height);
+    static FloorWork CopyRows(int32_t width, int32_t height);
+    // The C library's way and the plain stores' way, once each call.
+    void Library();
+    void Stores();
+
+private:
+    FloorWork() = default;
+    std::vector<uint16_t> m_Surface;
+    std::vector<uint16_t> m_Image;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    bool m_bFill = false;
+};
+
 // What two clock readings with nothing between them measure, taken off every manually timed
 // operation.
 double ClockGapNs();

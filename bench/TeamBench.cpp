@@ -82,6 +82,56 @@ void BM_BoardWithdraw(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// Every team of a page of N withdrawn, one message after another in a stride order, as one
+// operation; the page comes again, untimed, before each. Linear in N: each withdrawal finds its
+// line by the entry's slot, and the lines close up once, when the list is next used by index.
+void BM_BoardWithdrawAll(benchmark::State& state) {
+    BenchTeam team;
+    const auto teams = static_cast<int32_t>(state.range(0));
+    constexpr int32_t kFirstTeam = 1000;
+    const std::vector<uint8_t> page = BenchTeam::RecruitPage(kRecruitFirstPage, teams, kFirstTeam);
+    int32_t stride = teams / 2 + 1;
+    while (std::gcd(stride, teams) != 1) {
+        ++stride;
+    }
+    std::vector<std::vector<uint8_t>> withdrawals;
+    for (int32_t i = 0, next = 0; i < teams; ++i) {
+        next = (next + stride) % teams;
+        std::vector<uint8_t> withdraw =
+            test::Bytes().U8(kRecruitWithdraw).Zeros(4).I32(kFirstTeam + next).Zeros(8).Data();
+        withdrawals.push_back(std::move(withdraw));
+    }
+    MeasurePrepared(
+        state, CopyFloorNs(withdrawals.front().size()) * teams, [&] { team.Deliver(page); },
+        [&] {
+            for (const std::vector<uint8_t>& withdraw : withdrawals) {
+                team.Deliver(withdraw);
+            }
+        },
+        1);
+    state.SetComplexityN(state.range(0));
+}
+
+// A location answer after N distinct roles have been answered: the roster keeps locations for its
+// members only, so what others' answers left behind does not grow with N.
+void BM_LocationAfterDistinctRoles(benchmark::State& state) {
+    BenchTeam team;
+    LocationAnswer location;
+    const auto roles = static_cast<int32_t>(state.range(0));
+    for (int32_t i = 0; i < roles; ++i) {
+        location.SetRole(2000000 + i);
+        team.Module().OnAction(&location);
+    }
+    int32_t stranger = 3000000;
+    Measure(state, CopyFloorNs(kLocationAnswerSize), [&] {
+        location.SetRole(1002);
+        team.Module().OnAction(&location);
+        location.SetRole(stranger++);
+        team.Module().OnAction(&location);
+    });
+    state.SetComplexityN(state.range(0));
+}
+
 // Formed, joined, left, kicked, disbanded, with the teammates' locations answered in between.
 void BM_TeamLifeCycle(benchmark::State& state) {
     BenchTeam team;
@@ -119,6 +169,15 @@ const bool kRegistered = [] {
         ->Range(10, 1000)
         ->UseManualTime()
         ->Complexity();
+    RegisterRanged("Board/WithdrawAll", BM_BoardWithdrawAll)
+        ->RangeMultiplier(10)
+        ->Range(10, 10000)
+        ->UseManualTime()
+        ->Complexity(benchmark::oN);
+    RegisterRanged("Location/AfterDistinctRoles", BM_LocationAfterDistinctRoles)
+        ->RangeMultiplier(10)
+        ->Range(10, 100000)
+        ->Complexity(benchmark::o1);
     Register("Team/LifeCycle", BM_TeamLifeCycle);
     return true;
 }();

@@ -1,4 +1,4 @@
-// tavrel-sandbox: plays a scenario against the team module loaded from its shared library and
+// tavrel-sandbox: plays scenarios against the team module loaded from its shared library and
 // prints the trace of every call the module makes. `demo` (sandbox/demo) plays the bundled demo
 // and `play` (sandbox/play) shows the desktop in a window; this file reads the command line and
 // hands each command to its program.
@@ -9,7 +9,16 @@
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,42 +26,57 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrel-sandbox run FILE [--module PATH] [--data DIR] [--shots DIR]\n"
-    "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR]\n"
+    "usage: tavrel-sandbox run PATH... [--module PATH] [--data DIR] [--shots DIR]\n"
+    "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR] [--trace FILE | -v]\n"
     "       tavrel-sandbox play [FILE] [--module PATH] [--data DIR] [--shots DIR] [--trace FILE]\n"
     "                           [--scale N]\n"
     "\n"
     "  run FILE       play a scenario and print its trace\n"
-    "  demo           play the bundled demo scenario with the team server on, then list its\n"
-    "                 chat lines and where its screenshots are\n"
+    "  run PATH...    play every scenario of the files and folders given (folders with all their\n"
+    "                 .scn files, in name order): one line for each, then the count\n"
+    "  demo           play the bundled demo with the team server on and tell its story: each\n"
+    "                 chapter's title, its chat lines and its pictures\n"
     "  play [FILE]    open the desktop in a window to use by hand, with the team server on; the\n"
     "                 scenario (default: the bundled play.scn) sets the world up, standard input\n"
     "                 takes statements while the window is open, F12 takes a picture of it\n"
     "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
     "  --data DIR     the game data (default: the bundled data)\n"
-    "  --shots DIR    where screenshots go (run, play: the current folder; demo: build/demo-shots)\n"
-    "  --trace FILE   play: where the trace goes (default: standard error)\n"
+    "  --shots DIR    where pictures go (run: the current folder; demo: build/demo-shots;\n"
+    "                 play: build/play-shots)\n"
+    "  --trace FILE   demo, play: where the full trace goes (demo: nowhere; play: standard error)\n"
+    "  -v             demo: the full trace on standard output, with the chapters' titles\n"
     "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: 1)\n"
     "\n"
-    "Exit status: 0 every expectation held, 1 one failed, 2 the scenario cannot be played.\n";
+    "Exit status: 0 every expectation held, 1 one failed, 2 a scenario cannot be played or the\n"
+    "command line is wrong.\n";
 
-// Where the demo writes its screenshots unless told otherwise, relative to the working folder.
+// Where the demo and play write their pictures unless told otherwise, relative to the working
+// folder.
 constexpr const char* kDemoShotsDir = "build/demo-shots";
+constexpr const char* kPlayShotsDir = "build/play-shots";
 
 struct Options {
     std::string command;
-    std::string file;
+    std::vector<std::string> paths;
     std::optional<std::string> module;
     std::optional<std::string> data;
     std::optional<std::string> shots;
     std::optional<std::string> trace;
     std::optional<std::string> scale;
+    bool verbose = false;
+};
+
+// A command line that does not fit: what is wrong, naming the word at fault.
+struct UsageError {
+    std::string reason;
 };
 
 // The window scale `--scale` gives: a whole number from 1 to 8.
@@ -63,39 +87,100 @@ std::optional<int32_t> ParseScale(const std::string& text) {
     return text[0] - '0';
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
+struct OptionSpec {
+    std::string_view name;
+    std::optional<std::string> Options::*value; // null for a flag
+    std::string_view what;                      // what its value is
+    std::string_view commands;                  // the commands that take it, blank-separated
+};
+
+const std::array kOptionSpecs = {
+    OptionSpec{"--module", &Options::module, "a library", "run demo play"},
+    OptionSpec{"--data", &Options::data, "a folder", "run demo play"},
+    OptionSpec{"--shots", &Options::shots, "a folder", "run demo play"},
+    OptionSpec{"--trace", &Options::trace, "a file", "demo play"},
+    OptionSpec{"--scale", &Options::scale, "a number from 1 to 8", "play"},
+    OptionSpec{"-v", nullptr, "", "demo"},
+};
+
+bool Takes(const OptionSpec& spec, std::string_view command) {
+    std::istringstream words{std::string(spec.commands)};
+    std::string word;
+    while (words >> word) {
+        if (word == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An option that a slip of the keyboard may have meant: one that starts like it, or like which it
+// starts.
+std::string Suggestion(std::string_view arg) {
+    for (const OptionSpec& spec : kOptionSpecs) {
+        if (arg.size() > 2 && spec.name.size() > 2 &&
+            (spec.name.starts_with(arg) || arg.starts_with(spec.name))) {
+            return " (did you mean " + std::string(spec.name) + "?)";
+        }
+    }
+    return "";
+}
+
+std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
     if (argc < 2) {
-        return std::nullopt;
+        return UsageError{"tavrel-sandbox: no command (run, demo or play)"};
     }
     Options options;
     options.command = argv[1];
-    const bool play = options.command == "play";
-    if (options.command != "run" && options.command != "demo" && !play) {
-        return std::nullopt;
+    const std::string& command = options.command;
+    if (command != "run" && command != "demo" && command != "play") {
+        return UsageError{"tavrel-sandbox: unknown command '" + command + "' (run, demo or play)"};
     }
-    bool haveFile = false;
+    const std::string prefix = "tavrel-sandbox " + command + ": ";
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        std::optional<std::string>* target = arg == "--module"          ? &options.module
-                                             : arg == "--data"          ? &options.data
-                                             : arg == "--shots"         ? &options.shots
-                                             : arg == "--trace" && play ? &options.trace
-                                             : arg == "--scale" && play ? &options.scale
-                                                                        : nullptr;
-        if (target != nullptr) {
-            if (i + 1 == argc || target->has_value()) {
-                return std::nullopt;
+        if (!arg.starts_with("-") || arg == "-") {
+            if (command == "demo") {
+                return UsageError{prefix + "'" + std::string(arg) +
+                                  "': demo plays the bundled demo and takes no FILE"};
             }
-            *target = argv[++i];
-        } else if (options.command != "demo" && !haveFile && !arg.starts_with("--")) {
-            options.file = arg;
-            haveFile = true;
-        } else {
-            return std::nullopt;
+            if (command == "play" && !options.paths.empty()) {
+                return UsageError{prefix + "a second FILE '" + std::string(arg) +
+                                  "': play takes one (it has '" + options.paths.front() + "')"};
+            }
+            options.paths.emplace_back(arg);
+            continue;
         }
+        const auto* spec = std::find_if(kOptionSpecs.begin(), kOptionSpecs.end(),
+                                        [arg](const OptionSpec& s) { return s.name == arg; });
+        if (spec == kOptionSpecs.end()) {
+            return UsageError{prefix + "unknown option '" + std::string(arg) + "'" + Suggestion(arg)};
+        }
+        if (!Takes(*spec, command)) {
+            return UsageError{prefix + "'" + std::string(arg) + "' is not an option of " + command};
+        }
+        if (spec->value == nullptr) {
+            options.verbose = true;
+            continue;
+        }
+        std::optional<std::string>& value = options.*(spec->value);
+        if (value) {
+            return UsageError{prefix + "'" + std::string(arg) + "' is given twice"};
+        }
+        if (i + 1 == argc || std::string_view(argv[i + 1]).starts_with("--")) {
+            return UsageError{prefix + "'" + std::string(arg) + "' needs a value (" +
+                              std::string(spec->what) + ")"};
+        }
+        value = argv[++i];
     }
-    if ((options.command == "run" && !haveFile) || (options.scale && !ParseScale(*options.scale))) {
-        return std::nullopt;
+    if (command == "run" && options.paths.empty()) {
+        return UsageError{prefix + "no FILE or folder to play"};
+    }
+    if (options.scale && !ParseScale(*options.scale)) {
+        return UsageError{prefix + "--scale " + *options.scale + ": not a whole number from 1 to 8"};
+    }
+    if (options.verbose && options.trace) {
+        return UsageError{prefix + "-v and --trace both say where the trace goes; give one"};
     }
     return options;
 }
@@ -131,86 +216,253 @@ std::string DefaultModulePath(const fs::path& exeDir) {
     return (exeDir / ".." / TAVREL_INSTALL_LIBDIR / "libtavrel.so").lexically_normal().string();
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+// The file's text; nullopt with the system's reason when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path, std::string& reason) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        reason = std::strerror(EISDIR);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        reason = std::strerror(errno);
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
+        reason = std::strerror(errno);
         return std::nullopt;
     }
     return text.str();
 }
 
-// `run`: the scenario played against the module, its trace on standard output.
-int RunScenario(const std::string& file, const std::string& text, const std::string& modulePath,
-                const std::string& dataDir, const std::optional<std::string>& shotsDir) {
+struct Paths {
+    std::string module;
+    std::string data;
+    std::optional<std::string> shots;
+};
+
+// `run FILE`: the scenario played against the module, its trace on standard output.
+int RunScenario(const std::string& file, const Paths& paths) {
+    std::string reason;
+    const std::optional<std::string> text = ReadFile(file, reason);
+    if (!text) {
+        std::cerr << file << ": cannot be read: " << reason << '\n';
+        return sandbox::kScenarioUnplayable;
+    }
     // The loader outlives the host, so that the library stays mapped until the host lets go of
     // everything the module handed it.
     sandbox::ModuleLoader loader;
-    const bool loaded = loader.Load(modulePath);
-    sandbox::SandboxHost host(dataDir);
-    sandbox::ScenarioRunner runner(text, file, host, loaded ? loader.Entry() : nullptr, std::cout, std::cerr);
+    const bool loaded = loader.Load(paths.module);
+    sandbox::SandboxHost host(paths.data);
+    sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr, std::cout,
+                                   std::cerr);
     if (!loaded) {
         runner.SetEntryError(loader.Error());
     }
-    if (shotsDir) {
-        runner.SetShotsDir(*shotsDir);
+    if (paths.shots) {
+        runner.SetShotsDir(*paths.shots);
     }
     return runner.Run();
+}
+
+// One scenario of `run PATH...`, or a path that gave none: its file (empty for none) or the
+// reason it cannot be played.
+struct Entry {
+    std::string file;
+    std::string problem;
+};
+
+// The scenarios of the paths, in the order given; a folder's .scn files, all the way down, in name
+// order. A folder without any is a problem of its own.
+std::vector<Entry> Collect(const std::vector<std::string>& paths) {
+    std::vector<Entry> entries;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (error || !fs::exists(status)) {
+            entries.push_back({"", path + ": " + (error ? error.message() : std::strerror(ENOENT))});
+            continue;
+        }
+        if (!fs::is_directory(status)) {
+            entries.push_back({path, ""});
+            continue;
+        }
+        std::vector<std::string> found;
+        for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
+             it.increment(error)) {
+            std::error_code fileError;
+            if (it->path().extension() == ".scn" && it->is_regular_file(fileError)) {
+                found.push_back(it->path().string());
+            }
+        }
+        if (error) {
+            entries.push_back({"", path + ": cannot be read: " + error.message()});
+            continue;
+        }
+        if (found.empty()) {
+            entries.push_back({"", path + ": no scenario (.scn file) in this folder"});
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        for (std::string& file : found) {
+            entries.push_back({std::move(file), ""});
+        }
+    }
+    return entries;
+}
+
+// Plays one scenario of many in a process of its own, as `run FILE` would, so that no scenario
+// sees what another left in the module or the toolkit. Its exit code and the first line it wrote
+// to standard error: the reason of a stop.
+int PlayApart(const std::string& file, const Paths& paths, std::string& firstError) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        firstError = file + ": cannot be played: " + std::strerror(errno);
+        return sandbox::kScenarioUnplayable;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = fork();
+    if (child < 0) {
+        firstError = file + ": cannot be played: " + std::strerror(errno);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return sandbox::kScenarioUnplayable;
+    }
+    if (child == 0) {
+        close(pipeFds[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(devNull);
+        close(pipeFds[1]);
+        std::exit(RunScenario(file, paths));
+    }
+    close(pipeFds[1]);
+    std::string errors;
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buffer.data(), buffer.size());
+        if (n > 0) {
+            errors.append(buffer.data(), static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    firstError = errors.substr(0, errors.find('\n'));
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    firstError = file + ": the sandbox ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                 strsignal(WTERMSIG(status)) + ")" + (firstError.empty() ? "" : " after: " + firstError);
+    return sandbox::kScenarioUnplayable;
+}
+
+// `run PATH...`: one line for each scenario, then the count. 0 when all passed, 2 when any could
+// not be played, 1 when any failed and the others passed.
+int RunMany(const std::vector<std::string>& pathsGiven, const Paths& paths) {
+    int passed = 0;
+    int failed = 0;
+    int unplayable = 0;
+    for (const Entry& entry : Collect(pathsGiven)) {
+        std::string firstError = entry.problem;
+        const int code =
+            entry.file.empty() ? sandbox::kScenarioUnplayable : PlayApart(entry.file, paths, firstError);
+        if (code == sandbox::kScenarioPassed) {
+            ++passed;
+            std::cout << "passed               " << entry.file << '\n';
+        } else if (code == sandbox::kExpectationFailed) {
+            ++failed;
+            std::cout << "failed               " << (firstError.empty() ? entry.file : firstError) << '\n';
+        } else {
+            ++unplayable;
+            std::cout << "could not be played  " << (firstError.empty() ? entry.file : firstError) << '\n';
+        }
+    }
+    const int total = passed + failed + unplayable;
+    std::cout << total << (total == 1 ? " scenario: " : " scenarios: ") << passed << " passed, " << failed
+              << " failed, " << unplayable << " could not be played\n";
+    return unplayable > 0 ? sandbox::kScenarioUnplayable
+           : failed > 0   ? sandbox::kExpectationFailed
+                          : sandbox::kScenarioPassed;
+}
+
+bool IsHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return IsHelp(arg); })) {
         std::cout << kUsage;
         return 0;
     }
-    const std::optional<Options> options = ParseOptions(argc, argv);
-    if (!options) {
-        std::cerr << kUsage;
+    const std::variant<Options, UsageError> parsed = ParseOptions(argc, argv);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        std::cerr << usage->reason << "; see --help\n";
         return sandbox::kScenarioUnplayable;
     }
+    const Options& options = std::get<Options>(parsed);
 
     const fs::path exeDir = ExecutableDir(argv[0]);
-    const std::string modulePath = options->module.value_or(DefaultModulePath(exeDir));
-    const std::string dataDir = options->data.value_or(DefaultDataDir(exeDir));
-    const bool demo = options->command == "demo";
-    const bool play = options->command == "play";
-    std::string file = options->file;
-    if (demo || (play && file.empty())) {
-        file = (fs::path(dataDir) / "scenarios" / (demo ? "demo.scn" : "play.scn")).string();
+    Paths paths{options.module.value_or(DefaultModulePath(exeDir)),
+                options.data.value_or(DefaultDataDir(exeDir)), options.shots};
+    if (options.data) {
+        std::error_code error;
+        if (!fs::is_directory(*options.data, error)) {
+            std::cerr << "tavrel-sandbox " << options.command << ": --data " << *options.data << ": "
+                      << (fs::exists(*options.data, error) ? std::strerror(ENOTDIR) : std::strerror(ENOENT))
+                      << "; see --help\n";
+            return sandbox::kScenarioUnplayable;
+        }
     }
 
-    const std::optional<std::string> text = ReadFile(file);
+    if (options.command == "run") {
+        std::error_code error;
+        if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
+            return RunScenario(options.paths.front(), paths);
+        }
+        return RunMany(options.paths, paths);
+    }
+
+    const bool demo = options.command == "demo";
+    const std::string file =
+        options.paths.empty()
+            ? (fs::path(paths.data) / "scenarios" / (demo ? "demo.scn" : "play.scn")).string()
+            : options.paths.front();
+    std::string reason;
+    const std::optional<std::string> text = ReadFile(file, reason);
     if (!text) {
-        std::cerr << file << ": cannot be read\n";
+        std::cerr << file << ": cannot be read: " << reason << '\n';
         return sandbox::kScenarioUnplayable;
-    }
-
-    if (play) {
-        sandbox::PlaySettings settings;
-        settings.scenarioFile = file;
-        settings.scenarioText = *text;
-        settings.modulePath = modulePath;
-        settings.dataDir = dataDir;
-        settings.shotsDir = options->shots.value_or(".");
-        settings.tracePath = options->trace;
-        settings.scale = options->scale ? *ParseScale(*options->scale) : 1;
-        return sandbox::RunPlay(settings);
     }
 
     if (demo) {
         sandbox::DemoSettings settings;
         settings.scenarioFile = file;
         settings.scenarioText = *text;
-        settings.modulePath = modulePath;
-        settings.dataDir = dataDir;
-        settings.shotsDir = options->shots.value_or(kDemoShotsDir);
+        settings.modulePath = paths.module;
+        settings.dataDir = paths.data;
+        settings.shotsDir = options.shots.value_or(kDemoShotsDir);
+        settings.tracePath = options.trace;
+        settings.traceToOutput = options.verbose;
         return sandbox::RunDemo(settings, std::cout, std::cerr);
     }
-    return RunScenario(file, *text, modulePath, dataDir, options->shots);
+
+    sandbox::PlaySettings settings;
+    settings.scenarioFile = file;
+    settings.scenarioText = *text;
+    settings.modulePath = paths.module;
+    settings.dataDir = paths.data;
+    settings.shotsDir = options.shots.value_or(kPlayShotsDir);
+    settings.tracePath = options.trace;
+    settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
+    return sandbox::RunPlay(settings);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/wndsys/TimeAxis.h"
+#include "platform/wndsys/WindowGeometry.h"
 #include "toolkit/XDesktop.h"
 #include "toolkit/XToolTip.h"
 
@@ -10,6 +11,16 @@
 
 class ICanvas;
 class IDesktopObserver;
+
+namespace wndsys {
+
+// The part that two rectangles share; empty (possibly inverted) when they do not meet.
+inline WRect IntersectRect(const WRect& a, const WRect& b) {
+    return WRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+}
+
+} // namespace wndsys
 
 // What the desktop keeps besides its child list, and what the windows and the host's side of the
 // desktop do with it. Every window it remembers lies on the desktop, and Forget drops a window and
@@ -40,8 +51,11 @@ public:
     // Deactivates the active window, raises the new one to the top and activates it.
     void Activate(XWindow* window);
     void RaiseToTop(XWindow* window);
+    // Keeps the part of the rectangle that lies on the desktop.
     void AddDirty(const WRect& rect);
-    void Paint(ICanvas* canvas);
+    // Paints every visible top-level window bottom to top, then the tooltip; with an update
+    // rectangle, only what lies in it (the canvas drawing nothing outside it).
+    void Paint(ICanvas* canvas, const WRect* update);
     // Gives exit to the windows the pointer left and enter to those it came into.
     void UpdateHover(WPoint point);
 
@@ -60,6 +74,9 @@ public:
     WPoint m_ptPointer{0, 0};
     WRect m_rcDirty{0, 0, 0, 0};
     bool m_bDirty = false;
+    // While a desktop paints only part of itself on this thread, that part; null otherwise. Kept
+    // outside any one desktop so that each window painted finds it without looking for its own.
+    static thread_local const WRect* s_pUpdate;
     uint64_t m_nInvalidations = 0;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/wndsys/DesktopImpl.h"
 #include "platform/wndsys/Fonts.h"
+#include "platform/wndsys/SurfaceCanvas.h"
 
 GameDesktop::GameDesktop(int32_t width, int32_t height) : XDesktop(width, height) {}
 
@@ -35,7 +36,18 @@ void GameDesktop::KeyEscape() {
 }
 
 void GameDesktop::Paint(ICanvas* canvas) {
-    Impl::Of(*this).Paint(canvas);
+    Impl::Of(*this).Paint(canvas, nullptr);
+}
+
+void GameDesktop::Paint(CSurfaceCanvas& canvas, const WRect& update) {
+    const WRect before = canvas.GetClip();
+    const WRect area = wndsys::IntersectRect(before, update);
+    if (wndsys::IsEmptyRect(area)) {
+        return;
+    }
+    canvas.SetClip(area);
+    Impl::Of(*this).Paint(&canvas, &area);
+    canvas.SetClip(before);
 }
 
 bool GameDesktop::TakeDirty(WRect* rect) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CSurfaceCanvas;
 class ICanvas;
 class ITTFont;
 class XWindow;
@@ -58,7 +59,13 @@ public:
 
     // Paints every visible top-level window bottom to top, then the tooltip.
     void Paint(ICanvas* canvas);
-    // The union of what was invalidated since the last TakeDirty; false when nothing was.
+    // Paints only what lies in the update rectangle, leaving there the pixels that a full paint
+    // would: the canvas is clipped to it for the paint (within the clip it had), windows outside
+    // it are skipped and the others' handlers get the part of them inside it. The host paints its
+    // own background there first, as it does under a full paint.
+    void Paint(CSurfaceCanvas& canvas, const WRect& update);
+    // The union of what was invalidated since the last TakeDirty, cut to the desktop; false when
+    // nothing on the desktop was.
     bool TakeDirty(WRect* rect);
     // Invalidations since the desktop was made.
     uint64_t GetInvalidationCount() const;

@@ -199,6 +199,18 @@ bool HasWideLanes() {
 }
 #endif
 
+// Rows this short (a status bar's pieces, a border's corner) are mixed pixel by pixel.
+constexpr size_t kFewPixels = 4;
+
+inline void MixFew(WPixel* target, const RowSource& from, size_t first, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        const uint16_t s = from.PixelAt(first + k);
+        if (!(from.masked && s == kMaskColor)) {
+            target[k] = Mix(target[k], s, static_cast<uint16_t>(from.AlphaAt(first + k)));
+        }
+    }
+}
+
 void MixRow(WPixel* target, const RowSource& from, size_t count) {
 #if defined(__SSE2__)
     constexpr size_t kLanes = 8;
@@ -227,6 +239,26 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
     // so the rest is much of each row. Lanes past the row mix at alpha 0 and are not copied back.
     const size_t left = count - i;
     if (left == 0) {
+        return;
+    }
+    // Four pixels take half the lanes, loaded and stored as 8 bytes; fewer cost less one by one,
+    // with the same arithmetic, than copied out and back.
+    if (left < kFewPixels) {
+        MixFew(target + i, from, i, left);
+        return;
+    }
+    if (left == kFewPixels) {
+        __m128i* at = reinterpret_cast<__m128i*>(target + i);
+        const __m128i s = from.pPixels != nullptr
+                              ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pPixels + i))
+                              : colour;
+        __m128i a = alpha;
+        if (from.pAlpha != nullptr) {
+            int32_t bytes = 0;
+            std::memcpy(&bytes, from.pAlpha + i, sizeof(bytes));
+            a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+        }
+        _mm_storel_epi64(at, MixLanes(_mm_loadl_epi64(at), s, a, from.masked));
         return;
     }
     alignas(16) uint16_t targets[kLanes] = {};
@@ -414,6 +446,73 @@ void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_
     }
 }
 
+#if defined(TAVREL_CANVAS_AVX2)
+__attribute__((target("avx2"))) void CopyRowWide(WPixel* target, const uint16_t* source, size_t count) {
+    constexpr size_t kLanes = 16;
+    // The first step unaligned, then stores aligned to whole steps of the target.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
+    size_t i = (32 - (reinterpret_cast<uintptr_t>(target) & 31)) / sizeof(WPixel);
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + kLanes));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 2 * kLanes));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 3 * kLanes));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(target + i), a);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(target + i + kLanes), b);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(target + i + 2 * kLanes), c);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(target + i + 3 * kLanes), d);
+    }
+    for (; i + kLanes < count; i += kLanes) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(target + i),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - kLanes),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - kLanes)));
+}
+#endif
+
+#if defined(TAVREL_CANVAS_AVX2)
+// An image's rows that are copies each, in one call.
+__attribute__((target("avx2"))) void CopyRowsWide(WPixel* target, ptrdiff_t pitch, const uint16_t* source,
+                                                  ptrdiff_t sourcePitch, size_t count, int32_t rows) {
+    for (int32_t y = 0; y < rows; ++y, target += pitch, source += sourcePitch) {
+        CopyRowWide(target, source, count);
+    }
+}
+#endif
+
+// Copies an opaque run in whole steps, the last overlapping the one before, which costs less than
+// a call to the C library for the rows of a window's images: up to 32 pixels inline in 16-byte
+// steps, longer ones 32 bytes a step; very long rows go to the library.
+inline void CopyRow(WPixel* target, const uint16_t* source, size_t count) {
+    if (count <= kFewPixels) {
+        for (size_t i = 0; i < count; ++i) {
+            target[i] = source[i];
+        }
+        return;
+    }
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 8;
+#if defined(TAVREL_CANVAS_AVX2)
+    if (count > 4 * kLanes && count <= 2048 && HasWideLanes()) {
+        CopyRowWide(target, source, count);
+        return;
+    }
+#endif
+    if (count >= kLanes && count <= 4 * kLanes) {
+        for (size_t i = 0; i + kLanes < count; i += kLanes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + count - kLanes),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + count - kLanes)));
+        return;
+    }
+#endif
+    std::memcpy(target, source, count * sizeof(WPixel));
+}
+
 // Paints count pixels of an image row whose first lies at column begin of the top image's spans:
 // clear runs are skipped, opaque ones copied, the rest blended.
 void DrawSpans(WPixel* target, const uint16_t* pixels, const uint8_t* alpha, const CBitmap::Span* span,
@@ -430,7 +529,7 @@ void DrawSpans(WPixel* target, const uint16_t* pixels, const uint8_t* alpha, con
         const int32_t from = std::max<int32_t>(span->begin, begin) - begin;
         const auto length = static_cast<size_t>(std::min<int32_t>(span->end, end) - begin - from);
         if (span->kind == CBitmap::Span::kOpaque) {
-            std::memcpy(target + from, pixels + from, length * sizeof(WPixel));
+            CopyRow(target + from, pixels + from, length);
         } else {
             MixRow(target + from, RowSource{pixels + from, 0, alpha + from, 0, leftOut}, length);
         }
@@ -439,12 +538,13 @@ void DrawSpans(WPixel* target, const uint16_t* pixels, const uint8_t* alpha, con
 
 } // namespace
 
-CSurfaceCanvas::CSurfaceCanvas(CSurface& surface) : m_Surface(surface) {}
+CSurfaceCanvas::CSurfaceCanvas(CSurface& surface)
+    : m_Surface(surface), m_rcClip{0, 0, surface.GetWidth(), surface.GetHeight()} {}
 
 CSurfaceCanvas::~CSurfaceCanvas() = default;
 
 void CSurfaceCanvas::FillRect(const WRect& rect, WPixel color, int32_t, int32_t alpha) {
-    const WRect area = Intersect(rect, WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()});
+    const WRect area = Intersect(rect, m_rcClip);
     const auto amount = static_cast<unsigned>(std::clamp(alpha, 0, 255));
     if (IsEmpty(area) || amount == 0) {
         return;
@@ -478,7 +578,7 @@ void CSurfaceCanvas::DrawText(ITTFont* font, const char* text, int32_t x, int32_
     if (font == nullptr || text == nullptr) {
         return;
     }
-    WRect area{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()};
+    WRect area = m_rcClip;
     if (clip != nullptr) {
         area = Intersect(area, *clip);
     }
@@ -505,8 +605,7 @@ void CSurfaceCanvas::DrawText(ITTFont* font, const char* text, int32_t x, int32_
 
 void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height,
                                 int32_t sx, int32_t sy, int32_t flags) {
-    if (bitmap == nullptr || x >= m_Surface.GetWidth() || y >= m_Surface.GetHeight() || width <= 0 ||
-        height <= 0) {
+    if (bitmap == nullptr || x >= m_rcClip.right || y >= m_rcClip.bottom || width <= 0 || height <= 0) {
         return;
     }
     // Clamp the source rectangle to the bitmap, then the target to the surface, moving the other
@@ -529,7 +628,7 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     rows = std::min<int64_t>(rows, int64_t{bitmap->GetHeight()} - sy);
     const WRect area = Intersect(
         ClampedRect(left, top, left + std::max<int64_t>(columns, 0), top + std::max<int64_t>(rows, 0)),
-        WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()});
+        m_rcClip);
     if (IsEmpty(area)) {
         return;
     }
@@ -542,6 +641,40 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
         // The toolkit's own images are read row by row rather than through a call per pixel.
         auto* own = static_cast<CBitmap*>(bitmap);
         const auto count = static_cast<size_t>(area.right - area.left);
+        if (count <= kFewPixels) {
+            // A status bar's pieces are a pixel or a few wide: one pass over the piece, pixel by
+            // pixel, costs less than finding each row's runs.
+            const ptrdiff_t pitch = m_Surface.GetWidth();
+            const int32_t bx = sx + (area.left - x);
+            WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+            for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
+                const uint16_t* source = own->PixelRow(by) + bx;
+                const uint8_t* alpha = own->AlphaRow(by) + bx;
+                if (count == kFewPixels) {
+                    // Four pixels at once: clear, copied, or one step of half the lanes.
+                    uint32_t four = 0;
+                    std::memcpy(&four, alpha, sizeof(four));
+                    if (four == 0) {
+                        continue;
+                    }
+                    if (four == 0xFFFFFFFFu && !masked) {
+                        std::memcpy(row, source, kFewPixels * sizeof(WPixel));
+                        continue;
+                    }
+                    if (four != 0xFFFFFFFFu) {
+                        MixRow(row, RowSource{source, 0, alpha, 0, masked}, count);
+                        continue;
+                    }
+                }
+                for (size_t i = 0; i < count; ++i) {
+                    if (alpha[i] == 0 || (masked && source[i] == kMaskColor)) {
+                        continue;
+                    }
+                    row[i] = alpha[i] == 255 ? source[i] : Mix(row[i], source[i], alpha[i]);
+                }
+            }
+            return;
+        }
         const CBitmap::Span* first = nullptr;
         const CBitmap::Span* last = nullptr;
         int32_t column = 0;
@@ -549,8 +682,34 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
             const int32_t bx = sx + (area.left - x);
             const ptrdiff_t pitch = m_Surface.GetWidth();
             WPixel* row = pixels + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
-            for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
+            const auto isCopy = [&](int32_t by) {
                 own->RowSpans(by, first, last, column);
+                return last - first == 1 && first->kind == CBitmap::Span::kOpaque &&
+                       !(masked && first->maskColor) && first->begin <= column + bx &&
+                       first->end >= column + bx + static_cast<int32_t>(count);
+            };
+#if defined(TAVREL_CANVAS_AVX2)
+            // An opaque image is copied row after row in one call, with nothing looked up between.
+            const int32_t byFirst = sy + (area.top - y);
+            const int32_t lines = area.bottom - area.top;
+            if (count > 32 && count <= 2048 && lines > 1 && HasWideLanes()) {
+                int32_t copies = 0;
+                while (copies < lines && isCopy(byFirst + copies)) {
+                    ++copies;
+                }
+                if (copies == lines) {
+                    CopyRowsWide(row, pitch, own->PixelRow(byFirst) + bx,
+                                 own->PixelRow(byFirst + 1) - own->PixelRow(byFirst), count, lines);
+                    return;
+                }
+            }
+#endif
+            for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
+                // A row that one opaque run covers is a copy.
+                if (isCopy(by)) {
+                    CopyRow(row, own->PixelRow(by) + bx, count);
+                    continue;
+                }
                 DrawSpans(row, own->PixelRow(by) + bx, own->AlphaRow(by) + bx, first, last, column + bx,
                           static_cast<int32_t>(count), masked);
             }
@@ -580,6 +739,21 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
             row[px] = Mix(row[px], source, alpha);
         }
     }
+}
+
+void CSurfaceCanvas::SetClip(const WRect& clip) {
+    m_rcClip = Intersect(clip, WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()});
+    if (IsEmpty(m_rcClip)) {
+        m_rcClip = WRect{0, 0, 0, 0};
+    }
+}
+
+void CSurfaceCanvas::ResetClip() {
+    m_rcClip = WRect{0, 0, m_Surface.GetWidth(), m_Surface.GetHeight()};
+}
+
+const WRect& CSurfaceCanvas::GetClip() const {
+    return m_rcClip;
 }
 
 void CSurfaceCanvas::BeginWindow(XWindow*) {}

@@ -8,7 +8,7 @@
 class CSurface;
 
 // The canvas a host paints the desktop with: it draws straight into a surface, clipped to the
-// surface's bounds. Painting allocates nothing.
+// surface's bounds and to a clip rectangle when one is set. Painting allocates nothing.
 class WNDSYS_API CSurfaceCanvas : public ICanvas {
 public:
     // The surface must outlive the canvas.
@@ -27,10 +27,17 @@ public:
     // Blends by the bitmap's alpha; kDrawMasked leaves out pixels of kMaskColor.
     void DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                     int32_t sy, int32_t flags) override;
+    // Nothing outside the rectangle is drawn until the clip is reset; a rectangle is kept within
+    // the surface's bounds.
+    void SetClip(const WRect& clip);
+    void ResetClip();
+    const WRect& GetClip() const;
+
     // This canvas draws every window alike.
     void BeginWindow(XWindow* window) override;
     void EndWindow(XWindow* window) override;
 
 private:
     CSurface& m_Surface;
+    WRect m_rcClip;
 };

@@ -25,7 +25,10 @@ CTextRunCache::Run* CTextRunCache::Lookup(const char* text, bool& fresh) {
     for (int16_t i = bucket; i != kNone; i = m_Slots[static_cast<size_t>(i)].next) {
         Slot& slot = m_Slots[static_cast<size_t>(i)];
         if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0) {
-            slot.referenced = true;
+            if (i != m_nNewest) {
+                Detach(i);
+                MakeNewest(i);
+            }
             return &slot.run;
         }
     }
@@ -33,8 +36,7 @@ CTextRunCache::Run* CTextRunCache::Lookup(const char* text, bool& fresh) {
     Slot& slot = m_Slots[static_cast<size_t>(index)];
     slot.hash = hash;
     slot.length = static_cast<uint8_t>(length);
-    slot.used = true;
-    slot.referenced = true;
+    MakeNewest(index);
     std::memcpy(slot.text, text, length);
     slot.run = Run{};
     slot.run.mask = slot.mask;
@@ -45,21 +47,33 @@ CTextRunCache::Run* CTextRunCache::Lookup(const char* text, bool& fresh) {
 }
 
 int16_t CTextRunCache::Claim() {
-    for (;;) {
-        const auto index = static_cast<int16_t>(m_nHand);
-        Slot& slot = m_Slots[m_nHand];
-        m_nHand = (m_nHand + 1) % kSlots;
-        if (!slot.used) {
-            return index;
-        }
-        if (slot.referenced) {
-            slot.referenced = false;
-            continue;
-        }
-        Unlink(index);
-        slot.used = false;
-        return index;
+    if (m_nUsed < kSlots) {
+        return static_cast<int16_t>(m_nUsed++);
     }
+    const int16_t index = m_nOldest;
+    Detach(index);
+    Unlink(index);
+    return index;
+}
+
+void CTextRunCache::Detach(int16_t index) {
+    Slot& slot = m_Slots[static_cast<size_t>(index)];
+    (slot.newer != kNone ? m_Slots[static_cast<size_t>(slot.newer)].older : m_nNewest) = slot.older;
+    (slot.older != kNone ? m_Slots[static_cast<size_t>(slot.older)].newer : m_nOldest) = slot.newer;
+    slot.newer = kNone;
+    slot.older = kNone;
+}
+
+void CTextRunCache::MakeNewest(int16_t index) {
+    Slot& slot = m_Slots[static_cast<size_t>(index)];
+    slot.older = m_nNewest;
+    slot.newer = kNone;
+    if (m_nNewest != kNone) {
+        m_Slots[static_cast<size_t>(m_nNewest)].newer = index;
+    } else {
+        m_nOldest = index;
+    }
+    m_nNewest = index;
 }
 
 void CTextRunCache::Unlink(int16_t index) {

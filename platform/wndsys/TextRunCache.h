@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/WndSysApi.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +10,9 @@
 // Texts a font has laid out, kept so that drawing the same text again blends one coverage mask
 // rather than glyph after glyph. A fixed number of texts, each up to kMaxTextBytes bytes with a
 // mask of up to kMaxMaskBytes; the storage is taken by the first lookup and kept, so that later
-// lookups allocate nothing. When every slot is taken, a text not used since the hand last passed
-// it gives up its slot.
-class CTextRunCache {
+// lookups allocate nothing. When every slot is taken, the text used longest ago gives up its slot,
+// so that the cache never holds more than kSlots texts however many a session shows.
+class WNDSYS_API CTextRunCache {
 public:
     static constexpr size_t kSlots = 256;
     static constexpr size_t kMaxTextBytes = 63;
@@ -52,17 +54,22 @@ private:
         Run run;
         uint32_t hash = 0;
         uint8_t length = 0;
-        bool used = false;
-        bool referenced = false;
         int16_t next = kNone;
+        // The order of use, the latest first.
+        int16_t newer = kNone;
+        int16_t older = kNone;
         char text[kMaxTextBytes];
         uint8_t mask[kMaxMaskBytes];
     };
 
     int16_t Claim();
     void Unlink(int16_t slot);
+    void Detach(int16_t slot);
+    void MakeNewest(int16_t slot);
 
     std::vector<Slot> m_Slots;
     std::array<int16_t, kBuckets> m_Buckets;
-    size_t m_nHand = 0;
+    size_t m_nUsed = 0;
+    int16_t m_nNewest = kNone;
+    int16_t m_nOldest = kNone;
 };

@@ -45,20 +45,21 @@ void XButton::OnDraw(ICanvas* canvas, const WRect& rect) {
     if (canvas == nullptr) {
         return;
     }
+    const WRect& rc = GetWindowRect();
     // A button with a bitmap shows the bitmap as its face.
     if (GetBitmap() == nullptr) {
         canvas->FillRect(rect, m_bPressed ? wndsys::kButtonPressedColor : wndsys::kButtonFaceColor, 0, 255);
-        wndsys::DrawFrame(canvas, rect, wndsys::kButtonBorderColor);
+        wndsys::DrawFrame(canvas, rc, wndsys::kButtonBorderColor);
     }
     ITTFont* font = GetFont();
     if (font == nullptr) {
         return;
     }
     const char* text = GetText();
-    const int32_t x = CenteredStart(rect.left, RectWidth(rect), font->GetTextWidth(text));
-    const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
+    const int32_t x = CenteredStart(rc.left, RectWidth(rc), font->GetTextWidth(text));
+    const int32_t y = wndsys::CenteredTextTop(rc.top, RectHeight(rc), font);
     const WPixel color = IsEnabled() ? wndsys::kTextColor : wndsys::kDisabledTextColor;
-    canvas->DrawText(font, text, x, y, color, &GetWindowRect(), 0);
+    canvas->DrawText(font, text, x, y, color, &rc, 0);
 }
 
 Signal0& XButton::GetClickSignal() {

@@ -20,6 +20,8 @@ void Truncate(std::vector<XWindow*>& chain, const XWindow* root) {
 
 } // namespace
 
+thread_local const WRect* XDesktop::Impl::s_pUpdate = nullptr;
+
 void XDesktop::Impl::Forget(XWindow* window) {
     if (window == nullptr) {
         return;
@@ -99,17 +101,26 @@ void XDesktop::Impl::RaiseToTop(XWindow* window) {
 
 void XDesktop::Impl::AddDirty(const WRect& rect) {
     ++m_nInvalidations;
-    if (wndsys::IsEmptyRect(rect)) {
+    // What lies off the desktop never shows, so it needs no paint.
+    const WRect shown = wndsys::IntersectRect(rect, m_Desktop.GetWindowRect());
+    if (wndsys::IsEmptyRect(shown)) {
         return;
     }
-    m_rcDirty = m_bDirty ? wndsys::UnionRect(m_rcDirty, rect) : rect;
+    m_rcDirty = m_bDirty ? wndsys::UnionRect(m_rcDirty, shown) : shown;
     m_bDirty = true;
 }
 
-void XDesktop::Impl::Paint(ICanvas* canvas) {
+void XDesktop::Impl::Paint(ICanvas* canvas, const WRect* update) {
     if (canvas == nullptr) {
         return;
     }
+    // Every window is still asked: one may paint outside its rectangle (a name above a frame), and
+    // each one skips itself when it lies outside the update.
+    struct Restore {
+        const WRect* previous;
+        ~Restore() { s_pUpdate = previous; }
+    } restore{s_pUpdate};
+    s_pUpdate = update;
     const std::vector<XWindow*>& windows = static_cast<XWindow&>(m_Desktop).m_Children;
     size_t i = 0;
     while (i < windows.size()) {

@@ -14,12 +14,13 @@ void XEdit::OnDraw(ICanvas* canvas, const WRect& rect) {
     if (canvas == nullptr) {
         return;
     }
+    const WRect& rc = GetWindowRect();
     canvas->FillRect(rect, wndsys::kEditBackColor, 0, 255);
-    wndsys::DrawFrame(canvas, rect, wndsys::kEditBorderColor);
+    wndsys::DrawFrame(canvas, rc, wndsys::kEditBorderColor);
     if (ITTFont* font = GetFont()) {
-        const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
+        const int32_t y = wndsys::CenteredTextTop(rc.top, RectHeight(rc), font);
         const WPixel color = IsEnabled() ? wndsys::kTextColor : wndsys::kDisabledTextColor;
-        canvas->DrawText(font, GetText(), AddClamped(rect.left, 3), y, color, &GetWindowRect(), 0);
+        canvas->DrawText(font, GetText(), AddClamped(rc.left, 3), y, color, &rc, 0);
     }
 }
 

@@ -16,14 +16,15 @@ void XGeneralMainWnd::OnEraseBkgnd(ICanvas* canvas, const WRect& rect) {
     XMainWnd::OnEraseBkgnd(canvas, rect);
 }
 
-void XGeneralMainWnd::OnDraw(ICanvas* canvas, const WRect& rect) {
+void XGeneralMainWnd::OnDraw(ICanvas* canvas, const WRect&) {
     if (canvas == nullptr) {
         return;
     }
-    wndsys::DrawFrame(canvas, rect, wndsys::kFrameBorderColor);
+    const WRect& rc = GetWindowRect();
+    wndsys::DrawFrame(canvas, rc, wndsys::kFrameBorderColor);
     ITTFont* font = GetFont();
     if (font != nullptr && *GetText() != '\0') {
-        canvas->DrawText(font, GetText(), AddClamped(rect.left, 6), AddClamped(rect.top, 4),
-                         wndsys::kTextColor, &GetWindowRect(), 0);
+        canvas->DrawText(font, GetText(), AddClamped(rc.left, 6), AddClamped(rc.top, 4), wndsys::kTextColor,
+                         &rc, 0);
     }
 }

@@ -8,11 +8,12 @@ XLabel::XLabel() = default;
 
 XLabel::~XLabel() = default;
 
-void XLabel::OnDraw(ICanvas* canvas, const WRect& rect) {
+void XLabel::OnDraw(ICanvas* canvas, const WRect&) {
     ITTFont* font = GetFont();
     if (canvas == nullptr || font == nullptr) {
         return;
     }
-    const int32_t y = wndsys::CenteredTextTop(rect.top, RectHeight(rect), font);
-    canvas->DrawText(font, GetText(), AddClamped(rect.left, 2), y, wndsys::kTextColor, &GetWindowRect(), 0);
+    const WRect& rc = GetWindowRect();
+    const int32_t y = wndsys::CenteredTextTop(rc.top, RectHeight(rc), font);
+    canvas->DrawText(font, GetText(), AddClamped(rc.left, 2), y, wndsys::kTextColor, &rc, 0);
 }

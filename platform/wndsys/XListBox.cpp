@@ -3,6 +3,7 @@
 #include "platform/wndsys/WindowDrawing.h"
 #include "platform/wndsys/WindowGeometry.h"
 #include "toolkit/ICanvas.h"
+#include "toolkit/ITTFont.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ int32_t XListBox::OnMouseDown(int32_t, int32_t, WPoint point) {
     if (!IsEnabled()) {
         return 0;
     }
+    CloseUp();
     const int32_t line = LineAt(point);
     if (line < 0) {
         return 0;
@@ -29,25 +31,35 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
         return;
     }
     ITTFont* font = GetFont();
+    const WRect& rc = GetWindowRect();
     // Wide: a tall line may end past what int32 holds.
-    int64_t top = rect.top;
-    int32_t index = 0;
+    int64_t top = rc.top;
     for (size_t i = 0; i < m_nLines; ++i) {
         const Line& line = m_Lines[i];
-        if (top >= rect.bottom) {
+        if (line.bGone) {
+            continue;
+        }
+        if (top >= rc.bottom) {
             break;
         }
-        if (index == m_nCurSel) {
-            canvas->FillRect(ClampedRect(rect.left, top, rect.right, top + m_nItemHeight),
-                             wndsys::kSelectionColor, 0, 255);
-        }
-        if (font != nullptr) {
-            canvas->DrawText(font, line.strText.c_str(), AddClamped(rect.left, 3),
-                             wndsys::CenteredTextTop(top, m_nItemHeight, font), wndsys::kTextColor,
-                             &GetWindowRect(), 0);
+        // Lines wholly outside the part painted are left out; a font taller than a line reaches
+        // out of the line's band.
+        const int32_t textTop = font != nullptr ? wndsys::CenteredTextTop(top, m_nItemHeight, font) : 0;
+        const int64_t first = font != nullptr ? std::min<int64_t>(top, textTop) : top;
+        const int64_t last =
+            font != nullptr ? std::max<int64_t>(top + m_nItemHeight, int64_t{textTop} + font->GetHeight())
+                            : top + m_nItemHeight;
+        if (first < rect.bottom && last > rect.top) {
+            if (static_cast<int32_t>(i) == m_nCurSel) {
+                canvas->FillRect(ClampedRect(rc.left, top, rc.right, top + m_nItemHeight),
+                                 wndsys::kSelectionColor, 0, 255);
+            }
+            if (font != nullptr) {
+                canvas->DrawText(font, line.strText.c_str(), AddClamped(rc.left, 3), textTop,
+                                 wndsys::kTextColor, &rc, 0);
+            }
         }
         top += m_nItemHeight;
-        ++index;
     }
 }
 
@@ -56,17 +68,68 @@ int32_t XListBox::GetCount() {
 }
 
 int32_t XListBox::LineCount() const {
-    return static_cast<int32_t>(m_nLines);
+    return static_cast<int32_t>(m_nLines - m_nGone);
+}
+
+void XListBox::CloseUp() const {
+    if (m_nGone == 0) {
+        return;
+    }
+    size_t to = 0;
+    int32_t selected = -1;
+    for (size_t from = 0; from < m_nLines; ++from) {
+        if (m_Lines[from].bGone) {
+            continue;
+        }
+        if (static_cast<int32_t>(from) == m_nCurSel) {
+            selected = static_cast<int32_t>(to);
+        }
+        if (to != from) {
+            // The deleted line goes behind, with its text's storage.
+            std::swap(m_Lines[to], m_Lines[from]);
+        }
+        ++to;
+    }
+    m_nLines = to;
+    m_nGone = 0;
+    m_nCurSel = selected;
+    ++m_nSlotStamp;
+}
+
+uint32_t XListBox::GetSlotStamp() const {
+    return m_nSlotStamp;
+}
+
+size_t XListBox::GetSlotCount() const {
+    return m_nLines;
+}
+
+void* XListBox::GetSlotData(size_t slot) const {
+    return slot < m_nLines && !m_Lines[slot].bGone ? m_Lines[slot].pData : nullptr;
+}
+
+void XListBox::DeleteSlot(size_t slot) {
+    if (slot >= m_nLines || m_Lines[slot].bGone) {
+        return;
+    }
+    m_Lines[slot].bGone = true;
+    ++m_nGone;
+    if (m_nCurSel == static_cast<int32_t>(slot)) {
+        m_nCurSel = -1;
+    }
+    InvalidRect();
 }
 
 void XListBox::AppendLine(const char* text, void* data) {
+    CloseUp();
     const char* shown = text != nullptr ? text : "";
     if (m_nLines < m_Lines.size()) {
         Line& line = m_Lines[m_nLines];
         line.strText.assign(shown);
         line.pData = data;
+        line.bGone = false;
     } else {
-        m_Lines.push_back(Line{shown, data});
+        m_Lines.push_back(Line{shown, data, false});
     }
     ++m_nLines;
 }
@@ -93,12 +156,14 @@ int32_t XListBox::AddString(const char* text) {
 }
 
 int32_t XListBox::DeleteString(int32_t index) {
+    CloseUp();
     if (index < 0 || index >= LineCount()) {
         return -1;
     }
     // The line goes behind the ones shown, where it waits with its text's storage for reuse.
     std::rotate(m_Lines.begin() + index, m_Lines.begin() + index + 1, m_Lines.begin() + LineCount());
     --m_nLines;
+    ++m_nSlotStamp;
     if (m_nCurSel == index) {
         m_nCurSel = -1;
     } else if (m_nCurSel > index) {
@@ -109,11 +174,13 @@ int32_t XListBox::DeleteString(int32_t index) {
 }
 
 int32_t XListBox::InsertString(int32_t index, const char* text) {
+    CloseUp();
     if (index < 0 || index > LineCount()) {
         return -1;
     }
     AppendLine(text, nullptr);
     std::rotate(m_Lines.begin() + index, m_Lines.begin() + LineCount() - 1, m_Lines.begin() + LineCount());
+    ++m_nSlotStamp;
     if (m_nCurSel >= index) {
         ++m_nCurSel;
     }
@@ -122,12 +189,19 @@ int32_t XListBox::InsertString(int32_t index, const char* text) {
 }
 
 void XListBox::ResetContent() {
+    const bool shown = m_nLines != 0;
     m_nLines = 0;
+    m_nGone = 0;
+    ++m_nSlotStamp;
     m_nCurSel = -1;
-    InvalidRect();
+    // An empty list shows the same after it.
+    if (shown) {
+        InvalidRect();
+    }
 }
 
 int32_t XListBox::SetItemData(int32_t index, void* data) {
+    CloseUp();
     if (index < 0 || index >= LineCount()) {
         return 0;
     }
@@ -136,6 +210,7 @@ int32_t XListBox::SetItemData(int32_t index, void* data) {
 }
 
 void* XListBox::GetItemData(int32_t index) {
+    CloseUp();
     if (index < 0 || index >= LineCount()) {
         return nullptr;
     }
@@ -143,6 +218,7 @@ void* XListBox::GetItemData(int32_t index) {
 }
 
 int32_t XListBox::SetCurSel(int32_t index) {
+    CloseUp();
     const int32_t selected = index >= 0 && index < LineCount() ? index : -1;
     if (selected != m_nCurSel) {
         m_nCurSel = selected;
@@ -152,10 +228,12 @@ int32_t XListBox::SetCurSel(int32_t index) {
 }
 
 int32_t XListBox::GetCurSel() {
+    CloseUp();
     return m_nCurSel;
 }
 
 const char* XListBox::GetLineText(int32_t index) const {
+    CloseUp();
     if (index < 0 || static_cast<size_t>(index) >= m_nLines) {
         return nullptr;
     }
@@ -163,6 +241,7 @@ const char* XListBox::GetLineText(int32_t index) const {
 }
 
 int32_t XListBox::LineAt(WPoint point) const {
+    CloseUp();
     if (!PtInWindow(point)) {
         return -1;
     }

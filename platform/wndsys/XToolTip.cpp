@@ -42,11 +42,17 @@ void XToolTip::OnDraw(ICanvas* canvas, const WRect& rect) {
     if (canvas == nullptr || font == nullptr) {
         return;
     }
+    const WRect& rc = GetWindowRect();
     const int32_t lineHeight = font->GetHeight();
-    int64_t y = int64_t{rect.top} + kPaddingY;
+    int64_t y = int64_t{rc.top} + kPaddingY;
     for (const Line& line : m_Lines) {
-        canvas->DrawText(font, line.strText.c_str(), AddClamped(rect.left, kPaddingX), ClampToInt32(y),
-                         line.clrText, &GetWindowRect(), 0);
+        if (y >= rect.bottom) {
+            break;
+        }
+        if (y + lineHeight > rect.top) {
+            canvas->DrawText(font, line.strText.c_str(), AddClamped(rc.left, kPaddingX), ClampToInt32(y),
+                             line.clrText, &rc, 0);
+        }
         y += lineHeight;
     }
 }

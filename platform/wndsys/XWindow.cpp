@@ -54,9 +54,14 @@ void XWindow::SetVisible(bool visible) {
     if (m_bVisible == visible) {
         return;
     }
-    m_bVisible = visible;
-    InvalidRect();
+    // Marked while the window shows: before it hides, after it shows.
     if (!visible) {
+        InvalidRect();
+    }
+    m_bVisible = visible;
+    if (visible) {
+        InvalidRect();
+    } else {
         if (XDesktop* desktop = GetDesktop()) {
             XDesktop::Impl::Of(*desktop).HideToolTipOf(this);
         }
@@ -92,9 +97,11 @@ void XWindow::OnEraseBkgnd(ICanvas* canvas, const WRect& rect) {
         return;
     }
     if (m_pBitmap != nullptr) {
-        const int32_t width = ClampToInt32(std::min<int64_t>(RectWidth(rect), m_pBitmap->GetWidth()));
-        const int32_t height = ClampToInt32(std::min<int64_t>(RectHeight(rect), m_pBitmap->GetHeight()));
-        m_pBitmap->Draw(canvas, rect.left, rect.top, width, height, 0, 0, m_bMask ? kDrawMasked : 0);
+        // The bitmap sits at the window's corner; the canvas leaves out what lies outside the part.
+        const WRect& rc = m_rcWindow;
+        const int32_t width = ClampToInt32(std::min<int64_t>(RectWidth(rc), m_pBitmap->GetWidth()));
+        const int32_t height = ClampToInt32(std::min<int64_t>(RectHeight(rc), m_pBitmap->GetHeight()));
+        m_pBitmap->Draw(canvas, rc.left, rc.top, width, height, 0, 0, m_bMask ? kDrawMasked : 0);
     } else if (m_bBackColor) {
         canvas->FillRect(rect, m_clrBack, 0, m_nAlpha);
     }
@@ -104,8 +111,14 @@ void XWindow::OnPaint(ICanvas* canvas) {
     if (canvas == nullptr || !m_bVisible) {
         return;
     }
-    OnEraseBkgnd(canvas, m_rcWindow);
-    OnDraw(canvas, m_rcWindow);
+    const WRect* update = XDesktop::Impl::s_pUpdate;
+    if (update == nullptr) {
+        OnEraseBkgnd(canvas, m_rcWindow);
+        OnDraw(canvas, m_rcWindow);
+    } else if (const WRect area = wndsys::IntersectRect(m_rcWindow, *update); !wndsys::IsEmptyRect(area)) {
+        OnEraseBkgnd(canvas, area);
+        OnDraw(canvas, area);
+    }
     // By index, checked on every step: a child's painting may change the list.
     size_t i = 0;
     while (i < m_Children.size()) {
@@ -389,9 +402,33 @@ const char* XWindow::GetText() const {
 }
 
 void XWindow::InvalidRect(const WRect* rect) {
-    if (XDesktop* desktop = GetDesktop()) {
-        XDesktop::Impl::Of(*desktop).AddDirty(rect != nullptr ? *rect : m_rcWindow);
+    for (const XWindow* w = this; w != nullptr; w = w->m_pParent) {
+        if (!w->m_bVisible) {
+            return;
+        }
     }
+    XDesktop* desktop = GetDesktop();
+    if (desktop == nullptr) {
+        return;
+    }
+    XDesktop::Impl& impl = XDesktop::Impl::Of(*desktop);
+    if (rect != nullptr) {
+        impl.AddDirty(*rect);
+        return;
+    }
+    impl.AddDirty(m_rcWindow);
+    if (!wndsys::IsEmptyRect(m_rcOverhang)) {
+        impl.AddDirty(OffsetRectClamped(m_rcOverhang, m_rcWindow.left, m_rcWindow.top));
+    }
+}
+
+void XWindow::SetOverhang(const WRect& rect) {
+    m_rcOverhang = rect;
+}
+
+WRect XWindow::ClipToPaint(const WRect& rect) const {
+    const WRect* update = XDesktop::Impl::s_pUpdate;
+    return update != nullptr ? wndsys::IntersectRect(rect, *update) : rect;
 }
 
 void XWindow::LoadAllImage() {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace sandbox {
 
@@ -15,29 +15,42 @@ struct DemoSettings {
     std::string scenarioText;
     std::string modulePath;
     std::string dataDir;
-    std::string shotsDir; // made when it is missing
+    std::string shotsDir;                 // made when it is missing
+    std::optional<std::string> tracePath; // where the full trace goes; none without one
+    bool traceToOutput = false;           // the full trace on the output, in place of the story
 };
 
-// What the demo lists when it ends: the chat lines the module showed and the pictures written,
-// each in the order it happened, heard from the trace as its lines are added.
-class DemoSummary final : public ITraceListener {
+// The story the demo tells as it plays: each chapter's title as it starts, then the chat lines the
+// module shows and the pictures written, each as it happens, and a closing line with the counts.
+class DemoStory final : public ITraceListener {
 public:
+    // With `linesToo` false only the titles and the closing line are told, for an output that
+    // carries the trace itself.
+    explicit DemoStory(std::ostream& out, bool linesToo = true) : m_Out(out), m_bLinesToo(linesToo) {}
+
+    void OnTitle(const std::string& title);
     void OnTraceRecord(const TraceRecord& record) override;
+    // The closing line: how far the demo came and where its pictures are.
+    void Finish(int result, const std::filesystem::path& shotsDir);
 
-    const std::vector<std::string>& ChatLines() const { return m_ChatLines; }
-    const std::vector<std::string>& Shots() const { return m_Shots; }
-
-    // The chat lines, then the pictures' folder and every picture relative to it.
-    void Print(std::ostream& out, const std::filesystem::path& shotsDir) const;
+    int Chapters() const { return m_nChapters; }
+    int ChatLines() const { return m_nChatLines; }
+    int Pictures() const { return m_nPictures; }
 
 private:
-    std::vector<std::string> m_ChatLines;
-    std::vector<std::string> m_Shots;
+    std::ostream& m_Out;
+    bool m_bLinesToo;
+    std::string m_Chapter;
+    int m_nChapters = 0;
+    int m_nChatLines = 0;
+    int m_nPictures = 0;
 };
 
-// `tavrel-sandbox demo`: the module loaded, the team server on and the demo scenario played, its
-// trace written to `trace` and the reason of a stop to `errors`; then the summary on `trace`. The
-// scenario's exit code.
-int RunDemo(const DemoSettings& settings, std::ostream& trace, std::ostream& errors);
+// `tavrel-sandbox demo`: the module loaded, the team server on and the demo scenario played. The
+// story goes to `out` (or, with traceToOutput, the full trace with the chapters' titles between
+// its steps), the full trace to the trace file when there is one, and the reason of a stop to
+// `errors`. The scenario's exit code; 2 when the pictures' folder or the trace file cannot be
+// written, with nothing played.
+int RunDemo(const DemoSettings& settings, std::ostream& out, std::ostream& errors);
 
 } // namespace sandbox

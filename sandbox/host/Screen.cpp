@@ -209,6 +209,21 @@ void Screen::Paint(CSurface& surface) {
     m_Desktop.Paint(&canvas);
 }
 
+bool Screen::PaintDirty(CSurface& surface, WRect* painted) {
+    WRect dirty{};
+    if (!m_Desktop.TakeDirty(&dirty)) {
+        return false;
+    }
+    CSurfaceCanvas canvas(surface);
+    canvas.SetClip(dirty);
+    canvas.FillRect(WRect{0, 0, kWidth, kHeight}, kBackground, 0, 255);
+    m_Desktop.Paint(canvas, dirty);
+    if (painted != nullptr) {
+        *painted = dirty;
+    }
+    return true;
+}
+
 bool Screen::Shot(const std::string& path) {
     CSurface surface(kWidth, kHeight);
     Paint(surface);

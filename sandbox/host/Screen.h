@@ -49,6 +49,10 @@ public:
     // The screen's background, then every shown window and the tooltip, from the surface's
     // top-left corner; a surface larger than the screen keeps what lies outside it.
     void Paint(CSurface& surface);
+    // Paints only what was invalidated since the last paint of it, leaving the pixels that Paint
+    // would, into a surface that holds the screen as it was then; the rectangle painted. False,
+    // with nothing painted, when nothing on the screen changed.
+    bool PaintDirty(CSurface& surface, WRect* painted = nullptr);
     // Paints the whole desktop into a 16-bit surface and writes it as a PNG; false when the file
     // cannot be written.
     bool Shot(const std::string& path);

@@ -76,7 +76,7 @@ void PlayLoop::Run() {
         TakeStatements();
         RunClock();
         DeliverNotices();
-        Paint();
+        PaintChanges();
     }
     InputStep("play close");
 }
@@ -91,6 +91,10 @@ void PlayLoop::Handle(const SDL_Event& event) {
             PointerLeaves();
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             m_bClosed = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // The frame is as it was, but the window lost what it showed or changed its size.
+            m_bShowAsked = true;
         }
         break;
     case SDL_MOUSEMOTION:
@@ -214,6 +218,8 @@ void PlayLoop::DeliverNotices() {
 }
 
 void PlayLoop::Paint() {
+    // The whole frame covers whatever was invalidated before it.
+    m_Host.GetScreen().Desktop().TakeDirty(nullptr);
     m_Host.GetScreen().Paint(m_Frame);
     CSurfaceCanvas canvas(m_Frame);
     const WRect hint{0, Screen::kHeight, FrameWidth(), FrameHeight()};
@@ -221,6 +227,24 @@ void PlayLoop::Paint() {
     ITTFont* font = m_Host.GetScreen().Desktop().GetDefaultFont();
     const int32_t top = hint.top + (kHintHeight - font->GetHeight()) / 2;
     canvas.DrawText(font, kHint, 6, top, kHintText, &hint, 0);
+    ShowFrame();
+}
+
+void PlayLoop::PaintChanges() {
+    // The hint line under the desktop never changes, so the frame keeps it.
+    if (m_Host.GetScreen().PaintDirty(m_Frame)) {
+        m_bShowAsked = true;
+    }
+    if (m_bShowAsked) {
+        ShowFrame();
+    } else if (m_bPictureAsked) {
+        m_bPictureAsked = false;
+        TakePicture();
+    }
+}
+
+void PlayLoop::ShowFrame() {
+    m_bShowAsked = false;
     m_Window.Show(m_Frame);
     if (m_bPictureAsked) {
         m_bPictureAsked = false;

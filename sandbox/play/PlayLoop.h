@@ -47,7 +47,11 @@ private:
     void TakeStatements();
     void RunClock();
     void DeliverNotices();
+    // The whole frame, shown: the first pass.
     void Paint();
+    // What changed since, shown only when something did or the window asks to be drawn again.
+    void PaintChanges();
+    void ShowFrame();
     void TakePicture();
     // Ends the step of a real input with its trace line first.
     void InputStep(std::string line);
@@ -64,6 +68,7 @@ private:
     int m_nStatementLine = 0;
     int m_nPictures = 0;
     bool m_bPictureAsked = false;
+    bool m_bShowAsked = false;
     bool m_bClosed = false;
 };
 

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -35,11 +37,23 @@ int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors
 } // namespace
 
 int RunPlay(const PlaySettings& settings) {
+    // Without a display, a folder for the pictures or a trace file nothing plays.
+    std::string error;
+    const std::unique_ptr<PlayDisplay> display = PlayDisplay::Open(error);
+    if (!display) {
+        std::cerr << "play: no window can be opened: " << error << '\n';
+        return kScenarioUnplayable;
+    }
+    if (const std::optional<std::string> reason = PrepareShotsDir(settings.shotsDir)) {
+        std::cerr << "play: " << *reason << '\n';
+        return kScenarioUnplayable;
+    }
     std::ofstream traceFile;
     if (settings.tracePath) {
         traceFile.open(*settings.tracePath, std::ios::binary | std::ios::trunc);
         if (!traceFile) {
-            std::cerr << *settings.tracePath << ": cannot be written\n";
+            std::cerr << "play: the trace file " << *settings.tracePath
+                      << " cannot be written: " << std::strerror(errno) << '\n';
             return kScenarioUnplayable;
         }
     }
@@ -56,9 +70,8 @@ int RunPlay(const PlaySettings& settings) {
         return code;
     }
 
-    std::string error;
-    const std::unique_ptr<PlayWindow> window =
-        PlayWindow::Open(kTitle, PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
+    const std::unique_ptr<PlayWindow> window = PlayWindow::Open(
+        *display, kTitle, PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
     if (!window) {
         std::cerr << "play: no window can be opened: " << error << '\n';
         return kScenarioUnplayable;

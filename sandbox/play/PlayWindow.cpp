@@ -5,14 +5,62 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace sandbox {
 
-std::unique_ptr<PlayWindow> PlayWindow::Open(const char* title, int32_t width, int32_t height, int32_t scale,
-                                             std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
+namespace {
+
+// Drivers that open windows no one sees; SDL falls back on them when no display answers.
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
+std::unique_ptr<PlayDisplay> PlayDisplay::Open(std::string& error) {
+    if (Set("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        return std::unique_ptr<PlayDisplay>(new PlayDisplay());
     }
+    // Each driver that shows a window in SDL's order, until one finds its display. Wayland is not
+    // asked without a place to find its server, where its library complains on standard error.
+    error.clear();
+    const bool wayland = Set("WAYLAND_DISPLAY") || Set("XDG_RUNTIME_DIR");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view driver = SDL_GetVideoDriver(i);
+        if (ShowsNothing(driver) || (driver == "wayland" && !wayland)) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.data());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return std::unique_ptr<PlayDisplay>(new PlayDisplay());
+        }
+        error += (error.empty() ? "" : "; ") + std::string(driver) + ": " + SDL_GetError();
+    }
+    SDL_Quit();
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)" + (error.empty() ? "" : "; " + error);
+    }
+    return nullptr;
+}
+
+PlayDisplay::~PlayDisplay() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+std::unique_ptr<PlayWindow> PlayWindow::Open(const PlayDisplay&, const char* title, int32_t width,
+                                             int32_t height, int32_t scale, std::string& error) {
     std::unique_ptr<PlayWindow> window(new PlayWindow(width, height));
     // Nearest pixels: the desktop's own pixels, only bigger.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -43,8 +91,6 @@ PlayWindow::~PlayWindow() {
     if (m_pWindow != nullptr) {
         SDL_DestroyWindow(m_pWindow);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
 }
 
 void PlayWindow::Show(const CSurface& frame) {

@@ -13,15 +13,30 @@ struct SDL_Window;
 
 namespace sandbox {
 
+// SDL's video, on a display a person can see: held while `play` runs, before its window opens and
+// after it closes.
+class PlayDisplay {
+public:
+    // Null, with the reason in `error`, when there is no display: SDL's drivers that show nothing
+    // (offscreen, dummy) count only when SDL_VIDEODRIVER asks for them.
+    static std::unique_ptr<PlayDisplay> Open(std::string& error);
+    ~PlayDisplay();
+    PlayDisplay(const PlayDisplay&) = delete;
+    PlayDisplay& operator=(const PlayDisplay&) = delete;
+
+private:
+    PlayDisplay() = default;
+};
+
 // The window of `play`: shows 16-bit frames scaled to its size (whole multiples, bands around
 // them when its shape differs) and takes pictures of what it shows. Pointer positions in its
 // events come in window pixels; ToFrame tells which frame pixel they fall on.
 class PlayWindow {
 public:
-    // A resizable window of the frame's size times scale; null, with SDL's reason in `error`, when
-    // no window can be opened (no display, say).
-    static std::unique_ptr<PlayWindow> Open(const char* title, int32_t width, int32_t height, int32_t scale,
-                                            std::string& error);
+    // A resizable window of the frame's size times scale on the display; null, with SDL's reason in
+    // `error`, when no window can be opened.
+    static std::unique_ptr<PlayWindow> Open(const PlayDisplay& display, const char* title, int32_t width,
+                                            int32_t height, int32_t scale, std::string& error);
     ~PlayWindow();
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;

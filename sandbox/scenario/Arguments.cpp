@@ -160,6 +160,7 @@ std::optional<std::string_view> Arguments::Required(std::string_view key, bool r
     auto value = Take(key);
     if (!value && required && Ok()) {
         Fail("missing " + std::string(key) + "=");
+        m_bMissingKey = true;
     }
     return value;
 }
@@ -255,6 +256,16 @@ void Arguments::Fail(std::string reason) {
 }
 
 bool Arguments::Finish() {
+    // A key that was never read most often is the missing one misspelt, so it is the better reason.
+    if (m_bMissingKey) {
+        for (const Entry& entry : m_Entries) {
+            if (!entry.read && entry.word->IsPair()) {
+                m_Failure = "unknown key " + Quoted(entry.word->key);
+                m_bMissingKey = false;
+                return false;
+            }
+        }
+    }
     for (const Entry& entry : m_Entries) {
         if (!entry.read) {
             Fail(entry.word->IsPair() ? "unknown key " + Quoted(entry.word->key)

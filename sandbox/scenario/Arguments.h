@@ -63,7 +63,8 @@ public:
     void Fail(std::string reason);
     bool Ok() const { return m_Failure.empty(); }
     const std::string& Failure() const { return m_Failure; }
-    // Ok(), after failing for the first bare word or key that was never read.
+    // Ok(), after failing for the first bare word or key that was never read. A key that was never
+    // read takes the place of a missing key as the failure.
     bool Finish();
 
 private:
@@ -75,6 +76,7 @@ private:
 
     std::vector<Entry> m_Entries;
     std::string m_Failure;
+    bool m_bMissingKey = false; // the failure is a required key that is not there
 };
 
 // The next bare word as a 32-bit number; 0 with a failure naming `what` when it is missing or

@@ -113,7 +113,7 @@ LexResult Lex(std::string_view text) {
         }
         statement.keyword = std::move(keyword.text);
         statement.rest = std::string(Trim(line.substr(pos)));
-        if (statement.keyword != "expect") {
+        if (statement.keyword != "expect" && statement.keyword != "title") {
             for (SkipBlanks(line, pos); pos < line.size(); SkipBlanks(line, pos)) {
                 Word word;
                 if (auto reason = ReadWord(line, pos, word)) {

@@ -23,8 +23,8 @@ struct Statement {
     std::string keyword;
     std::vector<Word> words; // after the keyword
     // What follows the keyword, untouched by quoting, without the comment and the surrounding
-    // blanks. `expect` reads its line from here; its words are not lexed, so that an expected
-    // line may hold any quotes.
+    // blanks. `expect` and `title` read their text from here; their words are not lexed, so that
+    // the text may hold any quotes.
     std::string rest;
 };
 

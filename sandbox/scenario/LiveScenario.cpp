@@ -21,6 +21,12 @@ int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostr
         errors << origin << ':' << lexed.error->line + offset << ": " << lexed.error->reason << '\n';
         return kScenarioUnplayable;
     }
+    for (const Statement& statement : lexed.statements) {
+        if (const std::optional<std::string> reason = Session::Check(statement)) {
+            errors << origin << ':' << statement.line + offset << ": " << *reason << '\n';
+            return kScenarioUnplayable;
+        }
+    }
     for (Statement statement : lexed.statements) {
         statement.line += offset;
         if (Outcome stop = m_pSession->Play(statement)) {
@@ -38,6 +44,10 @@ void LiveScenario::EndInputStep() {
 
 bool LiveScenario::Started() const {
     return m_pSession->Started();
+}
+
+void LiveScenario::SetTitleListener(std::function<void(const std::string&)> listener) {
+    m_pSession->SetTitleListener(std::move(listener));
 }
 
 } // namespace sandbox

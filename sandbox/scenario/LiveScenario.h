@@ -3,6 +3,7 @@
 #include "module/Tavrel.h"
 #include "sandbox/scenario/ScenarioRunner.h" // the exit codes
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -25,8 +26,9 @@ public:
     LiveScenario& operator=(const LiveScenario&) = delete;
 
     // Plays the text's statements in order, its lines numbered from firstLine. A text that cannot
-    // be lexed plays nothing. The first statement that stops the run ends it: ORIGIN:LINE: REASON
-    // goes to `errors` and its exit code is returned; kScenarioPassed when none stopped.
+    // be lexed, or that holds a statement that can never play (an unknown word, say), plays
+    // nothing. The first statement that stops the run ends it: ORIGIN:LINE: REASON goes to
+    // `errors` and its exit code is returned; kScenarioPassed when none stopped.
     int Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine = 1);
 
     // Ends a step that no statement made (a real pointer or key): the lines the module traced and
@@ -34,6 +36,9 @@ public:
     void EndInputStep();
 
     bool Started() const;
+
+    // Hears each `title` as it is played.
+    void SetTitleListener(std::function<void(const std::string&)> listener);
 
 private:
     // Declared before the session, which keeps a reference to it.

@@ -8,13 +8,20 @@
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/Session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace sandbox {
@@ -63,7 +70,66 @@ const Session::Handler Session::kHandlers[] = {
     {"shot", &Session::Shot},
     // Expectations on the lines of the last step (Expectations.cpp).
     {"expect", &Session::Expect},
+    // A chapter's title, for a reader of the run.
+    {"title", &Session::Title},
 };
+
+namespace {
+
+// True when the statement writes a picture, itself or as a hook's step.
+bool TakesPicture(const Statement& s) {
+    if (s.keyword == "on") {
+        const HookParse parsed = ParseHook(s.rest, s.line);
+        return parsed.hook && parsed.hook->step.keyword == "shot";
+    }
+    return s.keyword == "shot";
+}
+
+} // namespace
+
+std::optional<std::string> PrepareShotsDir(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        return "the pictures folder " + dir + " cannot be made: " + error.message();
+    }
+    if (!std::filesystem::is_directory(dir, error)) {
+        return "the pictures folder " + dir + " is not a folder";
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        return "the pictures folder " + dir + " cannot be written: " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Session::Check(const Statement& s) {
+    const auto handler = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                      [&s](const Handler& h) { return h.keyword == s.keyword; });
+    if (handler == std::end(kHandlers)) {
+        return "unknown statement '" + s.keyword + "'";
+    }
+    if (s.keyword == "on") {
+        HookParse parsed = ParseHook(s.rest, s.line);
+        if (!parsed.hook) {
+            return parsed.error;
+        }
+    }
+    if (s.keyword == "title" && s.rest.empty()) {
+        return std::string("'title' needs its text");
+    }
+    return std::nullopt;
+}
+
+Outcome Session::Title(const Statement& s) {
+    if (auto reason = Check(s)) {
+        return Unplayable(*reason);
+    }
+    if (m_TitleListener) {
+        m_TitleListener(s.rest);
+    }
+    // A statement, not a step: the expectations after it still look at the step before.
+    return std::nullopt;
+}
 
 Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
                  std::string shotsDir)
@@ -104,7 +170,22 @@ ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, SandboxHo
       m_Trace(trace), m_Errors(errors) {}
 
 int ScenarioRunner::Run() {
+    // A folder for pictures that cannot be written stops the run before its first step, once the
+    // text has been found playable; a text that is not is reported by the play below.
+    const LexResult lexed = Lex(m_Text);
+    if (!lexed.error && !m_bShotsDirReady &&
+        std::none_of(lexed.statements.begin(), lexed.statements.end(),
+                     [](const Statement& s) { return Session::Check(s).has_value(); }) &&
+        std::any_of(lexed.statements.begin(), lexed.statements.end(), TakesPicture)) {
+        if (const std::optional<std::string> reason = PrepareShotsDir(m_ShotsDir)) {
+            m_Errors << m_FileName << ": " << *reason << '\n';
+            return kScenarioUnplayable;
+        }
+    }
     LiveScenario live(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
+    if (m_TitleListener) {
+        live.SetTitleListener(m_TitleListener);
+    }
     if (m_bServerOn) {
         if (const int code = live.Play("server on", m_FileName, m_Errors, 0); code != kScenarioPassed) {
             return code;

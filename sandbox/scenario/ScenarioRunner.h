@@ -2,7 +2,9 @@
 
 #include "module/Tavrel.h"
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace sandbox {
@@ -16,6 +18,10 @@ enum ScenarioExit : int {
     kScenarioUnplayable = 2, // syntax, an unknown or unsupported word, no module
 };
 
+// Makes the folder that pictures go to when it is missing; the reason, naming the folder, when it
+// cannot be made or written.
+std::optional<std::string> PrepareShotsDir(const std::string& dir);
+
 // Plays one scenario against a host and a module entry: the statements in order, each step's
 // trace lines written to `trace` as the step ends, the reason of a stop written to `errors` as
 // FILE:LINE: .... A module the scenario left started is released at the end, its trace dropped.
@@ -27,8 +33,18 @@ public:
     // Without an entry, the first `start` stops the run with this reason.
     void SetEntryError(std::string reason) { m_EntryError = std::move(reason); }
 
-    // Where `shot` writes its files; the current folder by default.
-    void SetShotsDir(std::string dir) { m_ShotsDir = std::move(dir); }
+    // Where `shot` writes its files; the current folder by default. A scenario that takes
+    // pictures has the folder made, and stops before its first step when it cannot be written,
+    // unless the caller has made it ready itself.
+    void SetShotsDir(std::string dir, bool ready = false) {
+        m_ShotsDir = std::move(dir);
+        m_bShotsDirReady = ready;
+    }
+
+    // Hears each chapter title (`title TEXT`) as it is played.
+    void SetTitleListener(std::function<void(const std::string&)> listener) {
+        m_TitleListener = std::move(listener);
+    }
 
     // The team server is on from the first statement, as if the scenario began with `server on`.
     void SetServerOn() { m_bServerOn = true; }
@@ -42,6 +58,8 @@ private:
     CreateTavrelFn m_Create;
     std::string m_EntryError;
     std::string m_ShotsDir = ".";
+    bool m_bShotsDirReady = false;
+    std::function<void(const std::string&)> m_TitleListener;
     bool m_bServerOn = false;
     std::ostream& m_Trace;
     std::ostream& m_Errors;

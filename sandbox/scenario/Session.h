@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -58,6 +59,15 @@ public:
     Session& operator=(const Session&) = delete;
 
     Outcome Play(const Statement& s);
+
+    // Why the statement cannot be played whatever the world: an unknown word, a hook that cannot
+    // be read, a title without text. Nothing for one that may play.
+    static std::optional<std::string> Check(const Statement& s);
+
+    // Hears each `title` as it is played.
+    void SetTitleListener(std::function<void(const std::string&)> listener) {
+        m_TitleListener = std::move(listener);
+    }
 
     // Ends a step that no statement made, as EndStep does, when the module traced anything; its
     // lines have no statement line. Without lines the last step stays the one to expect on.
@@ -134,6 +144,9 @@ private:
     Outcome Dump(const Statement& s);
     Outcome Shot(const Statement& s);
 
+    // A chapter's title: told to the title listener, nothing in the trace (ScenarioRunner.cpp).
+    Outcome Title(const Statement& s);
+
     // Expectations on the lines of the last step (Expectations.cpp).
     // Ends a step: its trace lines, then its result lines, written out and kept for `expect`.
     void EndStep(int line, std::vector<std::string> results);
@@ -148,6 +161,7 @@ private:
     std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
     TeamServer m_Server;
+    std::function<void(const std::string&)> m_TitleListener;
 
     int m_nHookDepth = 0;           // steps playing inside a module's call to the host
     std::optional<Stop> m_HookStop; // the first stop of a hooked step, reported once the run is back

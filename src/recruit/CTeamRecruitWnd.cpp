@@ -237,15 +237,14 @@ void CTeamRecruitWnd::RemoveTeam(int32_t teamId) {
         return;
     }
     RecruitEntry* entry = &it->second;
-    for (bool found = true; found;) {
-        found = false;
-        for (int32_t line = 0; line < m_listTeams.GetCount(); ++line) {
-            if (m_listTeams.GetItemData(line) == entry) {
-                m_listTeams.DeleteString(line);
-                found = true;
-                break;
-            }
-        }
+    // The entry knows its line's slot, so that withdrawing every team of a long page takes time
+    // in proportion to the page; a slot not read since the lines moved is read again.
+    if (m_nLineSlotStamp != m_listTeams.GetSlotStamp() ||
+        m_listTeams.GetSlotData(entry->nLineSlot) != entry) {
+        ReadLineSlots();
+    }
+    if (m_listTeams.GetSlotData(entry->nLineSlot) == entry) {
+        m_listTeams.DeleteSlot(entry->nLineSlot);
     }
     m_mapEntries.erase(it);
     if (m_nDetailTeamId == teamId) {
@@ -254,12 +253,26 @@ void CTeamRecruitWnd::RemoveTeam(int32_t teamId) {
     }
 }
 
+void CTeamRecruitWnd::ReadLineSlots() {
+    for (auto& item : m_mapEntries) {
+        item.second.nLineSlot = SIZE_MAX;
+    }
+    // Every line of the board carries the entry it shows.
+    for (size_t slot = 0; slot < m_listTeams.GetSlotCount(); ++slot) {
+        if (void* data = m_listTeams.GetSlotData(slot)) {
+            static_cast<RecruitEntry*>(data)->nLineSlot = slot;
+        }
+    }
+    m_nLineSlotStamp = m_listTeams.GetSlotStamp();
+}
+
 void CTeamRecruitWnd::AddItem(RecruitEntry* entry) {
     if (DataCenter() == nullptr) {
         LogNoDataCenter("CTeamRecruitWnd::AddItem");
         return;
     }
     m_listTeams.AddString(FormatBoardLine(*entry, OwnTeamId(), LocalPlayer()).szText, entry);
+    entry->nLineSlot = m_listTeams.GetSlotCount() - 1;
 }
 
 void CTeamRecruitWnd::InsertItem(int32_t index, RecruitEntry* entry) {

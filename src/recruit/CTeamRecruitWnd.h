@@ -40,6 +40,8 @@ private:
     void ShowPage(const uint8_t* records, uint32_t packed);
     void ShowOwnEntry(const uint8_t* conditions, const uint8_t* head);
     void RemoveTeam(int32_t teamId);
+    // Reads every entry's line slot again, once the board's lines have moved.
+    void ReadLineSlots();
     void ShowPageLabel();
 
     void AddItem(RecruitEntry* entry);
@@ -75,6 +77,8 @@ private:
              CPoolAllocator<std::pair<const int32_t, RecruitEntry>>>
         m_mapEntries;
     int32_t m_nDetailTeamId = 0;
+    // The list's slot stamp when the entries' slots were read; 0 before the first reading.
+    uint32_t m_nLineSlotStamp = 0;
     // Counts the pages filled, so that a fill can tell that another ran inside it.
     uint32_t m_nFills = 0;
 };

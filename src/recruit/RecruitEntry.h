@@ -3,6 +3,7 @@
 #include "common/CNodePool.h"
 #include "team/RecruitCondition.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -19,4 +20,6 @@ struct RecruitEntry {
     RecruitName strName; // GBK
     std::list<RecruitCondition, CPoolAllocator<RecruitCondition>> lstConditions;
     int32_t nMemberCount = 0;
+    // The slot of the entry's line on the board (XListBox::GetSlotData), as last seen.
+    size_t nLineSlot = SIZE_MAX;
 };

@@ -43,21 +43,38 @@ public:
     int32_t LineAt(WPoint point) const;
     Signal1& GetSelectSignal();
 
+    // Slots, for a caller that deletes many lines and cannot look each one up: a line keeps its
+    // slot until the stamp changes (a deletion by index, an insertion, a reset, or the lines
+    // closing up over slots deleted before, which the next use by index does once).
+    uint32_t GetSlotStamp() const;
+    size_t GetSlotCount() const;
+    // The data of the line in the slot; null when the slot holds no line.
+    void* GetSlotData(size_t slot) const;
+    // Deletes the line in the slot as DeleteString would, without moving the others.
+    void DeleteSlot(size_t slot);
+
 private:
     struct Line {
         std::string strText;
         void* pData;
+        bool bGone = false;
     };
 
     int32_t LineCount() const;
+    // Closes the lines up over the slots deleted, keeping their order.
+    void CloseUp() const;
     // Appends, reusing a line kept from before when there is one.
     void AppendLine(const char* text, void* data);
 
     // The lines shown are the first m_nLines; the rest were deleted or reset and keep their text's
     // storage, so that a list filled again as long allocates nothing.
-    std::vector<Line> m_Lines;
-    size_t m_nLines = 0;
+    // Lines deleted by slot stay in place, marked, until the lines close up; the selection is a
+    // slot until then.
+    mutable std::vector<Line> m_Lines;
+    mutable size_t m_nLines = 0;
+    mutable size_t m_nGone = 0;
+    mutable uint32_t m_nSlotStamp = 1;
     int32_t m_nItemHeight = 16;
-    int32_t m_nCurSel = -1;
+    mutable int32_t m_nCurSel = -1;
     Signal1 m_sigSelect;
 };

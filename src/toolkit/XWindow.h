@@ -41,9 +41,14 @@ public:
     virtual int32_t OnMouseExit();
     virtual void OnActivate(bool active);
     virtual void OnEscape();
+    // The two handlers below get the part of the window to paint: all of its rectangle, or during
+    // a paint of what was invalidated the part of it that the paint covers. Either way they lay out
+    // by the window's rectangle and may skip what lies outside the part.
     // Paints the background: the window's bitmap at its top-left corner, or its colour.
     virtual void OnEraseBkgnd(ICanvas* canvas, const WRect& rect);
-    // Paints a visible window: background, OnDraw, then every visible child bottom to top.
+    // Paints a visible window: background, OnDraw, then every visible child bottom to top. During a
+    // paint of what was invalidated, a window outside it gets no handler call; its children are
+    // still asked, as they may lie outside it.
     virtual void OnPaint(ICanvas* canvas);
     // Paints what the window shows over its background; nothing for the plain window.
     virtual void OnDraw(ICanvas* canvas, const WRect& rect);
@@ -98,8 +103,12 @@ public:
     void SetText(const char* text);
     const char* GetText() const;
 
-    // Marks the rectangle (the whole window when null) for the desktop's next paint.
+    // Marks the rectangle (the whole window when null) for the desktop's next paint. Nothing is
+    // marked for a window that does not show: hidden itself or inside a hidden window.
     void InvalidRect(const WRect* rect = nullptr);
+    // The part of the rectangle (desktop coordinates) that the desktop's paint in progress covers:
+    // all of it, unless the desktop is painting only what was invalidated.
+    WRect ClipToPaint(const WRect& rect) const;
     // Loads the images that the window's description names (its "bitmap") through the image
     // loader; they are released when the window goes.
     void LoadAllImage();
@@ -117,6 +126,11 @@ public:
     const char* GetResClassName() const;
     uint64_t GetSerial() const;
 
+protected:
+    // For a window that paints outside its rectangle (a name above a frame): the part outside,
+    // relative to the window's top-left corner, that marking the whole window marks too.
+    void SetOverhang(const WRect& rect);
+
 private:
     // The desktop reorders its windows and keeps its tooltip outside its child list.
     friend class XDesktop;
@@ -128,6 +142,7 @@ private:
     XWindow* m_pParent = nullptr;
     std::vector<XWindow*> m_Children;
     WRect m_rcWindow{0, 0, 0, 0};
+    WRect m_rcOverhang{0, 0, 0, 0};
     bool m_bVisible = true;
     bool m_bEnabled = true;
     bool m_bMask = false;

@@ -20,5 +20,5 @@ check() {
 for scenario in "$@"; do
     check "$scenario" "$sandbox" run "$scenario" --module "$module" --data "$data" --shots "$work"
 done
-check demo "$sandbox" demo --module "$module" --data "$data" --shots "$work"
+check demo "$sandbox" demo -v --module "$module" --data "$data" --shots "$work"
 exit $status

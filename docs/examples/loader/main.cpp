@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <string>
 
 // The client's host object: it answers each service it offers and leaves the rest null.
 class GameHost final : public HostServices {
@@ -19,9 +20,21 @@ public:
     IBattleTeamService* GetBattleTeamService() override { return nullptr; }
 };
 
+// loader LIBRARY DATA: LIBRARY is the module (libtavrel.so), DATA the game's data folder, the one
+// that holds Data\Scp\Team.res (an install's share/tavrel).
 int main(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : "libtavrel.so";
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s LIBRARY DATA\n", argv[0]);
+        return 1;
+    }
+    const std::string data = argv[2];
+    if (std::FILE* package = std::fopen((data + "/Data/Scp/Team.res").c_str(), "rb")) {
+        std::fclose(package);
+    } else {
+        std::fprintf(stderr, "%s holds no Data/Scp/Team.res: not a data folder\n", data.c_str());
+        return 1;
+    }
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 1;
@@ -35,7 +48,7 @@ int main(int argc, char** argv) {
     // The module's windows live on the client's desktop; its images come from the data folder.
     static GameDesktop desktop(800, 600);
     wndsys::SetGameDesktop(&desktop);
-    CImageLoader::GetInstance()->SetDataFolder("/opt/game");
+    CImageLoader::GetInstance()->SetDataFolder(data.c_str());
 
     static GameHost host; // lives as long as the module
     ITavrel* team = nullptr;

@@ -89,7 +89,7 @@ bool ProgressBarEx::LoadParams(IResObject* res) {
 }
 
 void ProgressBarEx::SetRange(int32_t min, int32_t max) {
-    if (min >= max) {
+    if (min >= max || (min == m_nMin && max == m_nMax)) {
         return;
     }
     m_nMin = min;
@@ -99,9 +99,12 @@ void ProgressBarEx::SetRange(int32_t min, int32_t max) {
 }
 
 void ProgressBarEx::SetPos(int32_t pos) {
+    const int32_t before = m_nPos;
     m_nPos = pos;
     ClampPos();
-    InvalidRect();
+    if (m_nPos != before) {
+        InvalidRect();
+    }
 }
 
 void ProgressBarEx::ClampPos() {

@@ -8,6 +8,7 @@
 #include "ui/controls/ResWindow.h"
 #include "ui/menu/CMenuEdit.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -60,6 +61,7 @@ void CMenuWnd::AddItem(int32_t id, const char* text) {
     }
     ++m_nItems;
     FitToItems();
+    InvalidRow(static_cast<int32_t>(m_nItems) - 1);
 }
 
 void CMenuWnd::FitToItems() {
@@ -72,14 +74,46 @@ void CMenuWnd::FitToItems() {
 }
 
 void CMenuWnd::ClearItems() {
-    m_nItems = 0;
+    if (m_nItems != 0) {
+        m_nItems = 0;
+        InvalidRect();
+    }
+}
+
+WRect CMenuWnd::RowRect(int32_t row) const {
+    // The highlight reaches past the row's foot, and the shadowed text may reach further.
+    const WRect& rc = GetWindowRect();
+    const int64_t top = int64_t{rc.top} + int64_t{kRowHeight} * row;
+    ITTFont* font = GetFont();
+    const int64_t textFoot = font != nullptr ? kTextTopOffset + font->GetHeight() + 1 : 0;
+    return ClampedRect(rc.left, top, rc.right,
+                       top + std::max<int64_t>(kRowHeight + kHighlightInset, textFoot));
+}
+
+void CMenuWnd::InvalidRow(int32_t row) {
+    if (row >= 0 && row < GetItemCount()) {
+        const WRect rect = RowRect(row);
+        InvalidRect(&rect);
+    }
+}
+
+void CMenuWnd::SetHover(int32_t row) {
+    if (row != m_nHover) {
+        InvalidRow(m_nHover);
+        m_nHover = row;
+        InvalidRow(m_nHover);
+    }
 }
 
 void CMenuWnd::SetItemEnabled(int32_t id, bool enabled) {
     for (size_t i = 0; i < m_nItems; ++i) {
         MenuItem& item = *m_Items[i];
         if (item.nId == id) {
-            item.bEnabled = enabled ? 1 : 0;
+            const int32_t value = enabled ? 1 : 0;
+            if (item.bEnabled != value) {
+                item.bEnabled = value;
+                InvalidRow(static_cast<int32_t>(i));
+            }
             return;
         }
     }
@@ -122,7 +156,7 @@ int32_t CMenuWnd::RowAt(WPoint point) const {
 int32_t CMenuWnd::OnMouseMove(int32_t, int32_t, WPoint point) {
     const int32_t row = RowAt(point);
     if (row >= 0) {
-        m_nHover = row;
+        SetHover(row);
     }
     return 0;
 }
@@ -135,7 +169,7 @@ int32_t CMenuWnd::OnMouseDown(int32_t, int32_t, WPoint point) {
     if (row < 0) {
         return 0;
     }
-    m_nHover = row;
+    SetHover(row);
     const MenuItem& item = *m_Items[static_cast<size_t>(row)];
     if (m_pListener != nullptr && item.bEnabled) {
         m_pListener->OnMenuCommand(item.nId);
@@ -153,10 +187,18 @@ void CMenuWnd::OnPaint(ICanvas* canvas) {
         return;
     }
     const WRect& rc = GetWindowRect();
+    // The rows paint nothing outside the window: their texts are clipped to it.
+    const WRect shown = ClipToPaint(rc);
+    if (shown.left >= shown.right || shown.top >= shown.bottom) {
+        return;
+    }
     const int64_t width = RectWidth(rc);
     for (int32_t i = 0; i < GetItemCount(); ++i) {
+        // A row outside the part painted is left out.
+        const WRect row = ClipToPaint(RowRect(i));
+        const bool painted = row.left < row.right && row.top < row.bottom;
         const int64_t rowTop = int64_t{rc.top} + kRowHeight * i;
-        if (i == m_nHover) {
+        if (i == m_nHover && painted) {
             const WRect band =
                 ClampedRect(int64_t{rc.left} + kHighlightInset, rowTop + kHighlightInset,
                             int64_t{rc.right} - kHighlightInset, rowTop + kRowHeight + kHighlightInset);
@@ -165,6 +207,9 @@ void CMenuWnd::OnPaint(ICanvas* canvas) {
         ITTFont* font = GetFont();
         if (font == nullptr) {
             return;
+        }
+        if (!painted) {
+            continue;
         }
         const MenuItem& item = *m_Items[static_cast<size_t>(i)];
         const int32_t textWidth = font->GetTextWidth(item.strText.c_str());

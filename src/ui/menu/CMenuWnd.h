@@ -55,6 +55,10 @@ private:
     // The row index under the point; -1 when the point lies on no row.
     int32_t RowAt(WPoint point) const;
     void FitToItems();
+    // What painting a row touches: its band, its highlight and its text.
+    WRect RowRect(int32_t row) const;
+    void InvalidRow(int32_t row);
+    void SetHover(int32_t row);
 
     XEdit* m_pEdit = nullptr;
     IMenuListener* m_pListener = nullptr;

@@ -65,15 +65,14 @@ void CBuffIcon::SetOwner(uint32_t idLow, uint32_t idHigh) {
 }
 
 void CBuffIcon::SetBuff(int32_t iconKey, int32_t index) {
-    ClearBuff();
-    // Without a resource manager the place keeps its old index.
+    // Without a resource manager the place is emptied and keeps its old index.
     HostServices* host = Host();
     if (host == nullptr || host->m_pResourceManager == nullptr) {
+        ClearBuff();
         return;
     }
-    if (IBitmap* icon = IconBitmap(iconKey)) {
-        SetBitmap(icon);
-    }
+    // Set once, so that the same icon again is no change to paint.
+    SetBitmap(IconBitmap(iconKey));
     m_nBuffIndex = index;
 }
 

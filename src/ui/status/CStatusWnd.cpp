@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -47,7 +48,6 @@ struct ChildPlace {
     int32_t height;
 };
 constexpr ChildPlace kPortraitPlace{3, 3, 34, 34};
-constexpr ChildPlace kLeaderMarkPlace{0, 0, 20, 25};
 constexpr ChildPlace kHPBarPlace{43, 5, 50, 6};
 constexpr ChildPlace kMPBarPlace{43, 13, 50, 6};
 constexpr ChildPlace kBuffIconPlaces[CStatusWnd::kBuffIconCount] = {
@@ -96,13 +96,31 @@ bool CStatusWnd::Create(IResObject* res) {
             return false;
         }
     }
-    return CreateResChild(this, &m_LeaderMark, res->GetChild(kChildLeaderMark));
+    if (!CreateResChild(this, &m_LeaderMark, res->GetChild(kChildLeaderMark))) {
+        return false;
+    }
+    // The name stands above the window, centred on it but kept on the desktop: a band across
+    // the desktop holds it wherever the window goes.
+    if (ITTFont* font = GetFont()) {
+        constexpr int32_t kAcross = std::numeric_limits<int32_t>::max() / 2;
+        SetOverhang(WRect{-kAcross, -font->GetHeight(), kAcross, 0});
+    }
+    // The other children keep the places the module was drawn for; the mark goes where the
+    // package puts it, so that a designer can keep it off the portrait's face.
+    const WRect& own = GetWindowRect();
+    const WRect& mark = m_LeaderMark.GetWindowRect();
+    m_rcLeaderMark = ClampedRect(int64_t{mark.left} - own.left, int64_t{mark.top} - own.top,
+                                 int64_t{mark.right} - own.left, int64_t{mark.bottom} - own.top);
+    return true;
 }
 
 void CStatusWnd::LayoutChildren() {
     const WRect& rc = GetWindowRect();
     Place(m_Portrait, rc, kPortraitPlace);
-    Place(m_LeaderMark, rc, kLeaderMarkPlace);
+    const WRect& mark = m_rcLeaderMark;
+    Place(m_LeaderMark, rc,
+          ChildPlace{mark.left, mark.top, ClampToInt32(int64_t{mark.right} - mark.left),
+                     ClampToInt32(int64_t{mark.bottom} - mark.top)});
     Place(m_HPBar, rc, kHPBarPlace);
     Place(m_MPBar, rc, kMPBarPlace);
     for (int32_t i = 0; i < kBuffIconCount; ++i) {
@@ -120,7 +138,15 @@ void CStatusWnd::SetVisible(bool visible) {
 }
 
 void CStatusWnd::SetMember(const TeamMemberInfo& member) {
+    const bool renamed = NameLength(member.szName) != NameLength(m_Member.szName) ||
+                         std::memcmp(member.szName, m_Member.szName, NameLength(member.szName)) != 0;
+    if (renamed) {
+        InvalidName();
+    }
     m_Member = member;
+    if (renamed) {
+        InvalidName();
+    }
     IDataCenter* data = DataCenter();
     if (data == nullptr) {
         return;
@@ -262,10 +288,10 @@ int32_t CStatusWnd::OnMouseEnter() {
     return XMainWnd::OnMouseEnter();
 }
 
-void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
+WRect CStatusWnd::NameRect() const {
     ITTFont* font = GetFont();
-    if (canvas == nullptr || font == nullptr) {
-        return;
+    if (font == nullptr) {
+        return WRect{0, 0, 0, 0};
     }
     char name[kNameFieldSize + 1];
     const size_t length = NameLength(m_Member.szName);
@@ -283,6 +309,50 @@ void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
     }
     const int32_t top = AddClamped(rc.top, -int64_t{height});
     const int32_t x = ClampToInt32(left);
-    const WRect clip{x, top, AddClamped(x, width), rc.top};
-    canvas->DrawText(font, name, x, top, kNameColor, &clip, 0);
+    return WRect{x, top, AddClamped(x, width), rc.top};
+}
+
+void CStatusWnd::InvalidName() {
+    const WRect rect = NameRect();
+    InvalidRect(&rect);
+}
+
+void CStatusWnd::DrawName(ICanvas* canvas) const {
+    ITTFont* font = GetFont();
+    if (canvas == nullptr || font == nullptr) {
+        return;
+    }
+    char name[kNameFieldSize + 1];
+    const size_t length = NameLength(m_Member.szName);
+    std::memcpy(name, m_Member.szName, length);
+    name[length] = '\0';
+    const WRect clip = NameRect();
+    canvas->DrawText(font, name, clip.left, clip.top, kNameColor, &clip, 0);
+}
+
+void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
+    m_bNameDrawn = true;
+    DrawName(canvas);
+}
+
+void CStatusWnd::OnPaint(ICanvas* canvas) {
+    m_bNameDrawn = false;
+    XMainWnd::OnPaint(canvas);
+    if (m_bNameDrawn || !IsVisible()) {
+        return;
+    }
+    // The children lie inside the window, so the name goes over nothing of theirs. The band
+    // that holds the name is looked at first, as it costs no text measure.
+    const WRect& rc = GetWindowRect();
+    ITTFont* font = GetFont();
+    const WRect band = ClipToPaint(WRect{std::numeric_limits<int32_t>::min(),
+                                         AddClamped(rc.top, font != nullptr ? -font->GetHeight() : 0),
+                                         std::numeric_limits<int32_t>::max(), rc.top});
+    if (band.left >= band.right || band.top >= band.bottom) {
+        return;
+    }
+    const WRect name = ClipToPaint(NameRect());
+    if (name.left < name.right && name.top < name.bottom) {
+        DrawName(canvas);
+    }
 }

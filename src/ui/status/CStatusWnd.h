@@ -38,6 +38,9 @@ public:
     int32_t OnMouseEnter() override;
     // The member's name, centred above the window.
     void OnDraw(ICanvas* canvas, const WRect& rect) override;
+    // The name lies outside the window: a paint of what was invalidated that covers the name but
+    // not the window draws it here.
+    void OnPaint(ICanvas* canvas) override;
 
     // ITimerListener: the refresh step.
     void OnTimer(int32_t arg) override;
@@ -61,6 +64,10 @@ public:
 
 private:
     bool HasObject() const;
+    // Where the name is drawn; empty without a font.
+    WRect NameRect() const;
+    void DrawName(ICanvas* canvas) const;
+    void InvalidName();
     // Fills the tooltip line for the point and answers 1; 0 when there is none; -1 when the move
     // is to be swallowed.
     int32_t BuildToolTipLine(WPoint point, CLineBuffer& line) const;
@@ -68,8 +75,12 @@ private:
     TeamMemberInfo m_Member;
     XStaticBitmap m_Portrait;
     XStaticBitmap m_LeaderMark;
+    // The leader mark's place relative to the window's top-left corner, as the package describes it.
+    WRect m_rcLeaderMark{};
     ProgressBarEx m_HPBar;
     ProgressBarEx m_MPBar;
     CBuffIcon m_BuffIcons[kBuffIconCount];
+    // Whether the paint in progress gave OnDraw its call.
+    bool m_bNameDrawn = false;
     IStatusWndListener* m_pClickListener = nullptr;
 };

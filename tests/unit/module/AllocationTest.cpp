@@ -5,8 +5,10 @@
 
 #include "host/ActionService.h"
 #include "module/CTavrel.h"
+#include "platform/wndsys/Fonts.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
+#include "platform/wndsys/TTFont.h"
 #include "sandbox/host/Screen.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"
@@ -223,4 +225,43 @@ TEST_F(StatusAllocation, PaintingAStatusWindowAllocatesNothingOnceWarm) {
     test::AllocationScope scope;
     window->OnPaint(&canvas);
     EXPECT_EQ(scope.Count(), 0u);
+}
+
+// A long session shows ever new names: the font keeps a fixed number of glyphs and laid-out texts,
+// so that once both are full the heap, counted at the C library's level (FreeType's own blocks
+// included), holds the same bytes however many names follow.
+TEST(SessionMemory, DrawingAHundredThousandDistinctNamesKeepsTheHeapFlat) {
+    auto* font = dynamic_cast<CTTFont*>(wndsys::GetToolkitFont(wndsys::kDefaultFontSize));
+    if (font == nullptr) {
+        GTEST_SKIP() << "no font file: texts are drawn with the fallback font";
+    }
+    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+    CSurfaceCanvas canvas(surface);
+    // Three of GBK's 23 940 two-byte characters each, in an order that repeats no name; new
+    // characters keep coming for a long while after the caches are full.
+    constexpr uint32_t kCharacters = 126 * 190;
+    const auto draw = [&](uint32_t i) {
+        char name[7];
+        const uint32_t parts[3] = {i % kCharacters, (i / kCharacters) % kCharacters,
+                                   (i * 7919u) % kCharacters};
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t trail = parts[k] % 190;
+            name[2 * k] = static_cast<char>(0x81 + parts[k] / 190);
+            name[2 * k + 1] = static_cast<char>(trail < 63 ? 0x40 + trail : 0x80 + trail - 63);
+        }
+        name[6] = '\0';
+        canvas.DrawText(font, name, 10, 10, 0xFFFF, nullptr, kTextShadow);
+    };
+    constexpr uint32_t kWarmUp = 10000;
+    constexpr uint32_t kNames = 100000;
+    for (uint32_t i = 0; i < kWarmUp; ++i) {
+        draw(i);
+    }
+    const int64_t warm = test::LiveHeapBytes();
+    for (uint32_t i = kWarmUp; i < kNames; ++i) {
+        draw(i);
+    }
+    const int64_t grown = test::LiveHeapBytes() - warm;
+    EXPECT_LE(grown, 4096) << "bytes held after " << kNames << " names";
+    EXPECT_GE(grown, -4096) << "bytes held after " << kNames << " names";
 }

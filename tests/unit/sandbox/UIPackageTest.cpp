@@ -322,6 +322,52 @@ TEST(UIPackageBundled, TeamResDescribesTheFourWindows) {
     }
 }
 
+// Scenarios of other teams name these coordinates: the status window's size and the places of its
+// portrait, bars and buff icon, and the menu's width.
+TEST(UIPackageBundled, TeamResKeepsTheCoordinatesScenariosName) {
+    sandbox::PackageLoader loader(TAVREL_TEST_DATA_DIR);
+    IUIPackage* package = loader.OpenPackage("Data\\Scp\\Team.res", 0, "kqzv");
+    ASSERT_NE(package, nullptr) << loader.LastError();
+    IResObject* status = package->GetDescription(481);
+    const Box frame = RectOf(status);
+    EXPECT_EQ(frame.right - frame.left, 100);
+    EXPECT_EQ(frame.bottom - frame.top, 45);
+    const Box children[] = {{3, 3, 37, 37}, {43, 5, 93, 11}, {43, 13, 93, 19}, {43, 22, 58, 37}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const Box box = RectOf(status->GetChild(i));
+        EXPECT_TRUE(box.left == children[i].left && box.top == children[i].top &&
+                    box.right == children[i].right && box.bottom == children[i].bottom)
+            << "status child " << i;
+    }
+    IResObject* menu = package->GetDescription(480);
+    const Box menuFrame = RectOf(menu);
+    const Box menuEdit = RectOf(menu->GetChild(0));
+    EXPECT_EQ(menuFrame.right - menuFrame.left, 130);
+    EXPECT_EQ(menuEdit.right - menuEdit.left, 130);
+}
+
+// The board opens right of the column of status windows, and the conditions dialog, which overlaps
+// the board, leaves its close and action buttons uncovered.
+TEST(UIPackageBundled, TeamResOpensTheDialogsClearOfWhatThePlayerPresses) {
+    sandbox::PackageLoader loader(TAVREL_TEST_DATA_DIR);
+    IUIPackage* package = loader.OpenPackage("Data\\Scp\\Team.res", 0, "kqzv");
+    ASSERT_NE(package, nullptr) << loader.LastError();
+    const Box status = RectOf(package->GetDescription(481));
+    IResObject* board = package->GetDescription(48115);
+    const Box boardFrame = RectOf(board);
+    const Box dialog = RectOf(package->GetDescription(48140));
+    EXPECT_GT(boardFrame.left, status.right);
+    EXPECT_GT(dialog.left, status.right);
+    for (const int32_t button : {0, 8, 9, 10}) {
+        const Box box = RectOf(board->GetChild(button));
+        const Box onDesktop{boardFrame.left + box.left, boardFrame.top + box.top, boardFrame.left + box.right,
+                            boardFrame.top + box.bottom};
+        const bool covered = onDesktop.left < dialog.right && dialog.left < onDesktop.right &&
+                             onDesktop.top < dialog.bottom && dialog.top < onDesktop.bottom;
+        EXPECT_FALSE(covered) << "board button " << button;
+    }
+}
+
 TEST(UIPackageBundled, TeamResNamesOnlyImagesThatExist) {
     sandbox::PackageLoader loader(TAVREL_TEST_DATA_DIR);
     IUIPackage* package = loader.OpenPackage("Data\\Scp\\Team.res", 0, "kqzv");

@@ -120,6 +120,10 @@ TEST_F(InboundBuilders, RefuseWhatTheyCannotBuild) {
         {"Kicked", "missing role="},
         {"Kicked role=1 role=2", "'role' is given twice"},
         {"Kicked role=1 extra=2", "unknown key 'extra'"},
+        // A misspelt key is named, not the key it was meant to be.
+        {"Kicked rol=1", "unknown key 'rol'"},
+        {"Invite frm=1 name=x", "unknown key 'frm'"},
+        {"TeamInfo team=1 reason=4 rule=0 leader=1 member=1", "unknown key 'member'"},
         {"Kicked role=1 more", "unexpected word 'more'"},
         {"LootRuleResult rule=256 ok=0", "'256' is not a number from 0 to 255"},
         {"ServerText text=abc cut=7", "'7' is not a number from 0 to 6"},

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -223,4 +225,50 @@ TEST(ScenarioRunner, TheBundledDemoHolds) {
     text << in.rdbuf();
     const Played played = Play(text.str());
     EXPECT_EQ(played.exit, 0) << played.errors;
+}
+
+TEST(ScenarioRunner, TheWholeFileIsCheckedBeforeItsFirstStep) {
+    const ExitCase cases[] = {
+        {"a word that is no statement", kCast + "start\ncall GetTeamId\nteleport role=1001\n", 2,
+         "t.scn:5: unknown statement 'teleport'\n"},
+        {"a quote left open", kCast + "start\ncall GetTeamId\nrecv ServerText text=\"hi\n", 2,
+         "t.scn:5: a quote is not closed\n"},
+        {"a hook that cannot be read", kCast + "start\ncall GetTeamId\non line: expect line *\n", 2,
+         "t.scn:5: 'expect' is not a step a hook can play\n"},
+        {"a title without text", kCast + "start\ntitle   # nothing\n", 2,
+         "t.scn:4: 'title' needs its text\n"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Played played = Play(c.text);
+        EXPECT_EQ(played.exit, c.exit);
+        EXPECT_EQ(played.errors, c.error);
+        EXPECT_EQ(played.trace, "");
+    }
+}
+
+TEST(ScenarioRunner, TitlesAreHeardInOrderAndLeaveTheTraceAsItIs) {
+    const std::string steps[] = {"start\n", "call GetTeamId\nexpect result 0\n", "release\n"};
+    const std::string titled = kCast + "title 1. \"Start\" # a comment\n" + steps[0] + "title 2. Ask\n" +
+                               steps[1] + "title 3. End\nexpect released\n" + steps[2];
+    const std::string plain = kCast + steps[0] + steps[1] + steps[2];
+
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::ScenarioRunner runner(titled, "t.scn", host, &CreateTavrel, trace, errors);
+    std::vector<std::string> titles;
+    runner.SetTitleListener([&titles](const std::string& title) { titles.push_back(title); });
+    // A title is no step: the expectation after the last one still looks at the call's lines.
+    EXPECT_EQ(runner.Run(), 1);
+    EXPECT_NE(errors.str().find("t.scn:9: expectation not met: expect released"), std::string::npos)
+        << errors.str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"1. \"Start\"", "2. Ask", "3. End"}));
+
+    const std::string withoutLast =
+        kCast + "title 1. \"Start\"\n" + steps[0] + "title 2. Ask\n" + steps[1] + "title 3. End\n" + steps[2];
+    const Played titledPlay = Play(withoutLast);
+    const Played plainPlay = Play(plain);
+    EXPECT_EQ(titledPlay.exit, 0) << titledPlay.errors;
+    EXPECT_EQ(titledPlay.trace, plainPlay.trace);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace test {
 
-// Counts the heap allocations made through operator new in this test binary while a scope lives.
+// Counts the heap allocations made in this program while a scope lives, at the C library's level:
+// malloc, calloc, realloc and the aligned forms, whoever calls them (operator new, which this
+// program routes to malloc, and C libraries such as FreeType and libpng alike).
 class AllocationScope {
 public:
     AllocationScope();
@@ -14,5 +17,8 @@ public:
 private:
     size_t m_nStart;
 };
+
+// The bytes of every heap block this program holds now, as the allocator counts them.
+int64_t LiveHeapBytes();
 
 } // namespace test

@@ -59,10 +59,13 @@ TEST(ProgressBarRange, RefusesEmptyRangesAndClampsThePosition) {
     const Step steps[] = {
         {"SetRange(5, 5)", [](ProgressBarEx& b) { b.SetRange(5, 5); }, 0, 100, 0, false},
         {"SetRange(10, 3)", [](ProgressBarEx& b) { b.SetRange(10, 3); }, 0, 100, 0, false},
-        {"SetPos(-10)", [](ProgressBarEx& b) { b.SetPos(-10); }, 0, 100, 0, true},
+        // Held at the minimum it already shows: nothing to paint.
+        {"SetPos(-10)", [](ProgressBarEx& b) { b.SetPos(-10); }, 0, 100, 0, false},
         {"SetPos(1000)", [](ProgressBarEx& b) { b.SetPos(1000); }, 0, 100, 100, true},
         {"SetRange(50, 60)", [](ProgressBarEx& b) { b.SetRange(50, 60); }, 50, 60, 60, true},
         {"SetPos(0)", [](ProgressBarEx& b) { b.SetPos(0); }, 50, 60, 50, true},
+        {"SetRange(50, 60) again", [](ProgressBarEx& b) { b.SetRange(50, 60); }, 50, 60, 50, false},
+        {"SetPos(50) again", [](ProgressBarEx& b) { b.SetPos(50); }, 50, 60, 50, false},
     };
     for (const Step& step : steps) {
         const uint64_t before = desktop.GetInvalidationCount();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,46 @@ TEST_F(ToolkitFont, DrawsWithinTheTextBox) {
     }
     EXPECT_GT(inside, width) << "text shows";
     EXPECT_EQ(outside, 0);
+}
+
+// The recruit board lays its lines out in byte columns (name at byte 0, condition at 21, members at
+// 46) under a heading laid out the same way; the columns line up only when a Chinese character is
+// exactly two half-width characters wide and every half-width character is as wide as another.
+TEST_F(ToolkitFont, ByteColumnsLineUpInMixedText) {
+    const auto pad = [](const std::string& utf8, size_t bytes) {
+        std::string gbk = test::Gbk(utf8);
+        gbk.resize(std::max(gbk.size(), bytes), ' ');
+        return gbk;
+    };
+    const std::string heading = pad("队伍名称", 21) + pad("招募条件", 25) + test::Gbk("人数");
+    const std::string lines[] = {
+        pad("a一起打怪一起打怪一起", 21) + pad("位置1:40级--45级的大法师", 25) + "3/5",
+        pad("夜猎小队", 21) + pad("20级--40级的刺客", 25) + "2/5",
+        pad("Team Lin", 21) + pad("iii WWW mmm", 25) + "4/5",
+        pad("天下第一帮", 21) + pad("1级--120级的法师", 25) + "1/5",
+    };
+    const int32_t narrow = m_pFont->GetTextWidth("0");
+    ASSERT_GT(narrow, 0);
+    const int32_t column = m_pFont->GetTextWidth(heading.substr(0, 46).c_str());
+    EXPECT_EQ(column, 46 * narrow);
+    EXPECT_EQ(m_pFont->GetTextWidth(heading.substr(0, 21).c_str()), 21 * narrow);
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 49u) << line;
+        EXPECT_EQ(m_pFont->GetTextWidth(line.substr(0, 21).c_str()), 21 * narrow) << line;
+        EXPECT_EQ(m_pFont->GetTextWidth(line.substr(0, 46).c_str()), column) << line;
+        // The member count's glyphs are the last three drawn; drawn in the line, they must stand
+        // where they stand alone, moved right by the heading's column.
+        RecordingSink inLine;
+        m_pFont->RenderText(line.c_str(), &inLine);
+        RecordingSink alone;
+        m_pFont->RenderText(line.substr(46).c_str(), &alone);
+        ASSERT_EQ(alone.boxes.size(), 3u);
+        ASSERT_GE(inLine.boxes.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const GlyphBox& drawn = inLine.boxes[inLine.boxes.size() - 3 + i];
+            EXPECT_EQ(drawn.x, alone.boxes[i].x + column) << line;
+        }
+    }
 }
 
 TEST_F(ToolkitFont, SeenCharactersAllocateNothing) {

@@ -171,3 +171,73 @@ TEST(WndListBox, DrawsTheVisibleLinesAndHighlightsTheSelectedOne) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(XListBox& list) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        lines.emplace_back(list.GetLineText(i));
+    }
+    return lines;
+}
+
+// Ten lines "0" to "9", each carrying the address of its own digit, with line 6 selected.
+void FillDigits(XListBox& list, char (&digits)[10]) {
+    for (int32_t i = 0; i < 10; ++i) {
+        digits[i] = static_cast<char>('0' + i);
+        const char text[2] = {digits[i], '\0'};
+        list.AddString(text, &digits[i]);
+    }
+    list.SetCurSel(6);
+}
+
+} // namespace
+
+TEST(WndListBox, DeletingBySlotLeavesWhatDeletingByIndexLeaves) {
+    XListBox bySlot;
+    XListBox byIndex;
+    char slotDigits[10];
+    char indexDigits[10];
+    FillDigits(bySlot, slotDigits);
+    FillDigits(byIndex, indexDigits);
+    const uint32_t stamp = bySlot.GetSlotStamp();
+    for (const size_t slot : {8u, 2u, 5u}) {
+        ASSERT_EQ(bySlot.GetSlotData(slot), &slotDigits[slot]);
+        bySlot.DeleteSlot(slot);
+        EXPECT_EQ(bySlot.GetSlotData(slot), nullptr) << slot;
+        // Deleting again, or past the end, does nothing.
+        bySlot.DeleteSlot(slot);
+        bySlot.DeleteSlot(100);
+    }
+    // The other lines have not moved.
+    EXPECT_EQ(bySlot.GetSlotStamp(), stamp);
+    EXPECT_EQ(bySlot.GetSlotData(9), &slotDigits[9]);
+    EXPECT_EQ(bySlot.GetCount(), 7);
+    byIndex.DeleteString(8);
+    byIndex.DeleteString(5);
+    byIndex.DeleteString(2);
+
+    EXPECT_EQ(LinesOf(bySlot), LinesOf(byIndex));
+    EXPECT_EQ(bySlot.GetCurSel(), byIndex.GetCurSel());
+    EXPECT_EQ(bySlot.GetCurSel(), 4);
+    EXPECT_NE(bySlot.GetSlotStamp(), stamp);
+    for (int32_t i = 0; i < byIndex.GetCount(); ++i) {
+        EXPECT_EQ(*static_cast<char*>(bySlot.GetItemData(i)), *static_cast<char*>(byIndex.GetItemData(i)))
+            << i;
+    }
+    // A line added after the deletions comes last, in the storage of a deleted one.
+    EXPECT_EQ(bySlot.AddString("x", nullptr), 7);
+    EXPECT_EQ(LinesOf(bySlot).back(), "x");
+}
+
+TEST(WndListBox, DeletingTheSelectedSlotSelectsNone) {
+    XListBox list;
+    char digits[10];
+    FillDigits(list, digits);
+    list.DeleteSlot(2);
+    list.DeleteSlot(6);
+    EXPECT_EQ(list.GetCurSel(), -1);
+    EXPECT_EQ(list.GetCount(), 8);
+    EXPECT_STREQ(list.GetLineText(5), "7");
+}

@@ -146,7 +146,7 @@ TEST_F(TextRun, DrawsEveryTextAsItsGlyphsWouldAtEveryClip) {
 TEST_F(TextRun, TextsGivenUpForOthersAreLaidOutAgain) {
     const auto text = [](size_t i) { return "No." + std::to_string(i) + test::Gbk("队"); };
     const int32_t first = m_pFont->GetTextWidth(text(0).c_str());
-    // More texts than are kept, each seen twice so that the hand passes over used ones.
+    // More texts than are kept, twice over, so that each is given up and laid out again.
     for (size_t round = 0; round < 2; ++round) {
         for (size_t i = 0; i < CTextRunCache::kSlots + 40; ++i) {
             const std::string t = text(i);
@@ -158,6 +158,51 @@ TEST_F(TextRun, TextsGivenUpForOthersAreLaidOutAgain) {
     EXPECT_EQ(m_pFont->GetTextWidth(text(0).c_str()), first);
     ExpectDrawnAsGlyphs(text(0), 4, 4, nullptr, kTextShadow, "the first text again");
     ExpectDrawnAsGlyphs(text(CTextRunCache::kSlots + 39), 4, 4, nullptr, 0, "the last text");
+}
+
+TEST_F(TextRun, GlyphsGivenUpForOthersAreRenderedAgainTheSame) {
+    const std::string text = test::Gbk("青竹") + "Wg";
+    const auto draw = [&](CSurface& surface) {
+        Paint(surface);
+        // Glyph by glyph, so that the glyphs themselves are drawn, not a kept text.
+        BlendingSink sink(surface, WRect{0, 0, kSurfaceWidth, kSurfaceHeight}, 3, 3, 0xFFE0);
+        m_pFont->RenderText(text.c_str(), &sink);
+    };
+    CSurface before(kSurfaceWidth, kSurfaceHeight);
+    draw(before);
+    // More distinct characters than the font keeps glyphs for, each measured once.
+    for (unsigned lead = 0xB0; lead <= 0xD6; ++lead) {
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char character[3] = {static_cast<char>(lead), static_cast<char>(trail), '\0'};
+            ASSERT_GT(m_pFont->GetTextWidth(character), 0);
+        }
+    }
+    CSurface after(kSurfaceWidth, kSurfaceHeight);
+    draw(after);
+    int differing = 0;
+    for (int32_t y = 0; y < kSurfaceHeight; ++y) {
+        for (int32_t x = 0; x < kSurfaceWidth; ++x) {
+            differing += before.GetPixel(x, y) != after.GetPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    ExpectDrawnAsGlyphs(text, 4, 4, nullptr, kTextShadow, "the text after its glyphs were given up");
+}
+
+TEST_F(TextRun, TheTextUsedLongestAgoGivesUpItsSlot) {
+    const auto name = [](size_t i) { return "lru" + std::to_string(i); };
+    // As many new texts as there are slots: whatever the font held before is given up first.
+    const CTextRunCache::Run* kept = m_pFont->FindRun("lru-kept");
+    ASSERT_NE(kept, nullptr);
+    const CTextRunCache::Run* first = m_pFont->FindRun(name(1).c_str());
+    for (size_t i = 2; i < CTextRunCache::kSlots; ++i) {
+        m_pFont->FindRun(name(i).c_str());
+    }
+    // Using "lru-kept" again leaves "lru1" the one used longest ago: the next text takes its slot.
+    EXPECT_EQ(m_pFont->FindRun("lru-kept"), kept);
+    EXPECT_EQ(m_pFont->FindRun("lru-newcomer"), first);
+    EXPECT_EQ(m_pFont->FindRun("lru-kept"), kept);
+    ExpectDrawnAsGlyphs("lru-newcomer", 2, 2, nullptr, kTextShadow, "the text in the slot given up");
 }
 
 } // namespace

@@ -1,0 +1,328 @@
+// A paint of only what was invalidated leaves the pixels that a full paint of the same state
+// does. Every step below repaints the dirty region into the surface that holds the screen as it
+// was, then compares it pixel by pixel with a fresh full paint: a window that changes what it
+// shows without invalidating it, or that paints wrongly under a clip, shows up as a difference.
+
+#include "platform/wndsys/GameDesktop.h"
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/host/Screen.h"
+#include "sandbox/scenario/LiveScenario.h"
+#include "toolkit/XButton.h"
+#include "toolkit/XEdit.h"
+#include "toolkit/XGeneralMainWnd.h"
+#include "toolkit/XLabel.h"
+#include "toolkit/XListBox.h"
+#include "toolkit/XToolTip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first pixel where the two surfaces differ, as text; empty when they are the same.
+std::string FirstDifference(const CSurface& a, const CSurface& b) {
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                std::ostringstream out;
+                out << "pixel " << x << "," << y << ": dirty 0x" << std::hex << a.GetPixel(x, y)
+                    << ", full 0x" << b.GetPixel(x, y);
+                return out.str();
+            }
+        }
+    }
+    return "";
+}
+
+// The screen kept up to date by dirty paints only, checked against full paints.
+class Repainted {
+public:
+    explicit Repainted(sandbox::Screen& screen) : m_Screen(screen) {
+        m_Screen.Paint(m_Kept);
+        m_Screen.Desktop().TakeDirty(nullptr);
+    }
+
+    // Repaints what the step invalidated and compares; the number of steps that painted anything.
+    void Check(const std::string& step) {
+        if (m_Screen.PaintDirty(m_Kept)) {
+            ++m_nPainted;
+        }
+        EXPECT_FALSE(m_Screen.Desktop().TakeDirty(nullptr)) << "a paint invalidated: " << step;
+        CSurface full(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+        m_Screen.Paint(full);
+        const std::string difference = FirstDifference(m_Kept, full);
+        EXPECT_EQ(difference, "") << "after " << step;
+    }
+
+    int Painted() const { return m_nPainted; }
+
+private:
+    sandbox::Screen& m_Screen;
+    CSurface m_Kept{sandbox::Screen::kWidth, sandbox::Screen::kHeight};
+    int m_nPainted = 0;
+};
+
+// Every scenario, the demo among them, played a line at a time with a check after each.
+class DirtyScenarioPaint : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> ScenarioFiles() {
+    const fs::path data = TAVREL_TEST_DATA_DIR;
+    std::vector<std::string> files;
+    for (const fs::path& root : {data / "scenarios", data.parent_path() / "tests" / "scenarios"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.path().extension() == ".scn") {
+                files.push_back(fs::relative(entry.path(), data.parent_path()).string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (const char c : info.param) {
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    }
+    return name;
+}
+
+TEST_P(DirtyScenarioPaint, EveryLineRepaintsAsAFullPaintDoes) {
+    const fs::path file = fs::path(TAVREL_TEST_DATA_DIR).parent_path() / GetParam();
+    const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / TestName({GetParam(), 0});
+    fs::create_directories(shots);
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
+    Repainted screen(host.GetScreen());
+
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        // A line may stop the scenario's run when played alone; the paint is checked either way.
+        live.Play(line, GetParam(), errors, number);
+        screen.Check(GetParam() + ":" + std::to_string(number) + ": " + line);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, DirtyScenarioPaint, ::testing::ValuesIn(ScenarioFiles()), TestName);
+
+// The module's windows moved, raised, hidden and shown again, and the pointer over them, in the
+// middle of the demo, where every window is up.
+TEST(DirtyPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes) {
+    const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / "moves";
+    fs::create_directories(shots);
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
+    std::ifstream in(fs::path(TAVREL_TEST_DATA_DIR) / "scenarios" / "demo.scn");
+    std::stringstream demo;
+    demo << in.rdbuf();
+    // Up to its last chapter, while the team is still together.
+    const std::string text = demo.str();
+    ASSERT_EQ(live.Play(text.substr(0, text.find("# Chapter 11")), "demo.scn", errors),
+              sandbox::kScenarioPassed)
+        << errors.str();
+
+    sandbox::Screen& screen = host.GetScreen();
+    const auto play = [&](const std::string& statement) {
+        return [&live, &errors, statement] { live.Play(statement, "step", errors); };
+    };
+    // Status windows and the menu from the team the demo ends with; the board and the
+    // conditions dialog opened again.
+    ASSERT_EQ(live.Play("server board", "step", errors), sandbox::kScenarioPassed) << errors.str();
+    Repainted kept(screen);
+
+    const auto window = [&screen](const char* name) { return screen.FindWindow(name); };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"the board moved", [&] { window("board")->MoveWindow(37, -21); }},
+        {"the board moved back", [&] { window("board")->MoveWindow(-37, 21); }},
+        {"the board raised", [&] { window("board")->BringToTopLevel(); }},
+        {"a teammate's frame moved", [&] { window("status0")->MoveWindow(5, 40); }},
+        {"the frame hidden", [&] { window("status0")->SetVisible(false); }},
+        {"the frame shown", [&] { window("status0")->SetVisible(true); }},
+        {"the frame's HP bar pointed at", [&] { screen.Move(window("status0"), 60, 7); }},
+        {"the frame's buff pointed at", [&] { screen.Move(window("status0"), 50, 28); }},
+        {"the pointer off the frames", [&] { screen.Move(window("board"), 200, 150); }},
+        {"the menu opened on a teammate", play("press status1 20,20 button=right")},
+        {"the pointer over the menu's rows", [&] { screen.Move(window("menu"), 20, 8); }},
+        {"the next row", [&] { screen.Move(window("menu"), 20, 23); }},
+        {"the menu closed", play("key escape")},
+        {"a line of the board picked", play("pick board/11 1")},
+        {"the board's next page", play("press board/5 5,5")},
+        {"the conditions dialog opened", play("press board/8 5,5")},
+        {"a name typed into it", play("type conditions/2 some")},
+        {"the dialog moved over the board", [&] { window("conditions")->MoveWindow(-200, 30); }},
+        {"the board raised over the dialog", [&] { window("board")->BringToTopLevel(); }},
+        {"the board hidden", [&] { window("board")->SetVisible(false); }},
+        {"the board shown", [&] { window("board")->SetVisible(true); }},
+    };
+    for (const Step& step : steps) {
+        ASSERT_NE(window("board"), nullptr) << step.what;
+        step.apply();
+        kept.Check(step.what);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(kept.Painted(), 0);
+}
+
+// The toolkit's own windows, each changed through its setters.
+TEST(DirtyPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    sandbox::Screen& screen = host.GetScreen();
+    GameDesktop& desktop = screen.Desktop();
+    ITTFont* font = desktop.GetDefaultFont();
+
+    XGeneralMainWnd frame;
+    frame.SetWindowPos(WRect{100, 100, 400, 300});
+    frame.SetFont(font);
+    frame.SetText("frame");
+    desktop.AddWindow(&frame);
+    XButton button;
+    XLabel label;
+    XEdit edit;
+    XListBox list;
+    for (XWindow* child : std::initializer_list<XWindow*>{&button, &label, &edit, &list}) {
+        child->SetFont(font);
+        frame.AddWindow(child);
+    }
+    button.SetWindowPos(WRect{110, 120, 170, 140});
+    button.SetText("OK");
+    label.SetWindowPos(WRect{180, 120, 300, 136});
+    edit.SetWindowPos(WRect{110, 150, 300, 168});
+    list.SetWindowPos(WRect{110, 180, 390, 290});
+    for (const char* text : {"one", "two", "three", "four"}) {
+        list.AddString(text);
+    }
+    XWindow cover;
+    cover.SetWindowPos(WRect{350, 250, 450, 320});
+    cover.SetBackColor(MakeWPixel(90, 30, 30));
+    cover.SetAlpha(160);
+    desktop.AddWindow(&cover);
+    XToolTip* tip = desktop.GetSysToolTip();
+    Repainted kept(screen);
+
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"a label's text", [&] { label.SetText("changed"); }},
+        {"the same text again", [&] { label.SetText("changed"); }},
+        {"an edit's text", [&] { edit.SetText("typed"); }},
+        {"an edit disabled", [&] { edit.SetEnabled(false); }},
+        {"a button pressed",
+         [&] {
+             button.OnMouseDown(kMouseLeft, 0, WPoint{120, 130});
+         }},
+        {"a button released",
+         [&] {
+             button.OnMouseUp(kMouseLeft, 0, WPoint{0, 0});
+         }},
+        {"a line selected", [&] { list.SetCurSel(2); }},
+        {"another line selected", [&] { list.SetCurSel(0); }},
+        {"a line deleted", [&] { list.DeleteString(1); }},
+        {"a line inserted", [&] { list.InsertString(0, "zero"); }},
+        {"the list emptied", [&] { list.ResetContent(); }},
+        {"a line added", [&] { list.AddString("again"); }},
+        {"a taller item", [&] { list.SetItemHeight(20); }},
+        {"a tooltip shown",
+         [&] {
+             tip->SetText("[yc]first\r\nsecond line");
+             tip->Show(300, 240);
+         }},
+        {"the tooltip moved", [&] { tip->Show(340, 260); }},
+        {"its text changed", [&] { tip->SetText("short"); }},
+        {"the tooltip hidden", [&] { tip->Hide(); }},
+        {"the cover raised over nothing new", [&] { desktop.Activate(&cover); }},
+        {"the frame raised over the cover", [&] { desktop.Activate(&frame); }},
+        {"the frame moved", [&] { frame.MoveWindow(-60, 30); }},
+        {"the cover made clearer", [&] { cover.SetAlpha(90); }},
+        {"the cover recoloured", [&] { cover.SetBackColor(MakeWPixel(20, 90, 30)); }},
+        {"a child hidden", [&] { edit.SetVisible(false); }},
+        {"a label changed while its frame is hidden, then the frame shown",
+         [&] {
+             frame.SetVisible(false);
+             label.SetText("unseen");
+             frame.SetVisible(true);
+         }},
+        {"the frame resized",
+         [&] {
+             frame.SetWindowPos(WRect{10, 10, 500, 500});
+         }},
+        {"the cover gone", [&] { desktop.RemoveWindow(&cover); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        kept.Check(step.what);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    // Setting what a window already shows is no change to paint.
+    label.SetText("unseen");
+    list.SetCurSel(-1);
+    tip->Hide();
+    frame.MoveWindow(0, 0);
+    EXPECT_FALSE(desktop.TakeDirty(nullptr));
+    desktop.RemoveWindow(&frame);
+}
+
+// A dirty paint leaves the surface alone outside the dirty rectangle, and paints nothing at all
+// when nothing changed.
+TEST(DirtyPaint, PaintsNothingOutsideWhatWasInvalidated) {
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    sandbox::Screen& screen = host.GetScreen();
+    XWindow window;
+    window.SetWindowPos(WRect{50, 60, 90, 100});
+    window.SetBackColor(MakeWPixel(200, 10, 10));
+    screen.Desktop().AddWindow(&window);
+    screen.Desktop().TakeDirty(nullptr);
+
+    CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+    constexpr WPixel kMarker = 0x1234;
+    surface.Fill(kMarker);
+    EXPECT_FALSE(screen.PaintDirty(surface));
+    EXPECT_EQ(surface.GetPixel(0, 0), kMarker);
+
+    const WRect part{70, 80, 80, 90};
+    window.InvalidRect(&part);
+    WRect painted{};
+    ASSERT_TRUE(screen.PaintDirty(surface, &painted));
+    EXPECT_EQ(painted.left, 70);
+    EXPECT_EQ(painted.bottom, 90);
+    for (const WPoint& p : {WPoint{69, 85}, WPoint{80, 85}, WPoint{75, 79}, WPoint{75, 90}, WPoint{55, 65}}) {
+        EXPECT_EQ(surface.GetPixel(p.x, p.y), kMarker) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(surface.GetPixel(70, 80), MakeWPixel(200, 10, 10));
+    EXPECT_EQ(surface.GetPixel(79, 89), MakeWPixel(200, 10, 10));
+    screen.Desktop().RemoveWindow(&window);
+}
+
+} // namespace
