@@ -1,7 +1,8 @@
 // Frames painted as the play loop paints them, only what was invalidated, beside the full frame of
 // the same screen: nothing changed, and one HP bar moved. Each row reports full_ns, a full paint of
-// the screen measured in the same run, and full_pct, its own time as a share of it; the bar's row
-// also bar_ns, the bar's own paint.
+// the screen measured in the same run, full_pct, its own time as a share of it, and frame_pct, its
+// share of a 60 fps frame (16.7 ms): the frame budget of a changed and of an unchanged frame. The
+// bar's row also reports bar_ns, the bar's own paint.
 
 #include "BenchTeam.h"
 #include "Measure.h"
@@ -14,6 +15,8 @@
 
 namespace bench {
 namespace {
+
+constexpr double kFrameNs = 1e9 / 60;
 
 // The module's windows as a player has them on screen: four teammates, the menu of one, the
 // recruit board with a page of ten teams and the conditions dialog.
@@ -53,6 +56,7 @@ void MeasureAgainstFull(benchmark::State& state, sandbox::Screen& screen, CSurfa
     const double ns = ElapsedNs(start, Clock::now()) / static_cast<double>(state.iterations() + 3);
     state.counters["full_ns"] = benchmark::Counter(fullNs);
     state.counters["full_pct"] = benchmark::Counter(100 * ns / fullNs);
+    state.counters["frame_pct"] = benchmark::Counter(100 * ns / kFrameNs);
 }
 
 void BM_DirtyUnchanged(benchmark::State& state) {
