@@ -7,6 +7,7 @@
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/play/PlayProgram.h"
+#include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include <fcntl.h>
@@ -34,10 +35,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrel-sandbox run PATH... [--module PATH] [--data DIR] [--shots DIR]\n"
+    "usage: tavrel-sandbox run PATH... [--module PATH] [--data DIR] [--shots DIR] [--report DIR]\n"
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR] [--trace FILE | -v]\n"
     "       tavrel-sandbox play [FILE] [--module PATH] [--data DIR] [--shots DIR] [--trace FILE]\n"
-    "                           [--scale N]\n"
+    "                           [--scale N] [--record OUT.scn]\n"
     "\n"
     "  run FILE       play a scenario and print its trace\n"
     "  run PATH...    play every scenario of the files and folders given (folders with all their\n"
@@ -51,9 +52,12 @@ constexpr std::string_view kUsage =
     "  --data DIR     the game data (default: the bundled data)\n"
     "  --shots DIR    where pictures go (run: the current folder; demo: build/demo-shots;\n"
     "                 play: build/play-shots)\n"
+    "  --report DIR   run: write DIR/index.html, each step with its trace lines and pictures (with\n"
+    "                 several scenarios an index, and a page for each)\n"
     "  --trace FILE   demo, play: where the full trace goes (demo: nowhere; play: standard error)\n"
     "  -v             demo: the full trace on standard output, with the chapters' titles\n"
     "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: 1)\n"
+    "  --record FILE  play: write the session down as a scenario that run replays\n"
     "\n"
     "Exit status: 0 every expectation held, 1 one failed, 2 a scenario cannot be played or the\n"
     "command line is wrong.\n";
@@ -71,6 +75,8 @@ struct Options {
     std::optional<std::string> shots;
     std::optional<std::string> trace;
     std::optional<std::string> scale;
+    std::optional<std::string> report;
+    std::optional<std::string> record;
     bool verbose = false;
 };
 
@@ -98,8 +104,10 @@ const std::array kOptionSpecs = {
     OptionSpec{"--module", &Options::module, "a library", "run demo play"},
     OptionSpec{"--data", &Options::data, "a folder", "run demo play"},
     OptionSpec{"--shots", &Options::shots, "a folder", "run demo play"},
+    OptionSpec{"--report", &Options::report, "a folder", "run"},
     OptionSpec{"--trace", &Options::trace, "a file", "demo play"},
     OptionSpec{"--scale", &Options::scale, "a number from 1 to 8", "play"},
+    OptionSpec{"--record", &Options::record, "a file", "play"},
     OptionSpec{"-v", nullptr, "", "demo"},
 };
 
@@ -241,7 +249,24 @@ struct Paths {
     std::string module;
     std::string data;
     std::optional<std::string> shots;
+    // `--report`: the folder, the scenario's page in it and the index it links back to (none for
+    // the page of a single scenario, which is the index).
+    std::optional<std::string> report;
+    std::string reportPage = "index.html";
+    std::string reportIndex;
 };
+
+// Writes a page of the report; says why on standard error when it cannot.
+bool WritePage(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << path.string() << ": the report cannot be written: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
+}
 
 // `run FILE`: the scenario played against the module, its trace on standard output.
 int RunScenario(const std::string& file, const Paths& paths) {
@@ -255,16 +280,34 @@ int RunScenario(const std::string& file, const Paths& paths) {
     // everything the module handed it.
     sandbox::ModuleLoader loader;
     const bool loaded = loader.Load(paths.module);
+    // The recorder outlives the host, which tells it the lines of the module's last release.
+    std::optional<sandbox::RunRecorder> recorder;
+    if (paths.report) {
+        recorder.emplace(file, *text, *paths.report,
+                         fs::path(paths.reportPage).stem().string() + "-pictures");
+    }
     sandbox::SandboxHost host(paths.data);
     sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr, std::cout,
                                    std::cerr);
+    if (recorder) {
+        host.GetTrace().SetListener(&*recorder);
+        runner.SetRunListener(&*recorder);
+    }
     if (!loaded) {
         runner.SetEntryError(loader.Error());
     }
     if (paths.shots) {
         runner.SetShotsDir(*paths.shots);
     }
-    return runner.Run();
+    const int result = runner.Run();
+    if (recorder) {
+        host.GetTrace().SetListener(nullptr);
+        const std::string page = sandbox::ScenarioPage(recorder->Finish(result), paths.reportIndex);
+        if (!WritePage(fs::path(*paths.report) / paths.reportPage, page)) {
+            return sandbox::kScenarioUnplayable;
+        }
+    }
+    return result;
 }
 
 // One scenario of `run PATH...`, or a path that gave none: its file (empty for none) or the
@@ -370,10 +413,31 @@ int RunMany(const std::vector<std::string>& pathsGiven, const Paths& paths) {
     int passed = 0;
     int failed = 0;
     int unplayable = 0;
+    std::vector<sandbox::ReportIndexEntry> index;
+    size_t count = 0;
     for (const Entry& entry : Collect(pathsGiven)) {
         std::string firstError = entry.problem;
+        // Each scenario's page is numbered, so that two files of one name get a page each. A page
+        // left from an earlier run must not stand for a scenario that writes none.
+        Paths apart = paths;
+        const std::string number = std::to_string(++count);
+        apart.reportPage = std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + "-" +
+                           fs::path(entry.file).stem().string() + ".html";
+        apart.reportIndex = "index.html";
+        if (paths.report) {
+            std::error_code error;
+            fs::remove(fs::path(*paths.report) / apart.reportPage, error);
+        }
         const int code =
-            entry.file.empty() ? sandbox::kScenarioUnplayable : PlayApart(entry.file, paths, firstError);
+            entry.file.empty() ? sandbox::kScenarioUnplayable : PlayApart(entry.file, apart, firstError);
+        if (paths.report) {
+            std::error_code error;
+            const bool paged =
+                !entry.file.empty() && fs::exists(fs::path(*paths.report) / apart.reportPage, error);
+            index.push_back({entry.file.empty() ? firstError : entry.file, code,
+                             code == sandbox::kScenarioPassed ? "" : firstError,
+                             paged ? apart.reportPage : ""});
+        }
         if (code == sandbox::kScenarioPassed) {
             ++passed;
             std::cout << "passed               " << entry.file << '\n';
@@ -384,6 +448,9 @@ int RunMany(const std::vector<std::string>& pathsGiven, const Paths& paths) {
             ++unplayable;
             std::cout << "could not be played  " << (firstError.empty() ? entry.file : firstError) << '\n';
         }
+    }
+    if (paths.report && !WritePage(fs::path(*paths.report) / "index.html", sandbox::IndexPage(index))) {
+        return sandbox::kScenarioUnplayable;
     }
     const int total = passed + failed + unplayable;
     std::cout << total << (total == 1 ? " scenario: " : " scenarios: ") << passed << " passed, " << failed
@@ -412,8 +479,11 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
 
     const fs::path exeDir = ExecutableDir(argv[0]);
-    Paths paths{options.module.value_or(DefaultModulePath(exeDir)),
-                options.data.value_or(DefaultDataDir(exeDir)), options.shots};
+    Paths paths;
+    paths.module = options.module.value_or(DefaultModulePath(exeDir));
+    paths.data = options.data.value_or(DefaultDataDir(exeDir));
+    paths.shots = options.shots;
+    paths.report = options.report;
     if (options.data) {
         std::error_code error;
         if (!fs::is_directory(*options.data, error)) {
@@ -426,6 +496,14 @@ int main(int argc, char** argv) {
 
     if (options.command == "run") {
         std::error_code error;
+        if (options.report) {
+            fs::create_directories(*options.report, error);
+            if (error || !fs::is_directory(*options.report, error)) {
+                std::cerr << "tavrel-sandbox run: --report " << *options.report << ": "
+                          << (error ? error.message() : std::strerror(ENOTDIR)) << "; see --help\n";
+                return sandbox::kScenarioUnplayable;
+            }
+        }
         if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
             return RunScenario(options.paths.front(), paths);
         }
@@ -464,5 +542,6 @@ int main(int argc, char** argv) {
     settings.shotsDir = options.shots.value_or(kPlayShotsDir);
     settings.tracePath = options.trace;
     settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
+    settings.recordPath = options.record;
     return sandbox::RunPlay(settings);
 }

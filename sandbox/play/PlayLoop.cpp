@@ -6,6 +6,7 @@
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
 #include "sandbox/play/PlayWindow.h"
+#include "sandbox/play/SessionRecorder.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "toolkit/ITTFont.h"
 
@@ -43,6 +44,18 @@ std::string PointText(WPoint point) {
     return std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
+// A scenario's quoted value.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 } // namespace
 
 PlayLoop::PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
@@ -59,8 +72,16 @@ int32_t PlayLoop::FrameHeight() {
     return Screen::kHeight + kHintHeight;
 }
 
+void PlayLoop::Record(SessionRecorder& recorder, LineTap& tap) {
+    m_pRecorder = &recorder;
+    m_pTap = &tap;
+}
+
 void PlayLoop::Run() {
     InputStep("play window " + std::to_string(FrameWidth()) + "x" + std::to_string(FrameHeight()));
+    if (m_pTap != nullptr) {
+        m_pTap->Take();
+    }
     Paint();
     while (!m_bClosed) {
         SDL_Event event;
@@ -115,6 +136,7 @@ void PlayLoop::Handle(const SDL_Event& event) {
             m_Host.GetTrace().Add("play type " + QuoteGbk(*gbk));
             m_Host.GetScreen().Desktop().KeyText(gbk->c_str());
             m_Live.EndInputStep();
+            Recorded("type desktop " + Quoted(event.text.text));
         }
         break;
     default:
@@ -134,6 +156,7 @@ void PlayLoop::PointerMove(WPoint point) {
     }
     m_Host.GetScreen().Desktop().PointerMove(point);
     m_Live.EndInputStep();
+    Recorded("move desktop " + PointText(point));
 }
 
 void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
@@ -150,6 +173,8 @@ void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
         desktop.PointerUp(button, point);
     }
     m_Live.EndInputStep();
+    Recorded("press desktop " + PointText(point) + (button == kMouseLeft ? "" : " button=right") +
+             (down ? " only=down" : " only=up"));
 }
 
 void PlayLoop::PointerLeaves() {
@@ -159,6 +184,7 @@ void PlayLoop::PointerLeaves() {
     if (now.x != off.x || now.y != off.y) {
         desktop.PointerMove(off);
         m_Live.EndInputStep();
+        Recorded("move desktop " + PointText(off));
     }
 }
 
@@ -175,12 +201,14 @@ void PlayLoop::Key(const SDL_Event& event) {
             m_Host.GetTrace().Add("play key escape");
             desktop.KeyEscape();
             m_Live.EndInputStep();
+            Recorded("key escape");
         }
         break;
     case SDLK_BACKSPACE:
         m_Host.GetTrace().Add("play key backspace");
         desktop.KeyBackspace();
         m_Live.EndInputStep();
+        Recorded("key backspace");
         break;
     case SDLK_F12:
         m_bPictureAsked = true;
@@ -194,7 +222,11 @@ void PlayLoop::TakeStatements() {
     for (const std::string& line : m_Statements.Take()) {
         ++m_nStatementLine;
         // A statement that stops is reported and the window stays: the tester types the next one.
-        m_Live.Play(line, "stdin", m_Errors, m_nStatementLine);
+        const int code = m_Live.Play(line, "stdin", m_Errors, m_nStatementLine);
+        if (m_pRecorder != nullptr && line.find_first_not_of(" \t") != std::string::npos) {
+            std::vector<std::string> lines = m_pTap->Take();
+            m_pRecorder->Typed(line, lines, code != kScenarioPassed, MenuShown());
+        }
     }
 }
 
@@ -203,8 +235,12 @@ void PlayLoop::RunClock() {
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     if (nowMs > m_nClockMs) {
         m_Host.Advance(static_cast<int32_t>(nowMs - m_nClockMs));
+        const int64_t ms = nowMs - m_nClockMs;
         m_nClockMs = nowMs;
         m_Live.EndInputStep();
+        if (m_pRecorder != nullptr) {
+            m_pRecorder->Clock(ms, m_pTap->Take());
+        }
     }
 }
 
@@ -214,6 +250,7 @@ void PlayLoop::DeliverNotices() {
     if (!m_Host.Notices().empty()) {
         m_Host.DeliverNotices();
         m_Live.EndInputStep();
+        Recorded("deliver");
     }
 }
 
@@ -266,6 +303,29 @@ void PlayLoop::TakePicture() {
 void PlayLoop::InputStep(std::string line) {
     m_Host.GetTrace().Add(std::move(line));
     m_Live.EndInputStep();
+    // The window's own steps are not the module's: a replay has nothing to do for them.
+    if (m_pTap != nullptr) {
+        m_pTap->Take();
+    }
+}
+
+void PlayLoop::Recorded(std::string statement) {
+    if (m_pRecorder != nullptr) {
+        std::vector<std::string> lines = m_pTap->Take();
+        m_pRecorder->Step(std::move(statement), lines, MenuShown());
+    }
+}
+
+std::optional<std::string> PlayLoop::MenuShown() {
+    Screen& screen = m_Host.GetScreen();
+    XWindow* menu = screen.FindWindow("menu");
+    const bool shown = menu != nullptr && menu->IsVisible();
+    const bool cameOut = shown && !m_bMenuShown;
+    m_bMenuShown = shown;
+    if (!cameOut) {
+        return std::nullopt;
+    }
+    return screen.Dump(menu, "menu").front();
 }
 
 } // namespace sandbox

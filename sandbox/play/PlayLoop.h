@@ -8,14 +8,17 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 union SDL_Event;
 
 namespace sandbox {
 
+class LineTap;
 class LiveScenario;
 class PlayWindow;
+class SessionRecorder;
 class SandboxHost;
 
 // The running `play` window: real pointer and keys to the desktop, standard input's statements to
@@ -29,6 +32,9 @@ public:
 
     PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
              std::ostream& errors, std::string shotsDir);
+
+    // Writes the session down as it goes: the tap holds the trace's lines of each step.
+    void Record(SessionRecorder& recorder, LineTap& tap);
 
     // Runs until the window is closed (its close button or Ctrl+Q).
     void Run();
@@ -55,6 +61,10 @@ private:
     void TakePicture();
     // Ends the step of a real input with its trace line first.
     void InputStep(std::string line);
+    // The statement that replays the step just ended, to the recorder with the step's lines.
+    void Recorded(std::string statement);
+    // The menu's dump line when the menu has come out since the last step.
+    std::optional<std::string> MenuShown();
 
     SandboxHost& m_Host;
     LiveScenario& m_Live;
@@ -70,6 +80,9 @@ private:
     bool m_bPictureAsked = false;
     bool m_bShowAsked = false;
     bool m_bClosed = false;
+    SessionRecorder* m_pRecorder = nullptr;
+    LineTap* m_pTap = nullptr;
+    bool m_bMenuShown = false;
 };
 
 } // namespace sandbox

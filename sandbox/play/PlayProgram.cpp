@@ -4,6 +4,7 @@
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/play/PlayLoop.h"
 #include "sandbox/play/PlayWindow.h"
+#include "sandbox/play/SessionRecorder.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
@@ -23,15 +24,29 @@ constexpr const char* kTitle = "tavrel-sandbox play";
 
 // Plays what sets the world up: the team server on, the scenario, and `start` when the scenario
 // left the module unstarted. The exit code of the first statement that stopped.
-int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors) {
+int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors, SessionRecorder& recorder) {
     int code = live.Play("server on", "play", errors, 0);
+    recorder.World("# Recorded by tavrel-sandbox play from " + settings.scenarioFile + "\nserver on");
     if (code == kScenarioPassed) {
         code = live.Play(settings.scenarioText, settings.scenarioFile, errors);
+        recorder.World(settings.scenarioText);
     }
     if (code == kScenarioPassed && !live.Started()) {
         code = live.Play("start", "play", errors, 0);
+        recorder.World("start");
     }
     return code;
+}
+
+bool WriteRecording(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << "play: the recording " << path << " cannot be written: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,7 +72,15 @@ int RunPlay(const PlaySettings& settings) {
             return kScenarioUnplayable;
         }
     }
-    std::ostream& trace = settings.tracePath ? static_cast<std::ostream&>(traceFile) : std::cerr;
+    std::ostream& traceOut = settings.tracePath ? static_cast<std::ostream&>(traceFile) : std::cerr;
+    // The recording is written when the window closes; a file that cannot be written stops play
+    // before anything is played, as the trace's does.
+    if (settings.recordPath && !WriteRecording(*settings.recordPath, "")) {
+        return kScenarioUnplayable;
+    }
+    LineTap tap(traceOut.rdbuf());
+    std::ostream trace(&tap);
+    SessionRecorder recorder;
 
     // The loader outlives the host, so that the library stays mapped until the host lets go of
     // everything the module handed it.
@@ -66,7 +89,7 @@ int RunPlay(const PlaySettings& settings) {
     SandboxHost host(settings.dataDir);
     LiveScenario live(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace,
                       settings.shotsDir);
-    if (const int code = SetUp(live, settings, std::cerr); code != kScenarioPassed) {
+    if (const int code = SetUp(live, settings, std::cerr, recorder); code != kScenarioPassed) {
         return code;
     }
 
@@ -77,9 +100,17 @@ int RunPlay(const PlaySettings& settings) {
         return kScenarioUnplayable;
     }
     PlayLoop loop(host, live, *window, STDIN_FILENO, std::cerr, settings.shotsDir);
+    tap.Take();
+    if (settings.recordPath) {
+        loop.Record(recorder, tap);
+    }
     loop.Run();
     if (live.Started()) {
         live.Play("release", "play", std::cerr, 0);
+        recorder.Typed("release", tap.Take(), false);
+    }
+    if (settings.recordPath && !WriteRecording(*settings.recordPath, recorder.Text())) {
+        return kScenarioUnplayable;
     }
     return kScenarioPassed;
 }

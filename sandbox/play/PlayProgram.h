@@ -12,15 +12,16 @@ struct PlaySettings {
     std::string scenarioText;
     std::string modulePath;
     std::string dataDir;
-    std::string shotsDir = ".";           // `shot` statements and the window's pictures; made when missing
-    std::optional<std::string> tracePath; // standard error without one
-    int32_t scale = 1;                    // the window's size in desktop pixels
+    std::string shotsDir = ".";            // `shot` statements and the window's pictures; made when missing
+    std::optional<std::string> tracePath;  // standard error without one
+    int32_t scale = 1;                     // the window's size in desktop pixels
+    std::optional<std::string> recordPath; // where the session is written down as a scenario
 };
 
 // `tavrel-sandbox play`: the module loaded, the team server on, the scenario played, the module
 // started if the scenario did not start it, then the window until it is closed, and the module
 // released. The exit code of a scenario that stopped; 2, before anything plays, when there is no
-// display or the pictures or the trace cannot be written; 2 when no window opens; 0 otherwise.
+// display or the pictures, the trace or the recording cannot be written; 2 when no window opens; 0 otherwise.
 int RunPlay(const PlaySettings& settings);
 
 } // namespace sandbox

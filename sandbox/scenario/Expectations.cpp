@@ -46,6 +46,9 @@ void Session::EndStep(int line, std::vector<std::string> results) {
         m_Trace << text << '\n';
     }
     m_Trace.flush();
+    if (m_pRunListener != nullptr) {
+        m_pRunListener->OnStepEnd(line, m_StepLines);
+    }
     m_bStepped = true;
     m_nStepLine = line;
     m_nMatched = 0;

@@ -17,22 +17,28 @@ LiveScenario::~LiveScenario() = default;
 int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine) {
     const LexResult lexed = Lex(text);
     const int offset = firstLine - 1;
+    const auto stopAt = [&](int line, int code, const std::string& reason) {
+        errors << origin << ':' << line << ": " << reason << '\n';
+        if (m_pRunListener != nullptr) {
+            m_pRunListener->OnStop(line, code, reason);
+        }
+        return code;
+    };
     if (lexed.error) {
-        errors << origin << ':' << lexed.error->line + offset << ": " << lexed.error->reason << '\n';
-        return kScenarioUnplayable;
+        return stopAt(lexed.error->line + offset, kScenarioUnplayable, lexed.error->reason);
     }
     for (const Statement& statement : lexed.statements) {
         if (const std::optional<std::string> reason = Session::Check(statement)) {
-            errors << origin << ':' << statement.line + offset << ": " << *reason << '\n';
-            return kScenarioUnplayable;
+            return stopAt(statement.line + offset, kScenarioUnplayable, *reason);
         }
     }
     for (Statement statement : lexed.statements) {
         statement.line += offset;
+        if (m_pRunListener != nullptr) {
+            m_pRunListener->OnStatement(statement.line);
+        }
         if (Outcome stop = m_pSession->Play(statement)) {
-            errors << origin << ':' << (stop->line != 0 ? stop->line : statement.line) << ": "
-                   << stop->message << '\n';
-            return stop->code;
+            return stopAt(stop->line != 0 ? stop->line : statement.line, stop->code, stop->message);
         }
     }
     return kScenarioPassed;
@@ -44,6 +50,11 @@ void LiveScenario::EndInputStep() {
 
 bool LiveScenario::Started() const {
     return m_pSession->Started();
+}
+
+void LiveScenario::SetRunListener(IRunListener* listener) {
+    m_pRunListener = listener;
+    m_pSession->SetRunListener(listener);
 }
 
 void LiveScenario::SetTitleListener(std::function<void(const std::string&)> listener) {

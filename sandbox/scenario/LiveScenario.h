@@ -40,10 +40,14 @@ public:
     // Hears each `title` as it is played.
     void SetTitleListener(std::function<void(const std::string&)> listener);
 
+    // Hears each statement, step and stop; null stops the telling.
+    void SetRunListener(IRunListener* listener);
+
 private:
     // Declared before the session, which keeps a reference to it.
     std::string m_EntryError;
     std::unique_ptr<Session> m_pSession;
+    IRunListener* m_pRunListener = nullptr;
 };
 
 } // namespace sandbox

@@ -179,6 +179,9 @@ int ScenarioRunner::Run() {
         std::any_of(lexed.statements.begin(), lexed.statements.end(), TakesPicture)) {
         if (const std::optional<std::string> reason = PrepareShotsDir(m_ShotsDir)) {
             m_Errors << m_FileName << ": " << *reason << '\n';
+            if (m_pRunListener != nullptr) {
+                m_pRunListener->OnStop(0, kScenarioUnplayable, *reason);
+            }
             return kScenarioUnplayable;
         }
     }
@@ -186,6 +189,7 @@ int ScenarioRunner::Run() {
     if (m_TitleListener) {
         live.SetTitleListener(m_TitleListener);
     }
+    live.SetRunListener(m_pRunListener);
     if (m_bServerOn) {
         if (const int code = live.Play("server on", m_FileName, m_Errors, 0); code != kScenarioPassed) {
             return code;

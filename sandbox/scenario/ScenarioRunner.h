@@ -6,10 +6,24 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sandbox {
 
 class SandboxHost;
+
+// Hears how a run goes, for a reader that wants each step by its statement: a statement as it
+// starts to play, a step as it ends with all its lines (those the trace told its listener, in
+// the same order, with the step's result lines among them), and the stop that ended the run.
+class IRunListener {
+public:
+    virtual void OnStatement(int line) = 0;
+    virtual void OnStepEnd(int line, const std::vector<std::string>& lines) = 0;
+    virtual void OnStop(int line, int code, const std::string& message) = 0;
+
+protected:
+    ~IRunListener() = default;
+};
 
 // The exit codes of a scenario run.
 enum ScenarioExit : int {
@@ -46,6 +60,9 @@ public:
         m_TitleListener = std::move(listener);
     }
 
+    // Null stops the telling.
+    void SetRunListener(IRunListener* listener) { m_pRunListener = listener; }
+
     // The team server is on from the first statement, as if the scenario began with `server on`.
     void SetServerOn() { m_bServerOn = true; }
 
@@ -61,6 +78,7 @@ private:
     bool m_bShotsDirReady = false;
     std::function<void(const std::string&)> m_TitleListener;
     bool m_bServerOn = false;
+    IRunListener* m_pRunListener = nullptr;
     std::ostream& m_Trace;
     std::ostream& m_Errors;
 };

@@ -1,6 +1,7 @@
 // The steps on the screen: move, press, pick, menu, type, key, tick, dump and shot.
 #include "sandbox/scenario/Session.h"
 
+#include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
@@ -17,6 +18,17 @@
 namespace sandbox {
 
 namespace {
+
+// `desktop` in the place of a window names the desktop itself: its point is a desktop point and
+// its input goes where the desktop routes a real pointer's and keyboard's, as `play` records them.
+bool NamesDesktop(const Statement& s) {
+    return !s.words.empty() && !s.words.front().IsPair() && s.words.front().text == "desktop";
+}
+
+std::optional<std::pair<int32_t, int32_t>> NextPoint(Arguments& a) {
+    const auto word = a.NextWord("a point X,Y");
+    return word ? ToPair(a, *word, "point", ',', INT32_MIN / 2, INT32_MAX / 2) : std::nullopt;
+}
 
 // The window as the control a step needs; a failure of the arguments when it is another kind.
 template <class Control> Control* As(Arguments& a, XWindow* window, std::string_view kind) {
@@ -55,6 +67,16 @@ XWindow* Session::TakeWindow(Arguments& a, std::string* name) {
 }
 
 Outcome Session::Move(const Statement& s) {
+    if (NamesDesktop(s)) {
+        Arguments a(s.words, 1);
+        const auto point = NextPoint(a);
+        if (!a.Finish()) {
+            return Unplayable(a);
+        }
+        m_Host.GetScreen().Desktop().PointerMove(WPoint{point->first, point->second});
+        EndStep(s.line, {});
+        return std::nullopt;
+    }
     Arguments a(s.words, 0);
     XWindow* window = TakeWindow(a, nullptr);
     const auto word = a.NextWord("a point X,Y");
@@ -68,16 +90,35 @@ Outcome Session::Move(const Statement& s) {
 }
 
 Outcome Session::Press(const Statement& s) {
-    Arguments a(s.words, 0);
-    XWindow* window = TakeWindow(a, nullptr);
-    const auto word = a.NextWord("a point X,Y");
-    const auto point = word ? ToPair(a, *word, "point", ',', INT32_MIN / 2, INT32_MAX / 2) : std::nullopt;
+    const bool onDesktop = NamesDesktop(s);
+    Arguments a(s.words, onDesktop ? 1 : 0);
+    XWindow* window = onDesktop ? nullptr : TakeWindow(a, nullptr);
+    const auto point = NextPoint(a);
     const std::string button(a.Take("button").value_or("left"));
     if (a.Ok() && button != "left" && button != "right") {
         a.Fail("button=" + button + " is neither left nor right");
     }
+    // A real press may come apart: the pointer moves, or something happens, between its halves.
+    // Empty for both halves.
+    const std::string half(onDesktop ? a.Take("only").value_or("") : "");
+    if (a.Ok() && !half.empty() && half != "down" && half != "up") {
+        a.Fail("only=" + half + " is neither down nor up");
+    }
     if (!a.Finish()) {
         return Unplayable(a);
+    }
+    if (onDesktop) {
+        GameDesktop& desktop = m_Host.GetScreen().Desktop();
+        const WPoint at{point->first, point->second};
+        const int32_t code = button == "left" ? kMouseLeft : kMouseRight;
+        if (half != "up") {
+            desktop.PointerDown(code, at);
+        }
+        if (half != "down") {
+            desktop.PointerUp(code, at);
+        }
+        EndStep(s.line, {});
+        return std::nullopt;
     }
     m_Host.GetScreen().Press(window, point->first, point->second,
                              button == "left" ? kMouseLeft : kMouseRight);
@@ -124,6 +165,17 @@ Outcome Session::Menu(const Statement& s) {
 }
 
 Outcome Session::Type(const Statement& s) {
+    if (NamesDesktop(s)) {
+        Arguments a(s.words, 1);
+        const auto word = a.NextWord("a text");
+        const auto text = word ? a.ToGbk(*word, "text") : std::nullopt;
+        if (!a.Finish()) {
+            return Unplayable(a);
+        }
+        m_Host.GetScreen().Desktop().KeyText(text->c_str());
+        EndStep(s.line, {});
+        return std::nullopt;
+    }
     Arguments a(s.words, 0);
     auto* edit = As<XEdit>(a, TakeWindow(a, nullptr), "an edit box");
     const auto word = a.NextWord("a text");
@@ -139,13 +191,17 @@ Outcome Session::Type(const Statement& s) {
 Outcome Session::Key(const Statement& s) {
     Arguments a(s.words, 0);
     const auto key = a.NextWord("a key");
-    if (key && *key != "escape") {
+    if (key && *key != "escape" && *key != "backspace") {
         a.Fail("unknown key '" + std::string(*key) + "'");
     }
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    m_Host.GetScreen().KeyEscape();
+    if (*key == "escape") {
+        m_Host.GetScreen().KeyEscape();
+    } else {
+        m_Host.GetScreen().Desktop().KeyBackspace();
+    }
     EndStep(s.line, {});
     return std::nullopt;
 }

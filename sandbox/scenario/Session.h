@@ -69,6 +69,9 @@ public:
         m_TitleListener = std::move(listener);
     }
 
+    // Hears each step as it ends; null stops the telling.
+    void SetRunListener(IRunListener* listener) { m_pRunListener = listener; }
+
     // Ends a step that no statement made, as EndStep does, when the module traced anything; its
     // lines have no statement line. Without lines the last step stays the one to expect on.
     void EndInputStep();
@@ -162,6 +165,7 @@ private:
     ITavrel* m_pModule = nullptr;
     TeamServer m_Server;
     std::function<void(const std::string&)> m_TitleListener;
+    IRunListener* m_pRunListener = nullptr;
 
     int m_nHookDepth = 0;           // steps playing inside a module's call to the host
     std::optional<Stop> m_HookStop; // the first stop of a hooked step, reported once the run is back

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Records a `play` session driven by real pointer and key events (xdotool on a private Xvfb) and
+# replays the recording with `run`:
+#   RecordInWindow.sh SANDBOX MODULE DATA_DIR WORK_DIR
+# The session opens a teammate's menu with a right press, closes it with Esc, opens the conditions
+# dialog from the board and types into its name box with a backspace, answers a yes/no box that
+# opens by itself, and invites 红叶 from standard input, with an `expect` of its own typed there.
+# The recording must replay to exit 0. Renamed in the recording's world, 红叶 makes the module
+# print her lines differently, and the replay must then fail at the first expectation of one.
+set -euo pipefail
+
+sandbox=$1 module=$2 data=$3 work=$4
+
+rm -rf "$work"
+mkdir -p "$work"
+trace=$work/trace.txt
+record=$work/session.scn
+: >"$trace"
+
+xvfb_pid="" play_pid=""
+cleanup() {
+    exec 3>&- || true
+    [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+    echo "play-record: $*" >&2
+    echo "--- recording" >&2
+    cat "$record" >&2 || true
+    echo "--- errors" >&2
+    cat "$work/errors.txt" >&2 || true
+    exit 1
+}
+
+found=""
+wait_for() {
+    local text=$1
+    for _ in $(seq 300); do
+        if found=$(grep -F -m1 -- "$text" "$trace"); then
+            return 0
+        fi
+        kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
+        sleep 0.1
+    done
+    fail "no trace line holds: $text"
+}
+
+statement() {
+    printf '%s\n' "$1" >&3
+}
+
+rect_of() {
+    statement "dump $1"
+    wait_for "window $1 visible=1 rect="
+    IFS=, read -r left top right bottom <<<"${found##* rect=}"
+}
+
+# A press at a desktop point (the window shows the desktop at scale 1).
+press_at() {
+    local x=$1 y=$2 button=$3
+    xdotool mousemove --window "$window" "$x" "$y"
+    xdotool click "$button"
+    wait_for "play up $((button == 1 ? 1 : 2)) at=$x,$y"
+}
+
+exec 4>"$work/display"
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+exec 4>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+mkfifo "$work/stdin"
+"$sandbox" play --module "$module" --data "$data" --shots "$work" --trace "$trace" --record "$record" \
+    <"$work/stdin" 2>"$work/errors.txt" &
+play_pid=$!
+exec 3<>"$work/stdin"
+
+wait_for "play window 800x620"
+window=$(xdotool search --name '^tavrel-sandbox play$' | head -n 1)
+[ -n "$window" ] || fail "no window is named 'tavrel-sandbox play'"
+
+statement "tick 600"
+rect_of status0
+press_at $((left + 20)) $((top + 20)) 3
+rect_of menu
+grep -q -F 'paint text "踢出队伍"' "$trace" || fail "the menu is not the teammate menu"
+xdotool key Escape
+wait_for "play key escape"
+
+statement "call InviteByName 红叶"
+wait_for "send Invite"
+statement "expect send Invite*"
+sleep 1
+
+statement "server board"
+wait_for "server recv RecruitFirstPage"
+rect_of board/8
+press_at $((left + 5)) $((top + 5)) 1
+wait_for "post 48140 405"
+rect_of conditions/2
+press_at $((left + 5)) $((top + 5)) 1
+xdotool type --delay 20 "ab1"
+wait_for 'play type "1"'
+xdotool key BackSpace
+wait_for "play key backspace"
+
+statement "recv LeaderChanged role=1002"
+statement "recv LootRuleProposal rule=2 team=501"
+wait_for "box open id="
+rect_of box/1
+press_at $((left + 5)) $((top + 5)) 1
+wait_for "send LootRuleVote team=501 role=1001 rule=2 agree=1"
+
+xdotool mousemove --window "$window" 400 300
+sleep 0.3
+
+exec 3>&-
+xdotool key ctrl+q
+status=0
+wait "$play_pid" || status=$?
+play_pid=""
+[ "$status" -eq 0 ] || fail "play ended with $status"
+[ ! -s "$work/errors.txt" ] || fail "play reported errors"
+
+# The recording holds the real inputs as the steps that replay them, and what the module did.
+for wanted in '^server on$' '^player role=1001 name=林风' '^press desktop [0-9]+,[0-9]+ button=right only=down$' \
+    '^dump menu$' '^expect window menu visible=1 rect=' '^key escape$' '^server board$' \
+    '^expect post 48140 405' '^type desktop "a"$' '^key backspace$' '^tick [0-9]+$' '^deliver$' \
+    '^expect box open id=' '^expect send LootRuleVote team=501 role=1001 rule=2 agree=1$' \
+    '^call InviteByName 红叶$' '^expect send Invite\*$' '^expect line .*红叶' '^release$'; do
+    grep -q -E -- "$wanted" "$record" || fail "the recording has no line like: $wanted"
+done
+
+# Replayed, the session comes to the same lines.
+if ! "$sandbox" run "$record" --module "$module" --data "$data" --shots "$work" >"$work/replay.txt" 2>"$work/replay-errors.txt"; then
+    cat "$work/replay-errors.txt" >&2
+    fail "the recording does not replay"
+fi
+
+# 红叶 under another name: the module prints her lines with it, and the replay stops at the first
+# expectation of one, with exit 1.
+changed=$work/changed.scn
+sed -e '/^expect /!s/红叶/红枫/g' "$record" >"$changed"
+first=$(grep -n -m1 '^expect .*红叶' "$changed" | cut -d: -f1)
+status=0
+"$sandbox" run "$changed" --module "$module" --data "$data" --shots "$work" >/dev/null 2>"$work/changed-errors.txt" || status=$?
+[ "$status" -eq 1 ] || fail "the changed world replays with $status: $(cat "$work/changed-errors.txt")"
+grep -q "^$changed:$first: expectation not met" "$work/changed-errors.txt" ||
+    fail "the changed world does not fail at line $first: $(cat "$work/changed-errors.txt")"
+echo "play-record: the session replays, and a changed line fails it at its step"
