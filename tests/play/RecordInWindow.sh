@@ -155,4 +155,23 @@ status=0
 [ "$status" -eq 1 ] || fail "the changed world replays with $status: $(cat "$work/changed-errors.txt")"
 grep -q "^$changed:$first: expectation not met" "$work/changed-errors.txt" ||
     fail "the changed world does not fail at line $first: $(cat "$work/changed-errors.txt")"
-echo "play-record: the session replays, and a changed line fails it at its step"
+# A module changed to print one line differently: a copy of the library whose text "加入了队伍！"
+# reads "进入了队伍！" (the same number of GBK bytes). The replay stops at the first expectation of
+# that line, with exit 1.
+patched=$work/changed-module.so
+python3 - "$module" "$patched" <<'PATCH' || fail "the module's line could not be changed"
+import sys
+data = open(sys.argv[1], "rb").read()
+old, new = "加入了队伍！".encode("gbk"), "进入了队伍！".encode("gbk")
+if data.count(old) != 1:
+    sys.exit("the text is not in the module exactly once")
+open(sys.argv[2], "wb").write(data.replace(old, new))
+PATCH
+first=$(grep -n -m1 '^expect line ".*加入了队伍！"$' "$record" | cut -d: -f1)
+[ -n "$first" ] || fail "the recording expects no line of a member joining"
+status=0
+"$sandbox" run "$record" --module "$patched" --data "$data" --shots "$work" >/dev/null 2>"$work/module-errors.txt" || status=$?
+[ "$status" -eq 1 ] || fail "the changed module replays with $status: $(cat "$work/module-errors.txt")"
+grep -q "^$record:$first: expectation not met" "$work/module-errors.txt" ||
+    fail "the changed module does not fail at line $first: $(cat "$work/module-errors.txt")"
+echo "play-record: the session replays, and a changed world or module fails it at its step"
