@@ -19,14 +19,7 @@ mkdir -p "$work"
 trace=$work/trace.txt
 : >"$trace"
 
-xvfb_pid="" play_pid=""
-cleanup() {
-    exec 3>&- || true
-    [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/WindowSession.sh"
 
 fail() {
     echo "play-window: $*" >&2
@@ -35,33 +28,6 @@ fail() {
     echo "--- errors" >&2
     cat "$work/errors.txt" >&2 || true
     exit 1
-}
-
-# Waits up to 30 seconds for a trace line that holds the text; keeps it in $found.
-found=""
-wait_for() {
-    local text=$1
-    for _ in $(seq 300); do
-        if found=$(grep -F -m1 -- "$text" "$trace"); then
-            return 0
-        fi
-        kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
-        sleep 0.1
-    done
-    fail "no trace line holds: $text"
-}
-
-# Writes a statement to play's standard input.
-statement() {
-    printf '%s\n' "$1" >&3
-}
-
-# The rectangle of a dumped window, from "window NAME visible=1 rect=L,T,R,B", into $left $top
-# $right $bottom.
-rect_of() {
-    statement "dump $1"
-    wait_for "window $1 visible=1 rect="
-    IFS=, read -r left top right bottom <<<"${found##* rect=}"
 }
 
 # A press in window pixels at a desktop point, as the person's pointer makes it.
@@ -87,28 +53,8 @@ picture() {
     [ -n "$shot" ] || fail "the window took no picture"
 }
 
-# A private X server on a free display.
-exec 4>"$work/display"
-Xvfb -displayfd 4 -screen 0 1920x1440x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-exec 4>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-mkfifo "$work/stdin"
-"$sandbox" play --module "$module" --data "$data" --shots "$work" --trace "$trace" --scale "$scale" \
-    <"$work/stdin" 2>"$work/errors.txt" &
-play_pid=$!
-# Held open read-write, so that opening it never blocks and play sees its end only when asked to.
-exec 3<>"$work/stdin"
-
-wait_for "play window 800x620"
-window=$(xdotool search --name '^tavrel-sandbox play$' | head -n 1)
-[ -n "$window" ] || fail "no window is named 'tavrel-sandbox play'"
+start_xvfb 1920x1440x24
+start_play --module "$module" --data "$data" --shots "$work" --trace "$trace" --scale "$scale"
 geometry=$(xdotool getwindowgeometry "$window")
 grep -q "Geometry: $((800 * scale))x$((620 * scale))" <<<"$geometry" || fail "window geometry: $geometry"
 

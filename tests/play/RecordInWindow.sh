@@ -17,14 +17,7 @@ trace=$work/trace.txt
 record=$work/session.scn
 : >"$trace"
 
-xvfb_pid="" play_pid=""
-cleanup() {
-    exec 3>&- || true
-    [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/WindowSession.sh"
 
 fail() {
     echo "play-record: $*" >&2
@@ -35,29 +28,6 @@ fail() {
     exit 1
 }
 
-found=""
-wait_for() {
-    local text=$1
-    for _ in $(seq 300); do
-        if found=$(grep -F -m1 -- "$text" "$trace"); then
-            return 0
-        fi
-        kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
-        sleep 0.1
-    done
-    fail "no trace line holds: $text"
-}
-
-statement() {
-    printf '%s\n' "$1" >&3
-}
-
-rect_of() {
-    statement "dump $1"
-    wait_for "window $1 visible=1 rect="
-    IFS=, read -r left top right bottom <<<"${found##* rect=}"
-}
-
 # A press at a desktop point (the window shows the desktop at scale 1).
 press_at() {
     local x=$1 y=$2 button=$3
@@ -66,26 +36,8 @@ press_at() {
     wait_for "play up $((button == 1 ? 1 : 2)) at=$x,$y"
 }
 
-exec 4>"$work/display"
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-exec 4>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-mkfifo "$work/stdin"
-"$sandbox" play --module "$module" --data "$data" --shots "$work" --trace "$trace" --record "$record" \
-    <"$work/stdin" 2>"$work/errors.txt" &
-play_pid=$!
-exec 3<>"$work/stdin"
-
-wait_for "play window 800x620"
-window=$(xdotool search --name '^tavrel-sandbox play$' | head -n 1)
-[ -n "$window" ] || fail "no window is named 'tavrel-sandbox play'"
+start_xvfb 1280x1024x24
+start_play --module "$module" --data "$data" --shots "$work" --trace "$trace" --record "$record"
 
 statement "tick 600"
 rect_of status0
