@@ -80,17 +80,7 @@ xdotool key Escape
 wait_for "play key escape"
 
 # Typing: the board, its conditions dialog, the name box pressed and typed into.
-statement "server board"
-wait_for "server recv RecruitFirstPage"
-rect_of board/8
-press_at $((left + 5)) $((top + 5)) 1
-wait_for "post 48140 405"
-rect_of conditions/2
-press_at $((left + 5)) $((top + 5)) 1
-xdotool type --delay 20 "ab1"
-wait_for 'play type "1"'
-xdotool key BackSpace
-wait_for "play key backspace"
+type_into_conditions
 statement "dump conditions/2"
 wait_for 'paint text "ab" at='
 

@@ -52,17 +52,7 @@ wait_for "send Invite"
 statement "expect send Invite*"
 sleep 1
 
-statement "server board"
-wait_for "server recv RecruitFirstPage"
-rect_of board/8
-press_at $((left + 5)) $((top + 5)) 1
-wait_for "post 48140 405"
-rect_of conditions/2
-press_at $((left + 5)) $((top + 5)) 1
-xdotool type --delay 20 "ab1"
-wait_for 'play type "1"'
-xdotool key BackSpace
-wait_for "play key backspace"
+type_into_conditions
 
 statement "recv LeaderChanged role=1002"
 statement "recv LootRuleProposal rule=2 team=501"

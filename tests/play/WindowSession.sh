@@ -30,6 +30,23 @@ statement() {
     printf '%s\n' "$1" >&3
 }
 
+# The board opened by the server, its recruit button pressed, and in the conditions dialog that it
+# opens "ab1" typed into the name box and its last character taken back with a Backspace; the
+# sourcing script defines press_at.
+type_into_conditions() {
+    statement "server board"
+    wait_for "server recv RecruitFirstPage"
+    rect_of board/8
+    press_at $((left + 5)) $((top + 5)) 1
+    wait_for "post 48140 405"
+    rect_of conditions/2
+    press_at $((left + 5)) $((top + 5)) 1
+    xdotool type --delay 20 "ab1"
+    wait_for 'play type "1"'
+    xdotool key BackSpace
+    wait_for "play key backspace"
+}
+
 # The rectangle of a dumped window, from "window NAME visible=1 rect=L,T,R,B", into $left $top
 # $right $bottom.
 rect_of() {

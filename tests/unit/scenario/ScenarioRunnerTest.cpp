@@ -44,6 +44,18 @@ struct ExitCase {
     const char* error; // in the errors; empty: none
 };
 
+// Plays the case: its exit code, and its error among the errors (none when it names none).
+void ExpectExit(const ExitCase& c) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play(c.text);
+    EXPECT_EQ(played.exit, c.exit) << played.errors;
+    if (*c.error != '\0') {
+        EXPECT_NE(played.errors.find(c.error), std::string::npos) << played.errors;
+    } else {
+        EXPECT_EQ(played.errors, "");
+    }
+}
+
 } // namespace
 
 TEST(ScenarioRunner, ExitCodes) {
@@ -131,14 +143,7 @@ TEST(ScenarioRunner, ExitCodes) {
          0, ""},
     };
     for (const ExitCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Played played = Play(c.text);
-        EXPECT_EQ(played.exit, c.exit) << played.errors;
-        if (*c.error != '\0') {
-            EXPECT_NE(played.errors.find(c.error), std::string::npos) << played.errors;
-        } else {
-            EXPECT_EQ(played.errors, "");
-        }
+        ExpectExit(c);
     }
 }
 
@@ -160,14 +165,7 @@ TEST(ScenarioRunner, Hooks) {
          2, "t.scn:8: the module is not started"},
     };
     for (const ExitCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Played played = Play(c.text);
-        EXPECT_EQ(played.exit, c.exit) << played.errors;
-        if (*c.error != '\0') {
-            EXPECT_NE(played.errors.find(c.error), std::string::npos) << played.errors;
-        } else {
-            EXPECT_EQ(played.errors, "");
-        }
+        ExpectExit(c);
     }
 }
 
