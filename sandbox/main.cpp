@@ -6,6 +6,8 @@
 #include "sandbox/demo/DemoProgram.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/net/CastRunner.h"
+#include "sandbox/net/ClientProgram.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
@@ -39,6 +41,9 @@ constexpr std::string_view kUsage =
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR] [--trace FILE | -v]\n"
     "       tavrel-sandbox play [FILE] [--module PATH] [--data DIR] [--shots DIR] [--trace FILE]\n"
     "                           [--scale N] [--record OUT.scn]\n"
+    "       tavrel-sandbox run FILE --connect HOST:PORT --as NAME [--key-file FILE] [...]\n"
+    "       tavrel-sandbox play [FILE] --connect HOST:PORT --as NAME [--key-file FILE] [...]\n"
+    "       tavrel-sandbox cast FILE [--module PATH] [--data DIR] [--shots DIR]\n"
     "\n"
     "  run FILE       play a scenario and print its trace\n"
     "  run PATH...    play every scenario of the files and folders given (folders with all their\n"
@@ -48,6 +53,10 @@ constexpr std::string_view kUsage =
     "  play [FILE]    open the desktop in a window to use by hand, with the team server on; the\n"
     "                 scenario (default: the bundled play.scn) sets the world up, standard input\n"
     "                 takes statements while the window is open, F12 takes a picture of it\n"
+    "  run --connect  play FILE as the player NAME of the team server at HOST:PORT (tavrel-server),\n"
+    "                 with the world it shares; FILE - takes statements from standard input\n"
+    "  cast FILE      start a team server and several connected clients, and play each its part\n"
+    "                 (docs/team-server.md)\n"
     "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
     "  --data DIR     the game data (default: the bundled data)\n"
     "  --shots DIR    where pictures go (run: the current folder; demo: build/demo-shots;\n"
@@ -66,6 +75,7 @@ constexpr std::string_view kUsage =
 // folder.
 constexpr const char* kDemoShotsDir = "build/demo-shots";
 constexpr const char* kPlayShotsDir = "build/play-shots";
+constexpr const char* kCastShotsDir = "build/cast-shots";
 
 struct Options {
     std::string command;
@@ -77,6 +87,9 @@ struct Options {
     std::optional<std::string> scale;
     std::optional<std::string> report;
     std::optional<std::string> record;
+    std::optional<std::string> connect;
+    std::optional<std::string> as;
+    std::optional<std::string> keyFile;
     bool verbose = false;
 };
 
@@ -101,9 +114,12 @@ struct OptionSpec {
 };
 
 const std::array kOptionSpecs = {
-    OptionSpec{"--module", &Options::module, "a library", "run demo play"},
-    OptionSpec{"--data", &Options::data, "a folder", "run demo play"},
-    OptionSpec{"--shots", &Options::shots, "a folder", "run demo play"},
+    OptionSpec{"--module", &Options::module, "a library", "run demo play cast"},
+    OptionSpec{"--data", &Options::data, "a folder", "run demo play cast"},
+    OptionSpec{"--shots", &Options::shots, "a folder", "run demo play cast"},
+    OptionSpec{"--connect", &Options::connect, "HOST:PORT", "run play"},
+    OptionSpec{"--as", &Options::as, "a character's name", "run play"},
+    OptionSpec{"--key-file", &Options::keyFile, "a file", "run play"},
     OptionSpec{"--report", &Options::report, "a folder", "run"},
     OptionSpec{"--trace", &Options::trace, "a file", "demo play"},
     OptionSpec{"--scale", &Options::scale, "a number from 1 to 8", "play"},
@@ -136,13 +152,13 @@ std::string Suggestion(std::string_view arg) {
 
 std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
     if (argc < 2) {
-        return UsageError{"tavrel-sandbox: no command (run, demo or play)"};
+        return UsageError{"tavrel-sandbox: no command (run, demo, play or cast)"};
     }
     Options options;
     options.command = argv[1];
     const std::string& command = options.command;
-    if (command != "run" && command != "demo" && command != "play") {
-        return UsageError{"tavrel-sandbox: unknown command '" + command + "' (run, demo or play)"};
+    if (command != "run" && command != "demo" && command != "play" && command != "cast") {
+        return UsageError{"tavrel-sandbox: unknown command '" + command + "' (run, demo, play or cast)"};
     }
     const std::string prefix = "tavrel-sandbox " + command + ": ";
     for (int i = 2; i < argc; ++i) {
@@ -152,9 +168,9 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
                 return UsageError{prefix + "'" + std::string(arg) +
                                   "': demo plays the bundled demo and takes no FILE"};
             }
-            if (command == "play" && !options.paths.empty()) {
-                return UsageError{prefix + "a second FILE '" + std::string(arg) +
-                                  "': play takes one (it has '" + options.paths.front() + "')"};
+            if ((command == "play" || command == "cast") && !options.paths.empty()) {
+                return UsageError{prefix + "a second FILE '" + std::string(arg) + "': " + command +
+                                  " takes one (it has '" + options.paths.front() + "')"};
             }
             options.paths.emplace_back(arg);
             continue;
@@ -180,6 +196,18 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
                               std::string(spec->what) + ")"};
         }
         value = argv[++i];
+    }
+    if (options.connect.has_value() != options.as.has_value()) {
+        return UsageError{prefix + "--connect and --as go together: the server, and whom to play there"};
+    }
+    if (options.keyFile && !options.connect) {
+        return UsageError{prefix + "--key-file needs --connect"};
+    }
+    if (command == "run" && options.connect && options.paths.size() != 1) {
+        return UsageError{prefix + "--connect plays one FILE (or - for standard input)"};
+    }
+    if (command == "cast" && options.paths.empty()) {
+        return UsageError{prefix + "no cast FILE to play"};
     }
     if (command == "run" && options.paths.empty()) {
         return UsageError{prefix + "no FILE or folder to play"};
@@ -494,6 +522,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.command == "cast") {
+        sandbox::net::CastSettings settings;
+        settings.castFile = options.paths.front();
+        settings.sandboxProgram = (exeDir / "tavrel-sandbox").string();
+        settings.serverProgram = (exeDir / "tavrel-server").string();
+        settings.modulePath = paths.module;
+        settings.dataDir = paths.data;
+        settings.shotsDir = options.shots.value_or(kCastShotsDir);
+        return sandbox::net::RunCast(settings, std::cout, std::cerr);
+    }
+    if (options.command == "run" && options.connect) {
+        sandbox::net::ClientSettings settings;
+        settings.scenarioFile = options.paths.front();
+        settings.modulePath = paths.module;
+        settings.dataDir = paths.data;
+        settings.shotsDir = options.shots;
+        settings.address = *options.connect;
+        settings.name = *options.as;
+        settings.keyFile = options.keyFile;
+        return sandbox::net::RunConnected(settings, std::cout, std::cerr);
+    }
     if (options.command == "run") {
         std::error_code error;
         if (options.report) {
@@ -511,10 +560,10 @@ int main(int argc, char** argv) {
     }
 
     const bool demo = options.command == "demo";
-    const std::string file =
-        options.paths.empty()
-            ? (fs::path(paths.data) / "scenarios" / (demo ? "demo.scn" : "play.scn")).string()
-            : options.paths.front();
+    // A connected play's world is the server's: its default scenario only dresses the desktop.
+    const char* bundled = demo ? "demo.scn" : options.connect ? "play-connected.scn" : "play.scn";
+    const std::string file = options.paths.empty() ? (fs::path(paths.data) / "scenarios" / bundled).string()
+                                                   : options.paths.front();
     std::string reason;
     const std::optional<std::string> text = ReadFile(file, reason);
     if (!text) {
@@ -543,5 +592,8 @@ int main(int argc, char** argv) {
     settings.tracePath = options.trace;
     settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
     settings.recordPath = options.record;
+    settings.connect = options.connect;
+    settings.as = options.as;
+    settings.keyFile = options.keyFile;
     return sandbox::RunPlay(settings);
 }

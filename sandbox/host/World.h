@@ -31,6 +31,8 @@ public:
     SandboxCharacter* Find(int32_t roleId);
     // The player, or else the character of the lowest role id, with that GBK name; null for none.
     SandboxCharacter* FindByName(std::string_view gbkName);
+    // Every character but the player, by role id.
+    const std::map<int32_t, std::unique_ptr<SandboxCharacter>>& Characters() const { return m_Chars; }
     // A character with that object id that is in view; null otherwise.
     SandboxCharacter* FindInView(uint32_t low, uint32_t high);
 

@@ -21,6 +21,9 @@ namespace {
 
 // How long the loop waits for an event before it moves the clock and paints again.
 constexpr int kFrameWaitMs = 15;
+// How often a connected play asks the team server for what it sent: each time waits for one round
+// trip, and a tenth of a second is soon enough for what other players do.
+constexpr std::chrono::milliseconds kSyncEvery{100};
 
 constexpr const char* kHint =
     "Right press: menu   Left press: buttons, lines, boxes   Keys: type, Backspace, Esc   "
@@ -97,6 +100,7 @@ void PlayLoop::Run() {
         TakeStatements();
         RunClock();
         DeliverNotices();
+        SyncRemote();
         PaintChanges();
     }
     InputStep("play close");
@@ -251,6 +255,17 @@ void PlayLoop::DeliverNotices() {
         m_Host.DeliverNotices();
         m_Live.EndInputStep();
         Recorded("deliver");
+    }
+}
+
+void PlayLoop::SyncRemote() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_LastSync < kSyncEvery) {
+        return;
+    }
+    m_LastSync = now;
+    if (m_Live.SyncRemote()) {
+        Recorded("sync");
     }
 }
 

@@ -53,6 +53,8 @@ private:
     void TakeStatements();
     void RunClock();
     void DeliverNotices();
+    // A connected play: what the team server sent, every kSyncEvery.
+    void SyncRemote();
     // The whole frame, shown: the first pass.
     void Paint();
     // What changed since, shown only when something did or the window asks to be drawn again.
@@ -75,6 +77,7 @@ private:
     CSurface m_Frame;
     std::chrono::steady_clock::time_point m_ClockStart;
     int64_t m_nClockMs = 0; // real time the host's clock was moved on by
+    std::chrono::steady_clock::time_point m_LastSync;
     int m_nStatementLine = 0;
     int m_nPictures = 0;
     bool m_bPictureAsked = false;

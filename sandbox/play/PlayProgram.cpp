@@ -1,7 +1,10 @@
 #include "sandbox/play/PlayProgram.h"
 
+#include "sandbox/host/Gbk.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/net/ClientProgram.h"
+#include "sandbox/net/TeamLink.h"
 #include "sandbox/play/PlayLoop.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
@@ -22,11 +25,51 @@ namespace {
 
 constexpr const char* kTitle = "tavrel-sandbox play";
 
-// Plays what sets the world up: the team server on, the scenario, and `start` when the scenario
-// left the module unstarted. The exit code of the first statement that stopped.
+// What a connected play needs before anything plays: the server's address, the character's name
+// in GBK and the key.
+struct Seat {
+    net::TeamLink::Address address;
+    std::string name;
+    std::string key;
+};
+
+// The seat that the settings ask for; nullopt, with the reason on `errors`, when they do not make one.
+std::optional<Seat> ReadSeat(const PlaySettings& settings, std::ostream& errors) {
+    const std::string prefix = "tavrel-sandbox play: ";
+    Seat seat;
+    const std::optional<net::TeamLink::Address> address = net::TeamLink::ParseAddress(*settings.connect);
+    if (!address) {
+        errors << prefix << "--connect " << *settings.connect << ": not HOST:PORT; see --help\n";
+        return std::nullopt;
+    }
+    seat.address = *address;
+    const std::optional<std::string> name = Utf8ToGbk(settings.as.value_or(""));
+    if (!name || name->empty() || name->size() > 32) {
+        errors << prefix << "--as " << settings.as.value_or("")
+               << ": not a name of 1 to 32 GBK bytes; see --help\n";
+        return std::nullopt;
+    }
+    seat.name = *name;
+    if (settings.keyFile) {
+        std::string reason;
+        const std::optional<std::string> key = net::ReadKeyFile(*settings.keyFile, reason);
+        if (!key) {
+            errors << prefix << "--key-file " << *settings.keyFile << ": " << reason << '\n';
+            return std::nullopt;
+        }
+        seat.key = *key;
+    }
+    return seat;
+}
+
+// Plays what sets the world up: the team server on (a connected play's is the one it joined), the
+// scenario, and `start` when the scenario left the module unstarted. The exit code of the first
+// statement that stopped.
 int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors, SessionRecorder& recorder) {
-    int code = live.Play("server on", "play", errors, 0);
-    recorder.World("# Recorded by tavrel-sandbox play from " + settings.scenarioFile + "\nserver on");
+    const bool connected = settings.connect.has_value();
+    int code = connected ? kScenarioPassed : live.Play("server on", "play", errors, 0);
+    recorder.World("# Recorded by tavrel-sandbox play from " + settings.scenarioFile +
+                   (connected ? "" : "\nserver on"));
     if (code == kScenarioPassed) {
         code = live.Play(settings.scenarioText, settings.scenarioFile, errors);
         recorder.World(settings.scenarioText);
@@ -52,6 +95,13 @@ bool WriteRecording(const std::string& path, const std::string& text) {
 } // namespace
 
 int RunPlay(const PlaySettings& settings) {
+    std::optional<Seat> seat;
+    if (settings.connect) {
+        seat = ReadSeat(settings, std::cerr);
+        if (!seat) {
+            return kScenarioUnplayable;
+        }
+    }
     // Without a display, a folder for the pictures or a trace file nothing plays.
     std::string error;
     const std::unique_ptr<PlayDisplay> display = PlayDisplay::Open(error);
@@ -87,14 +137,29 @@ int RunPlay(const PlaySettings& settings) {
     ModuleLoader loader;
     const bool loaded = loader.Load(settings.modulePath);
     SandboxHost host(settings.dataDir);
+    // The link outlives the scenario, whose module may still send as it is released.
+    std::unique_ptr<net::TeamLink> link;
+    if (seat) {
+        link = std::make_unique<net::TeamLink>(seat->address, seat->name, seat->key, host.GetWorld(),
+                                               host.GetTrace());
+        if (const std::optional<std::string> failure = link->Connect()) {
+            std::cerr << "tavrel-sandbox play: --connect " << *settings.connect << ": " << *failure << '\n';
+            return kScenarioUnplayable;
+        }
+    }
     LiveScenario live(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace,
                       settings.shotsDir);
+    if (link) {
+        live.SetRemote(link.get());
+    }
     if (const int code = SetUp(live, settings, std::cerr, recorder); code != kScenarioPassed) {
         return code;
     }
 
+    // Side by side, the windows of a party are told apart by their player.
+    const std::string title = settings.as ? std::string(kTitle) + " - " + *settings.as : kTitle;
     const std::unique_ptr<PlayWindow> window = PlayWindow::Open(
-        *display, kTitle, PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
+        *display, title.c_str(), PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
     if (!window) {
         std::cerr << "play: no window can be opened: " << error << '\n';
         return kScenarioUnplayable;

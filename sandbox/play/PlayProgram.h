@@ -16,12 +16,19 @@ struct PlaySettings {
     std::optional<std::string> tracePath;  // standard error without one
     int32_t scale = 1;                     // the window's size in desktop pixels
     std::optional<std::string> recordPath; // where the session is written down as a scenario
+    // A connected play: the team server at HOST:PORT seats this window on the character named
+    // (UTF-8), with the key file's first line when the server asks for one.
+    std::optional<std::string> connect;
+    std::optional<std::string> as;
+    std::optional<std::string> keyFile;
 };
 
 // `tavrel-sandbox play`: the module loaded, the team server on, the scenario played, the module
 // started if the scenario did not start it, then the window until it is closed, and the module
-// released. The exit code of a scenario that stopped; 2, before anything plays, when there is no
-// display or the pictures, the trace or the recording cannot be written; 2 when no window opens; 0 otherwise.
+// released. Connected, the team server is the one at `connect` instead of the simulator, and what
+// it sends shows in the window as it comes. The exit code of a scenario that stopped; 2, before
+// anything plays, when there is no display, the pictures, the trace or the recording cannot be
+// written or the server cannot be joined; 2 when no window opens; 0 otherwise.
 int RunPlay(const PlaySettings& settings);
 
 } // namespace sandbox

@@ -1,5 +1,7 @@
 #include "sandbox/scenario/InboundBuilders.h"
 
+#include "sandbox/server/ServerMessage.h"
+
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/WireSchema.h"
 #include "sandbox/host/World.h"
@@ -445,6 +447,36 @@ std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world)
         return std::nullopt;
     }
     return body;
+}
+
+namespace {
+
+// The words of the statement that the message is written as, after its keyword.
+std::vector<Word> StatementWords(const ServerMessage& message) {
+    std::vector<Word> words{{message.Head(), "", ""}};
+    for (const ServerMessage::Word& w : message.Words()) {
+        words.push_back(w.key.empty() ? Word{w.value, "", ""} : Word{w.key + "=" + w.value, w.key, w.value});
+    }
+    return words;
+}
+
+} // namespace
+
+BuiltAnswer BuildServerAnswer(const ServerMessage& message, World& world) {
+    const std::vector<Word> words = StatementWords(message);
+    Arguments a(words, 0);
+    BuiltAnswer built;
+    if (message.GetKind() == ServerMessage::Kind::TeamMessage) {
+        built.body = BuildRecvBody(a, world);
+    } else {
+        built.action = BuildAction(a);
+    }
+    if (!a.Ok()) {
+        built.failure = a.Failure();
+        built.body.reset();
+        built.action.reset();
+    }
+    return built;
 }
 
 } // namespace sandbox

@@ -2,6 +2,8 @@
 
 #include "sandbox/scenario/Arguments.h"
 
+#include <string>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,5 +37,16 @@ std::optional<ActionValue> BuildAction(Arguments& args);
 // dropped from the end. Records and names of characters come from the world as it is now.
 // nullopt with the failure in the arguments.
 std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world);
+
+class ServerMessage;
+
+// A team server's answer built as the statement it is written as would build it: the team message's
+// body, or the action; `failure` says why nothing could be built.
+struct BuiltAnswer {
+    std::optional<std::vector<uint8_t>> body;
+    std::optional<ActionValue> action;
+    std::string failure;
+};
+BuiltAnswer BuildServerAnswer(const ServerMessage& message, World& world);
 
 } // namespace sandbox

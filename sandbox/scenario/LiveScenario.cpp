@@ -52,6 +52,18 @@ bool LiveScenario::Started() const {
     return m_pSession->Started();
 }
 
+void LiveScenario::SetRemote(IRemoteTeam* remote) {
+    m_pSession->SetRemote(remote);
+}
+
+bool LiveScenario::SyncRemote() {
+    return m_pSession->SyncBetweenSteps();
+}
+
+TeamServer& LiveScenario::Server() {
+    return m_pSession->Server();
+}
+
 void LiveScenario::SetRunListener(IRunListener* listener) {
     m_pRunListener = listener;
     m_pSession->SetRunListener(listener);

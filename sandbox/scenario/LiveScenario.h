@@ -11,8 +11,10 @@
 
 namespace sandbox {
 
+class IRemoteTeam;
 class SandboxHost;
 class Session;
+class TeamServer;
 
 // A scenario played a piece at a time against one host and one module: a file's statements, then
 // lines as a tester types them, with steps of real input in between. The trace of every step goes
@@ -36,6 +38,15 @@ public:
     void EndInputStep();
 
     bool Started() const;
+
+    // The team server of the session: the world statements' teams and recruit entries are its.
+    TeamServer& Server();
+
+    // A connected run: the team server is the one the link reaches, not the simulator.
+    void SetRemote(IRemoteTeam* remote);
+    // What the team server of a connected run sent since the last step, delivered as a step of
+    // its own when it made the module trace anything; true then. Nothing without a remote.
+    bool SyncRemote();
 
     // Hears each `title` as it is played.
     void SetTitleListener(std::function<void(const std::string&)> listener);

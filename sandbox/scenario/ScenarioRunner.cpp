@@ -72,6 +72,8 @@ const Session::Handler Session::kHandlers[] = {
     {"expect", &Session::Expect},
     // A chapter's title, for a reader of the run.
     {"title", &Session::Title},
+    // A connected run (RemoteSteps.cpp).
+    {"sync", &Session::Sync},
 };
 
 namespace {
@@ -135,7 +137,13 @@ Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& en
                  std::string shotsDir)
     : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace),
       m_ShotsDir(std::move(shotsDir)), m_Server(host.GetWorld(), host.GetTrace()) {
-    m_Host.SetSendListener([this](std::span<const uint8_t> message) { m_Server.OnSent(message); });
+    m_Host.SetSendListener([this](std::span<const uint8_t> message) {
+        if (m_pRemote != nullptr) {
+            m_pRemote->Send(message);
+        } else {
+            m_Server.OnSent(message);
+        }
+    });
 }
 
 Session::~Session() {
@@ -155,7 +163,13 @@ Outcome Session::Play(const Statement& s) {
     if (handler == std::end(kHandlers)) {
         return Unplayable("unknown statement '" + s.keyword + "'");
     }
+    if (auto stop = RemoteOnly(s)) {
+        return stop;
+    }
     Outcome outcome = (this->*handler->play)(s);
+    if (m_pRemote != nullptr && !outcome && (s.keyword == "set" || s.keyword == "buff")) {
+        OwnPlayerChanged(m_pRemote->OwnRole());
+    }
     // A hooked step that stopped inside the module's call stops the run once the statement that
     // made the call is done; it stopped first.
     if (m_nHookDepth == 0 && m_HookStop) {
@@ -190,6 +204,7 @@ int ScenarioRunner::Run() {
         live.SetTitleListener(m_TitleListener);
     }
     live.SetRunListener(m_pRunListener);
+    live.SetRemote(m_pRemote);
     if (m_bServerOn) {
         if (const int code = live.Play("server on", m_FileName, m_Errors, 0); code != kScenarioPassed) {
             return code;

@@ -10,6 +10,7 @@
 
 namespace sandbox {
 
+class IRemoteTeam;
 class SandboxHost;
 
 // Hears how a run goes, for a reader that wants each step by its statement: a statement as it
@@ -66,6 +67,9 @@ public:
     // The team server is on from the first statement, as if the scenario began with `server on`.
     void SetServerOn() { m_bServerOn = true; }
 
+    // A connected run: the team server is the one the link reaches, not the simulator.
+    void SetRemote(IRemoteTeam* remote) { m_pRemote = remote; }
+
     int Run();
 
 private:
@@ -78,6 +82,7 @@ private:
     bool m_bShotsDirReady = false;
     std::function<void(const std::string&)> m_TitleListener;
     bool m_bServerOn = false;
+    IRemoteTeam* m_pRemote = nullptr;
     IRunListener* m_pRunListener = nullptr;
     std::ostream& m_Trace;
     std::ostream& m_Errors;

@@ -10,19 +10,6 @@
 
 namespace sandbox {
 
-namespace {
-
-// The words of the statement that the message is written as, after its keyword.
-std::vector<Word> StatementWords(const ServerMessage& message) {
-    std::vector<Word> words{{message.Head(), "", ""}};
-    for (const ServerMessage::Word& w : message.Words()) {
-        words.push_back(w.key.empty() ? Word{w.value, "", ""} : Word{w.key + "=" + w.value, w.key, w.value});
-    }
-    return words;
-}
-
-} // namespace
-
 Outcome Session::Server(const Statement& s) {
     Arguments a(s.words, 0);
     const std::string state(a.NextWord("on, off or board").value_or(""));
@@ -32,6 +19,11 @@ Outcome Session::Server(const Statement& s) {
     if (state == "board") {
         if (auto stop = NeedModule()) {
             return stop;
+        }
+        if (m_pRemote != nullptr) {
+            m_pRemote->OpenBoard();
+            EndStep(s.line, {});
+            return std::nullopt;
         }
         if (!m_Server.On()) {
             return Unplayable("'server board' needs 'server on'");
@@ -96,6 +88,10 @@ Outcome Session::Recruit(const Statement& s) {
 }
 
 void Session::DeliverServerAnswers() {
+    if (m_pRemote != nullptr) {
+        SyncRemote();
+        return;
+    }
     if (!m_Server.On()) {
         return;
     }
@@ -105,18 +101,15 @@ void Session::DeliverServerAnswers() {
 void Session::DeliverServerAnswer(const ServerMessage& message) {
     Trace& trace = m_Host.GetTrace();
     trace.Add("server " + message.Line());
-    const std::vector<Word> words = StatementWords(message);
-    Arguments a(words, 0);
+    const BuiltAnswer built = BuildServerAnswer(message, m_World);
     std::vector<std::string> results;
-    if (message.GetKind() == ServerMessage::Kind::TeamMessage) {
-        if (const auto body = BuildRecvBody(a, m_World)) {
-            results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *body));
-        }
-    } else if (const auto action = BuildAction(a)) {
-        results = DeliverAction(*action);
+    if (built.body) {
+        results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *built.body));
+    } else if (built.action) {
+        results = DeliverAction(*built.action);
     }
-    if (!a.Ok()) {
-        results.push_back("server fault \"" + a.Failure() + "\"");
+    if (!built.failure.empty()) {
+        results.push_back("server fault \"" + built.failure + "\"");
     }
     for (std::string& result : results) {
         trace.Add(std::move(result));

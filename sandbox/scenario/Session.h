@@ -10,6 +10,7 @@
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
+#include "sandbox/scenario/RemoteTeam.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 #include "sandbox/server/TeamServer.h"
 
@@ -76,6 +77,17 @@ public:
     // lines have no statement line. Without lines the last step stays the one to expect on.
     void EndInputStep();
     bool Started() const { return m_pModule != nullptr; }
+
+    // A connected run: the module's messages go to the team server the link reaches, what it
+    // sends comes back at the end of each step, and the world's characters are the server's.
+    void SetRemote(IRemoteTeam* remote) { m_pRemote = remote; }
+    // A connected run between statements (play's frame loop): what the server sent meanwhile is
+    // delivered, ending a step only when it made the module trace anything, so that an `expect`
+    // typed later still looks at the last real step. True when a step ended.
+    bool SyncBetweenSteps();
+
+    // The team server that answers this session's module, and keeps the teams of its world.
+    TeamServer& Server() { return m_Server; }
 
 private:
     // A row of the statement table: the word that starts a statement and the handler that plays it.
@@ -147,6 +159,15 @@ private:
     Outcome Dump(const Statement& s);
     Outcome Shot(const Statement& s);
 
+    // A connected run (RemoteSteps.cpp): the statements that the team server's world stands for
+    // cannot play; `sync` is a step that delivers what the server sent; a change of the own
+    // player reaches the others.
+    Outcome RemoteOnly(const Statement& s) const;
+    Outcome Sync(const Statement& s);
+    void SyncRemote();
+    void OwnPlayerChanged(int32_t role);
+    void DeliverRemote(const RemoteDelivery& delivery);
+
     // A chapter's title: told to the title listener, nothing in the trace (ScenarioRunner.cpp).
     Outcome Title(const Statement& s);
 
@@ -164,6 +185,7 @@ private:
     std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
     TeamServer m_Server;
+    IRemoteTeam* m_pRemote = nullptr;
     std::function<void(const std::string&)> m_TitleListener;
     IRunListener* m_pRunListener = nullptr;
 

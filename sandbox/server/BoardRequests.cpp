@@ -17,7 +17,7 @@ std::string ConditionText(const BoardCondition& c) {
 void TeamServer::OnTeamStateQuery(const RequestBody& body) {
     const int32_t role = body.I32("role");
     const int32_t state = m_Teams.TeamOf(role) != nullptr ? 3 : 2;
-    m_Answers.Push(std::move(ServerMessage::Team("TeamStateAnswer").Add("role", role).Add("state", state)));
+    Reply(std::move(ServerMessage::Team("TeamStateAnswer").Add("role", role).Add("state", state)));
 }
 
 void TeamServer::OnLocationQuery(const wire::Reader& message) {
@@ -30,25 +30,27 @@ void TeamServer::OnLocationQuery(const wire::Reader& message) {
         // Only a character the server knows and that is online has a place to tell.
         const SandboxCharacter* c = m_World.Find(role);
         if (c != nullptr && c->m_bOnline != 0) {
-            m_Answers.Push(ServerMessage::Location(role, c->m_nLocationId));
+            Reply(ServerMessage::Location(role, c->m_nLocationId));
         }
     }
 }
 
 void TeamServer::OnCharacterChanged(int32_t roleId, bool objectChanged, bool onlineChanged) {
-    const ServerTeam* own = m_bOn && m_World.Player() != nullptr ? Own() : nullptr;
+    const ServerTeam* team = m_bOn ? m_Teams.TeamOf(roleId) : nullptr;
     const SandboxCharacter* c = m_World.Find(roleId);
-    if (own == nullptr || c == nullptr || !own->Has(roleId)) {
+    if (team == nullptr || c == nullptr) {
         return;
     }
     if (objectChanged) {
-        m_Answers.Push(std::move(ServerMessage::Team("MemberObjectId")
-                                     .Add("team", own->nId)
-                                     .Add("role", roleId)
-                                     .Add("obj", FormatObjectId(c->m_nObjLow, c->m_nObjHigh))));
+        ToMembers(*team,
+                  std::move(ServerMessage::Team("MemberObjectId")
+                                .Add("team", team->nId)
+                                .Add("role", roleId)
+                                .Add("obj", FormatObjectId(c->m_nObjLow, c->m_nObjHigh))),
+                  0);
     }
     if (onlineChanged) {
-        m_Answers.Push(std::move(ServerMessage::Team("MemberUpdate").Add("role", roleId)));
+        ToMembers(*team, std::move(ServerMessage::Team("MemberUpdate").Add("role", roleId)), 0);
     }
 }
 
@@ -65,7 +67,7 @@ void TeamServer::OnRecruitPublish(const RequestBody& body) {
         answer.Add("cond", ConditionText(c));
     }
     m_Board.Publish(std::move(entry));
-    m_Answers.Push(std::move(answer));
+    Reply(std::move(answer));
 }
 
 ServerMessage TeamServer::PageMessage(const char* name, const char* pageKey, int32_t pageValue,
@@ -85,7 +87,12 @@ ServerMessage TeamServer::PageMessage(const char* name, const char* pageKey, int
 }
 
 void TeamServer::OpenBoard() {
-    m_Answers.Push(PageMessage("RecruitFirstPage", "pages", m_Board.PageCount(), 1));
+    const SandboxCharacter* player = m_World.Player();
+    OpenBoard(player != nullptr ? player->m_nRoleId : 0);
+}
+
+void TeamServer::OpenBoard(int32_t role) {
+    Deliver(role, PageMessage("RecruitFirstPage", "pages", m_Board.PageCount(), 1));
 }
 
 void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
@@ -95,7 +102,7 @@ void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
                "page " + std::to_string(page) + " of " + std::to_string(m_Board.PageCount()));
         return;
     }
-    m_Answers.Push(PageMessage("RecruitPage", "page", page, page));
+    Reply(PageMessage("RecruitPage", "page", page, page));
 }
 
 void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
@@ -107,7 +114,7 @@ void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
         Ignore("RecruitWithdraw", "team " + std::to_string(teamId) + " has no entry");
         return;
     }
-    m_Answers.Push(std::move(ServerMessage::Team("RecruitWithdraw").Add("team", teamId)));
+    Reply(std::move(ServerMessage::Team("RecruitWithdraw").Add("team", teamId)));
 }
 
 void TeamServer::OnRecruitApply(const RequestBody& body) {
@@ -121,7 +128,7 @@ void TeamServer::OnRecruitApply(const RequestBody& body) {
         Refuse("apply", "team=" + std::to_string(teamId), Refusal{"unknown", "这个队伍已经不存在了!"});
         return;
     }
-    AskLeader(*team);
+    AskLeader(*team, true);
 }
 
 } // namespace sandbox

@@ -32,6 +32,13 @@ public:
     ServerMessage& AddText(std::string key, std::string utf8);
     ServerMessage& AddBare(std::string word);
 
+    // The role id of the player it goes to.
+    ServerMessage& To(int32_t roleId) {
+        m_nTo = roleId;
+        return *this;
+    }
+    int32_t Recipient() const { return m_nTo; }
+
     Kind GetKind() const { return m_Kind; }
     // The statement's first word: the team message's name or the action code.
     const std::string& Head() const { return m_Head; }
@@ -43,6 +50,7 @@ private:
     ServerMessage(Kind kind, std::string head) : m_Kind(kind), m_Head(std::move(head)) {}
 
     Kind m_Kind;
+    int32_t m_nTo = 0;
     std::string m_Head;
     std::vector<Word> m_Words;
 };

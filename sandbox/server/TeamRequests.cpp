@@ -5,6 +5,8 @@
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/World.h"
 
+#include <map>
+
 namespace sandbox {
 
 namespace {
@@ -47,7 +49,7 @@ std::optional<TeamServer::Refusal> TeamServer::WhyNotInvite(SandboxCharacter* ta
     if (own != nullptr && own->Full()) {
         return Refusal{"full", "队伍人数已满!"};
     }
-    if (target != nullptr && target == m_World.Player()) {
+    if (target != nullptr && target->m_nRoleId == PlayerId()) {
         return Refusal{"self", "您不能跟自己组队"};
     }
     if (auto refusal = WhyNotReachable(target)) {
@@ -68,7 +70,7 @@ std::optional<TeamServer::Refusal> TeamServer::WhyNotNewMember(const SandboxChar
 }
 
 std::optional<TeamServer::Refusal> TeamServer::WhyNotReachable(const SandboxCharacter* c) const {
-    if (c == nullptr || c == m_World.Player()) {
+    if (c == nullptr || c->m_nRoleId == PlayerId()) {
         return Refusal{"unknown", "没有这个玩家!"};
     }
     if (c->m_bOnline == 0) {
@@ -89,18 +91,26 @@ void TeamServer::Invite(SandboxCharacter* target, const std::string& shown) {
         Refuse("invite", shown, *refusal);
         return;
     }
+    if (Seated(target->m_nRoleId)) {
+        // The invitee's own module asks its player; its InviteAnswer decides.
+        Note("invite " + shown + " asked");
+        m_Invitations.insert({target->m_nRoleId, PlayerId()});
+        Deliver(target->m_nRoleId, std::move(ServerMessage::Team("Invite").Add("from", PlayerId())));
+        return;
+    }
     Note("invite " + shown + " answer=" + AnswerWord(target->m_Answer));
     if (target->m_Answer == Answer::Accept) {
         AddToOwnTeam(target->m_nRoleId);
     } else if (target->m_Answer == Answer::Refuse) {
-        m_Answers.Push(std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", target->m_strName)));
+        Reply(std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", target->m_strName)));
     }
 }
 
 void TeamServer::AddToOwnTeam(int32_t roleId) {
     if (ServerTeam* own = Own()) {
+        ToMembers(*own, std::move(ServerMessage::Team("MemberJoined").Add("role", roleId)), roleId);
         m_Teams.Join(*own, roleId);
-        m_Answers.Push(std::move(ServerMessage::Team("MemberJoined").Add("role", roleId)));
+        Deliver(roleId, TeamInfo(*own, 4));
         return;
     }
     SendTeamInfo(m_Teams.Form(PlayerId(), {PlayerId(), roleId}, 0));
@@ -108,18 +118,28 @@ void TeamServer::AddToOwnTeam(int32_t roleId) {
 
 void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
     if (team == nullptr) {
-        team = &m_Teams.Form(leaderOfNew, {leaderOfNew, PlayerId()}, 0);
-    } else {
-        m_Teams.Join(*team, PlayerId());
+        SendTeamInfo(m_Teams.Form(leaderOfNew, {leaderOfNew, PlayerId()}, 0));
+        return;
     }
-    SendTeamInfo(*team);
+    ToMembers(*team, std::move(ServerMessage::Team("MemberJoined").Add("role", PlayerId())), PlayerId());
+    m_Teams.Join(*team, PlayerId());
+    Reply(TeamInfo(*team, 4));
 }
 
 void TeamServer::OnInviteAnswer(const RequestBody& body) {
-    if (body.U8("accept") == 0) {
+    const int32_t inviter = body.I32("inviter");
+    // A seated player answers only an invitation the server put to it.
+    if (m_Seated && !TakeAsked(m_Invitations, PlayerId(), inviter)) {
+        Ignore("InviteAnswer", "no invitation from " + std::to_string(inviter));
         return;
     }
-    const int32_t inviter = body.I32("inviter");
+    if (body.U8("accept") == 0) {
+        if (const SandboxCharacter* me = m_World.Find(PlayerId()); me != nullptr && Seated(inviter)) {
+            Deliver(inviter,
+                    std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", me->m_strName)));
+        }
+        return;
+    }
     SandboxCharacter* c = m_World.Find(inviter);
     ServerTeam* team = m_Teams.TeamOf(inviter);
     std::optional<Refusal> refusal = WhyNotJoin(c);
@@ -146,10 +166,10 @@ void TeamServer::OnApply(const RequestBody& body) {
         Refuse("apply", Shown(target), *refusal);
         return;
     }
-    AskLeader(*team);
+    AskLeader(*team, false);
 }
 
-void TeamServer::AskLeader(ServerTeam& team) {
+void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
     const int32_t teamId = team.nId;
     const std::string shown = Shown(team.nLeader) + " team=" + std::to_string(teamId);
     if (team.Full()) {
@@ -157,15 +177,36 @@ void TeamServer::AskLeader(ServerTeam& team) {
         return;
     }
     const SandboxCharacter* leader = m_World.Find(team.nLeader);
+    const bool online = leader != nullptr && leader->m_bOnline != 0;
+    if (online && Seated(team.nLeader)) {
+        // The leader's own module asks its player; its ApplyAnswer decides.
+        Note("apply " + shown + " asked");
+        m_Applications.insert({teamId, PlayerId()});
+        ServerMessage ask = ServerMessage::Team(recruit ? "RecruitApply" : "Apply");
+        ask.Add("from", PlayerId());
+        if (recruit) {
+            const SandboxCharacter* me = m_World.Find(PlayerId());
+            const auto attribute = [&](int32_t index) {
+                const auto it = me != nullptr ? me->m_Attributes.find(index)
+                                              : std::map<int32_t, int32_t>::const_iterator{};
+                return me != nullptr && it != me->m_Attributes.end() ? it->second : 0;
+            };
+            ask.Add("prof", attribute(kAttrProfession))
+                .Add("level", static_cast<int64_t>(attribute(kAttrLevelMinusOne)) + 1)
+                .Add("team", teamId);
+        }
+        Deliver(team.nLeader, std::move(ask));
+        return;
+    }
     // An offline leader never sees the application.
-    const Answer answer = leader != nullptr && leader->m_bOnline != 0 ? leader->m_Answer : Answer::Ignore;
+    const Answer answer = online ? leader->m_Answer : Answer::Ignore;
     Note("apply " + shown + " answer=" + AnswerWord(answer));
     if (answer == Answer::Ignore) {
         return;
     }
-    m_Answers.Push(std::move(ServerMessage::Team("ApplyAnswer")
-                                 .Add("team", teamId)
-                                 .Add("accept", answer == Answer::Accept ? 1 : 0)));
+    Reply(std::move(ServerMessage::Team("ApplyAnswer")
+                        .Add("team", teamId)
+                        .Add("accept", answer == Answer::Accept ? 1 : 0)));
     if (answer == Answer::Accept) {
         PlayerJoins(&team, team.nLeader);
     }
@@ -173,10 +214,18 @@ void TeamServer::AskLeader(ServerTeam& team) {
 
 // ApplyAnswer and ApplyDetailAnswer: the player leads, or forms, the team the applicant joins.
 void TeamServer::OnApplyAnswer(const RequestBody& body) {
-    if (body.U8("accept") == 0) {
+    const int32_t applicant = body.I32("applicant");
+    const ServerTeam* mine = Own();
+    // A seated leader answers only an application the server put to it.
+    if (m_Seated && (mine == nullptr || !TakeAsked(m_Applications, mine->nId, applicant))) {
+        Ignore(body.Layout().name, "no application from " + std::to_string(applicant));
         return;
     }
-    const int32_t applicant = body.I32("applicant");
+    if (body.U8("accept") == 0) {
+        Deliver(applicant,
+                std::move(ServerMessage::Team("ApplyAnswer").Add("team", body.I32("team")).Add("accept", 0)));
+        return;
+    }
     SandboxCharacter* c = m_World.Find(applicant);
     const ServerTeam* own = Own();
     if (own != nullptr && (own->nId != body.I32("team") || own->nLeader != PlayerId())) {
@@ -195,6 +244,10 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
         return;
     }
     Note("admit " + Shown(applicant));
+    if (own != nullptr) {
+        Deliver(applicant,
+                std::move(ServerMessage::Team("ApplyAnswer").Add("team", own->nId).Add("accept", 1)));
+    }
     AddToOwnTeam(applicant);
 }
 
@@ -210,8 +263,11 @@ void TeamServer::OnKick(const RequestBody& body) {
     }
     const int32_t teamId = own->nId;
     // A kick that leaves the player alone ends the team; the module says so on the Kicked itself.
+    const ServerMessage kicked = std::move(ServerMessage::Team("Kicked").Add("role", target));
+    ToMembers(*own, kicked, PlayerId());
+    DropVoter(*own, target, false);
     Removed(teamId, m_Teams.Remove(teamId, target));
-    m_Answers.Push(std::move(ServerMessage::Team("Kicked").Add("role", target)));
+    Reply(kicked);
 }
 
 void TeamServer::OnLeave(const RequestBody& body) {
@@ -224,8 +280,20 @@ void TeamServer::OnLeave(const RequestBody& body) {
         return;
     }
     const int32_t teamId = own->nId;
-    Removed(teamId, m_Teams.Remove(teamId, PlayerId()));
-    m_Answers.Push(std::move(ServerMessage::Team("Left").Add("role", PlayerId())));
+    const ServerMessage left = std::move(ServerMessage::Team("Left").Add("role", PlayerId()));
+    Reply(left);
+    const bool leader = own->nLeader == PlayerId();
+    DropVoter(*own, PlayerId(), false);
+    const TeamDirectory::Removal removal = m_Teams.Remove(teamId, PlayerId());
+    if (const ServerTeam* rest = removal.bDissolved ? nullptr : m_Teams.Find(teamId)) {
+        ToMembers(*rest, left, 0);
+        if (leader) {
+            ToMembers(*rest, std::move(ServerMessage::Team("LeaderChanged").Add("role", rest->nLeader)), 0);
+        }
+    } else if (removal.nLastMember != 0) {
+        Deliver(removal.nLastMember, left);
+    }
+    Removed(teamId, removal);
 }
 
 void TeamServer::OnLootRuleProposal(const RequestBody& body) {
@@ -236,6 +304,10 @@ void TeamServer::OnLootRuleProposal(const RequestBody& body) {
     const uint8_t rule = body.U8("rule");
     if (rule > 2) {
         Ignore("LootRuleProposal", "rule " + std::to_string(rule));
+        return;
+    }
+    if (m_Ballots.contains(own->nId)) {
+        Ignore("LootRuleProposal", "a vote of team " + std::to_string(own->nId) + " is open");
         return;
     }
     std::vector<int32_t> voters;
@@ -253,6 +325,9 @@ void TeamServer::OnLootRuleVote(const RequestBody& body) {
         return;
     }
     const uint8_t rule = body.U8("rule");
+    if (body.I32("role") == PlayerId() && CastVote(*own, rule, body.U8("agree") != 0)) {
+        return;
+    }
     if (body.I32("role") != PlayerId() || !m_Proposal || m_Proposal->nTeamId != own->nId ||
         m_Proposal->nRule != rule) {
         Ignore("LootRuleVote", "no proposal of rule " + std::to_string(rule) + " waits for the player");
@@ -269,20 +344,70 @@ void TeamServer::OnLootRuleVote(const RequestBody& body) {
 }
 
 void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>& voters, bool agreed) {
+    Ballot ballot{rule, agreed, {}};
     for (int32_t voter : voters) {
         const SandboxCharacter* c = m_World.Find(voter);
         if (c == nullptr || c->m_bOnline == 0) {
             continue;
         }
+        if (Seated(voter)) {
+            // The voter's own module asks its player; its LootRuleVote counts.
+            Note("vote " + Shown(voter) + " asked");
+            ballot.waiting.insert(voter);
+            Deliver(
+                voter,
+                std::move(ServerMessage::Team("LootRuleProposal").Add("rule", rule).Add("team", team.nId)));
+            continue;
+        }
         Note("vote " + Shown(voter) + " answer=" + AnswerWord(c->m_Answer));
         // A vote that never comes is no agreement: the proposal fails when its time runs out.
-        agreed = agreed && c->m_Answer == Answer::Accept;
+        ballot.bAgreed = ballot.bAgreed && c->m_Answer == Answer::Accept;
     }
-    if (agreed) {
-        team.nRule = rule;
+    m_Ballots[team.nId] = std::move(ballot);
+    if (m_Ballots[team.nId].waiting.empty()) {
+        CloseBallot(team);
     }
-    m_Answers.Push(
-        std::move(ServerMessage::Team("LootRuleResult").Add("rule", rule).Add("ok", agreed ? 1 : 0)));
+}
+
+bool TeamServer::CastVote(ServerTeam& team, uint8_t rule, bool agree) {
+    const auto it = m_Ballots.find(team.nId);
+    if (it == m_Ballots.end() || it->second.nRule != rule || it->second.waiting.erase(PlayerId()) == 0) {
+        return false;
+    }
+    Note("vote " + Shown(PlayerId()) + " answer=" + (agree ? "accept" : "refuse"));
+    it->second.bAgreed = it->second.bAgreed && agree;
+    if (it->second.waiting.empty()) {
+        CloseBallot(team);
+    }
+    return true;
+}
+
+void TeamServer::DropVoter(ServerTeam& team, int32_t role, bool disagrees) {
+    const auto it = m_Ballots.find(team.nId);
+    if (it == m_Ballots.end() || it->second.waiting.erase(role) == 0) {
+        return;
+    }
+    Note("vote " + Shown(role) + " answer=gone");
+    it->second.bAgreed = it->second.bAgreed && !disagrees;
+    if (it->second.waiting.empty()) {
+        CloseBallot(team);
+    }
+}
+
+void TeamServer::CloseBallot(ServerTeam& team) {
+    const auto node = m_Ballots.extract(team.nId);
+    if (node.empty()) {
+        return;
+    }
+    const Ballot& ballot = node.mapped();
+    if (ballot.bAgreed) {
+        team.nRule = ballot.nRule;
+    }
+    ToMembers(team,
+              std::move(ServerMessage::Team("LootRuleResult")
+                            .Add("rule", ballot.nRule)
+                            .Add("ok", ballot.bAgreed ? 1 : 0)),
+              0);
 }
 
 void TeamServer::OnChangeLeader(const RequestBody& body) {
@@ -297,7 +422,28 @@ void TeamServer::OnChangeLeader(const RequestBody& body) {
         return;
     }
     own->nLeader = target;
-    m_Answers.Push(std::move(ServerMessage::Team("LeaderChanged").Add("role", target)));
+    ToMembers(*own, std::move(ServerMessage::Team("LeaderChanged").Add("role", target)), 0);
+}
+
+void TeamServer::OnSeatLeft(int32_t role) {
+    std::erase_if(m_Invitations,
+                  [&](const auto& asked) { return asked.first == role || asked.second == role; });
+    std::erase_if(m_Applications, [&](const auto& asked) { return asked.second == role; });
+    if (ServerTeam* team = m_Teams.TeamOf(role)) {
+        // A vote that can no longer come is no agreement.
+        DropVoter(*team, role, true);
+    }
+    OnCharacterChanged(role, false, true);
+}
+
+void TeamServer::OnSeatJoined(int32_t role, bool rejoining) {
+    if (const ServerTeam* team = m_Teams.TeamOf(role)) {
+        Deliver(role, TeamInfo(*team, 0));
+    } else if (rejoining) {
+        // A module that comes back may still hold a team the server no longer has.
+        Deliver(role, ServerMessage::Team("TeamDisbanded"));
+    }
+    OnCharacterChanged(role, false, true);
 }
 
 } // namespace sandbox

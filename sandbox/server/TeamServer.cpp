@@ -32,9 +32,15 @@ const TeamServer::Request TeamServer::kRequests[] = {
 TeamServer::TeamServer(World& world, Trace& trace) : m_World(world), m_Trace(trace), m_Answers(trace) {}
 
 void TeamServer::OnSent(std::span<const uint8_t> message) {
+    const SandboxCharacter* player = m_World.Player();
+    OnSentFrom(player != nullptr ? player->m_nRoleId : 0, message);
+}
+
+void TeamServer::OnSentFrom(int32_t role, std::span<const uint8_t> message) {
     if (!m_bOn) {
         return;
     }
+    m_nRequester = role;
     const wire::Reader whole(message);
     if (wire::IsLocationQuery(message)) {
         OnLocationQuery(whole);
@@ -58,7 +64,7 @@ void TeamServer::OnSent(std::span<const uint8_t> message) {
         Ignore(layout->name, "length " + std::to_string(bytes.size()));
         return;
     }
-    if (m_World.Player() == nullptr) {
+    if (m_nRequester == 0) {
         Ignore(layout->name, "no player");
         return;
     }
@@ -79,7 +85,9 @@ void TeamServer::Observe(std::span<const uint8_t> body) {
         return;
     }
     const RequestBody m(body, *layout);
-    ServerTeam* own = m_World.Player() != nullptr ? Own() : nullptr;
+    const SandboxCharacter* player = m_World.Player();
+    m_nRequester = player != nullptr ? player->m_nRoleId : 0;
+    ServerTeam* own = player != nullptr ? Own() : nullptr;
     if (own == nullptr && layout->subType != wire::kTeamInfo) {
         return;
     }
@@ -173,9 +181,24 @@ ServerTeam* TeamServer::Own() {
     return m_Teams.TeamOf(PlayerId());
 }
 
-int32_t TeamServer::PlayerId() const {
+void TeamServer::Deliver(int32_t role, ServerMessage message) {
     const SandboxCharacter* player = m_World.Player();
-    return player != nullptr ? player->m_nRoleId : 0;
+    const bool heard = m_Seated ? m_Seated(role) : player != nullptr && player->m_nRoleId == role;
+    if (heard && role != 0) {
+        m_Answers.Push(std::move(message.To(role)));
+    }
+}
+
+void TeamServer::ToMembers(const ServerTeam& team, const ServerMessage& message, int32_t except) {
+    for (int32_t member : team.members) {
+        if (member != except) {
+            Deliver(member, message);
+        }
+    }
+}
+
+bool TeamServer::TakeAsked(std::set<std::pair<int32_t, int32_t>>& asked, int32_t first, int32_t second) {
+    return asked.erase({first, second}) != 0;
 }
 
 ServerTeam* TeamServer::OwnTeamFor(const char* request, int32_t teamId, bool leaderOnly) {
@@ -205,7 +228,7 @@ void TeamServer::Ignore(std::string_view request, const std::string& why) {
 }
 
 void TeamServer::Tell(std::string utf8) {
-    m_Answers.Push(std::move(ServerMessage::Team("ServerText").AddText("text", std::move(utf8))));
+    Reply(std::move(ServerMessage::Team("ServerText").AddText("text", std::move(utf8))));
 }
 
 void TeamServer::Refuse(const std::string& kind, const std::string& shown, const Refusal& refusal) {
@@ -213,17 +236,21 @@ void TeamServer::Refuse(const std::string& kind, const std::string& shown, const
     Tell(refusal.strText);
 }
 
-void TeamServer::SendTeamInfo(const ServerTeam& team) {
+ServerMessage TeamServer::TeamInfo(const ServerTeam& team, int32_t reason) {
     std::string members;
     for (int32_t member : team.members) {
         members += (members.empty() ? "" : ",") + std::to_string(member);
     }
-    m_Answers.Push(std::move(ServerMessage::Team("TeamInfo")
-                                 .Add("team", team.nId)
-                                 .Add("reason", 4)
-                                 .Add("rule", team.nRule)
-                                 .Add("leader", team.nLeader)
-                                 .Add("members", members)));
+    return std::move(ServerMessage::Team("TeamInfo")
+                         .Add("team", team.nId)
+                         .Add("reason", reason)
+                         .Add("rule", team.nRule)
+                         .Add("leader", team.nLeader)
+                         .Add("members", members));
+}
+
+void TeamServer::SendTeamInfo(const ServerTeam& team) {
+    ToMembers(team, TeamInfo(team, 4), 0);
 }
 
 void TeamServer::Forget(int32_t teamId) {
@@ -232,6 +259,8 @@ void TeamServer::Forget(int32_t teamId) {
     if (m_Proposal && m_Proposal->nTeamId == teamId) {
         m_Proposal.reset();
     }
+    m_Ballots.erase(teamId);
+    std::erase_if(m_Applications, [&](const auto& asked) { return asked.first == teamId; });
 }
 
 void TeamServer::Removed(int32_t teamId, const TeamDirectory::Removal& removal) {

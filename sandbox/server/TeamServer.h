@@ -6,10 +6,14 @@
 #include "sandbox/server/TeamDirectory.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -22,6 +26,11 @@ class World;
 // as a game server would (the characters answer as their `answer` says), keeps the teams and the
 // recruit board, and queues its answers to the player. What it decides is traced in lines that
 // start with "server". It never calls the module: the scenario runner delivers the queue.
+//
+// Over the network several players each have a module of their own: every request comes from one
+// of them (OnSentFrom), the characters they play are seated and decide through their modules (an
+// invitation, an application or a vote reaches the module as the message that asks it), and every
+// answer names the player it goes to (ServerMessage::To). Unseated characters answer as ever.
 class TeamServer {
 public:
     TeamServer(World& world, Trace& trace);
@@ -30,8 +39,20 @@ public:
     void SetOn(bool on) { m_bOn = on; }
     bool On() const { return m_bOn; }
 
-    // A whole message as the module handed it to the network output.
+    // A whole message as the module handed it to the network output: the world's player's.
     void OnSent(std::span<const uint8_t> message);
+    // A whole message that the module of the seated character `role` sent.
+    void OnSentFrom(int32_t role, std::span<const uint8_t> message);
+
+    // The characters whose own module decides for them; none unless given.
+    void SetSeats(std::function<bool(int32_t role)> seated) { m_Seated = std::move(seated); }
+    // A seated character's module went away (it is offline by now): what waited for its answer
+    // is settled as if it had refused, and its teammates hear that it is offline.
+    void OnSeatLeft(int32_t role);
+    // A seated character's module came (back; it is online by now): it hears its team as the
+    // server keeps it (a module that comes back to no team hears that its team is gone), and its
+    // teammates that it is online.
+    void OnSeatJoined(int32_t role, bool rejoining);
     // A team message that a scenario delivered itself: the server follows the player's team
     // from it, so that scripted messages and the server's answers tell one story.
     void Observe(std::span<const uint8_t> body);
@@ -45,8 +66,9 @@ public:
                                         uint8_t rule);
     // A recruit entry of a kept team, from the `recruit` statement.
     std::optional<std::string> KeepRecruitEntry(BoardEntry entry);
-    // The server opens the player's board: its first page.
+    // The server opens the player's board: its first page; over the network, that player's.
     void OpenBoard();
+    void OpenBoard(int32_t role);
 
     AnswerQueue& Answers() { return m_Answers; }
     TeamDirectory& Teams() { return m_Teams; }
@@ -78,6 +100,15 @@ private:
     void OnLootRuleVote(const RequestBody& body);
     void OnChangeLeader(const RequestBody& body);
     void Invite(SandboxCharacter* target, const std::string& shown);
+    bool Seated(int32_t role) const { return m_Seated && m_Seated(role); }
+    // An answer to the one who sent the request being handled, or to another player: only seated
+    // ones (and the world's player) hear anything.
+    void Reply(ServerMessage message) { Deliver(PlayerId(), std::move(message)); }
+    void Deliver(int32_t role, ServerMessage message);
+    // To every member of the team but `except`.
+    void ToMembers(const ServerTeam& team, const ServerMessage& message, int32_t except);
+    // Both of these were asked by the server and may answer now; taken when they do.
+    bool TakeAsked(std::set<std::pair<int32_t, int32_t>>& asked, int32_t first, int32_t second);
     std::optional<Refusal> WhyNotInvite(SandboxCharacter* target);
     // Unknown (or the player) and offline characters are not asked anything.
     std::optional<Refusal> WhyNotReachable(const SandboxCharacter* c) const;
@@ -86,7 +117,7 @@ private:
     // The player, in no team yet, joins through the character.
     std::optional<Refusal> WhyNotJoin(const SandboxCharacter* c);
     // The leader of the team decides on the player's application.
-    void AskLeader(ServerTeam& team);
+    void AskLeader(ServerTeam& team, bool recruit);
     // The character joins the player's team, which forms with the player leading when there is
     // none.
     void AddToOwnTeam(int32_t roleId);
@@ -94,6 +125,12 @@ private:
     void PlayerJoins(ServerTeam* team, int32_t leaderOfNew);
     // Puts the proposal to the voters and sends the result.
     void Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>& voters, bool agreed);
+    // A seated voter's vote on its team's open ballot; false when none waits for it.
+    bool CastVote(ServerTeam& team, uint8_t rule, bool agree);
+    // A voter who went: its vote no longer waits; `disagrees` counts it as no.
+    void DropVoter(ServerTeam& team, int32_t role, bool disagrees);
+    // The ballot is decided: every member hears the result.
+    void CloseBallot(ServerTeam& team);
 
     // Queries and the board (BoardRequests.cpp).
     void OnTeamStateQuery(const RequestBody& body);
@@ -104,9 +141,9 @@ private:
     void OnRecruitApply(const RequestBody& body);
     ServerMessage PageMessage(const char* name, const char* pageKey, int32_t pageValue, int32_t page);
 
-    // The player's team, the player's role id and the team the player leads.
+    // The team and role id of the one whose request is being handled.
     ServerTeam* Own();
-    int32_t PlayerId() const;
+    int32_t PlayerId() const { return m_nRequester; }
     // A request for the player's team: null, with the request ignored, unless the team id is the
     // player's team (and the player leads it, when asked).
     ServerTeam* OwnTeamFor(const char* request, int32_t teamId, bool leaderOnly);
@@ -116,6 +153,8 @@ private:
     void Ignore(std::string_view request, const std::string& why);
     void Tell(std::string utf8);
     void Refuse(const std::string& kind, const std::string& shown, const Refusal& refusal);
+    static ServerMessage TeamInfo(const ServerTeam& team, int32_t reason);
+    // Every member hears the team as it now is.
     void SendTeamInfo(const ServerTeam& team);
     void Forget(int32_t teamId);
     void Removed(int32_t teamId, const TeamDirectory::Removal& removal);
@@ -123,6 +162,18 @@ private:
     World& m_World;
     Trace& m_Trace;
     bool m_bOn = false;
+    int32_t m_nRequester = 0;
+    std::function<bool(int32_t)> m_Seated;
+    // Who may answer what the server put to a seated module: (invitee, inviter), (team, applicant).
+    std::set<std::pair<int32_t, int32_t>> m_Invitations;
+    std::set<std::pair<int32_t, int32_t>> m_Applications;
+    // A loot-rule proposal that seated members still have to vote on, by team.
+    struct Ballot {
+        uint8_t nRule = 0;
+        bool bAgreed = true;
+        std::set<int32_t> waiting;
+    };
+    std::map<int32_t, Ballot> m_Ballots;
     TeamDirectory m_Teams;
     RecruitBoard m_Board;
     AnswerQueue m_Answers;

@@ -29,8 +29,8 @@ row() {
 }
 
 m=(--module "$module" --data "$data")
-row "tavrel-sandbox: no command \(run, demo or play\); see --help"
-row "tavrel-sandbox: unknown command 'rn' \(run, demo or play\); see --help" rn x.scn
+row "tavrel-sandbox: no command \(run, demo, play or cast\); see --help"
+row "tavrel-sandbox: unknown command 'rn' \(run, demo, play or cast\); see --help" rn x.scn
 row "tavrel-sandbox run: unknown option '--shot' \(did you mean --shots\?\); see --help" run x.scn --shot d
 row "tavrel-sandbox run: unknown option '--frob'; see --help" run x.scn --frob
 row "tavrel-sandbox run: '--shots' needs a value \(a folder\); see --help" run x.scn --shots
@@ -42,6 +42,11 @@ row "tavrel-sandbox run: no FILE or folder to play; see --help" run --shots d
 row "tavrel-sandbox play: --scale 9: not a whole number from 1 to 8; see --help" play --scale 9
 row "tavrel-sandbox play: --scale 0: not a whole number from 1 to 8; see --help" play --scale 0
 row "tavrel-sandbox play: a second FILE 'b.scn': play takes one \(it has 'a.scn'\); see --help" play a.scn b.scn
+row "tavrel-sandbox run: --connect and --as go together: the server, and whom to play there; see --help" run x.scn --connect 127.0.0.1:1
+row "tavrel-sandbox run: --connect plays one FILE \(or - for standard input\); see --help" run a.scn b.scn --connect 127.0.0.1:1 --as x
+row "tavrel-sandbox run: --connect nohost: not HOST:PORT; see --help" run x.scn --connect nohost --as x
+row "tavrel-sandbox run: --connect 127.0.0.1:1: cannot connect to 127.0.0.1:1: Connection refused" run "$work/shot.scn" --connect 127.0.0.1:1 --as x "${m[@]}"
+row "tavrel-sandbox cast: no cast FILE to play; see --help" cast
 row "tavrel-sandbox demo: 'x.scn': demo plays the bundled demo and takes no FILE; see --help" demo x.scn
 row "tavrel-sandbox demo: -v and --trace both say where the trace goes; give one; see --help" demo -v --trace t
 row "tavrel-sandbox run: --data $work/none: No such file or directory; see --help" run x.scn --data "$work/none"

@@ -4,6 +4,7 @@
 
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/host/WireSchema.h"
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"
@@ -418,6 +419,130 @@ void WriteTableSeeds(SeedWriter& writer, const fs::path& data) {
     writer.Write("portrait-values", "Head.cse.values", rows.Data());
 }
 
+namespace wire = sandbox::wire;
+
+// An input of team-server in the layout TeamServerFuzz.cpp reads: records for the three places.
+class HubSeed {
+public:
+    enum Op : uint8_t { Connect, Disconnect, Bytes, Frame, Hello, Request, Character, Ping };
+    // The picks of a request's role, team and name fields.
+    static constexpr uint8_t kSender = 6;
+    static constexpr uint8_t kSendersTeam = 0;
+    static constexpr uint8_t kKeptTeam = 2;
+
+    // Split: the record's bytes arrive in two halves.
+    FuzzOutput& Record(uint8_t place, Op op, bool split = false) {
+        return m_Out.U8(place + 3 * op + (split ? 0x80 : 0));
+    }
+    // Connected and greeted as 1001 + who.
+    HubSeed& Seat(uint8_t place, uint8_t who) {
+        Record(place, Connect);
+        Record(place, Hello).U8(who).U8(0);
+        return *this;
+    }
+    // The request's pick, for the fields to follow; the location query is the one after the
+    // team requests.
+    FuzzOutput& Ask(uint8_t place, std::optional<wire::SubType> subType) {
+        uint8_t pick = 0;
+        for (const wire::Message& m : wire::Messages()) {
+            if (m.dir == wire::Dir::Out) {
+                if (m.subType == subType) {
+                    break;
+                }
+                ++pick;
+            }
+        }
+        return Record(place, Request).U8(pick);
+    }
+    // 1001 + place invites 1001 + target, who answers.
+    HubSeed& Invite(uint8_t place, uint8_t targetPlace, bool accept) {
+        Ask(place, wire::kInvite).U8(targetPlace);
+        // inviter, name, accept
+        Ask(targetPlace, wire::kInviteAnswer).U8(place).U8(place).U8(accept ? 1 : 0);
+        return *this;
+    }
+
+    const std::vector<uint8_t>& Data() const { return m_Out.Data(); }
+
+private:
+    FuzzOutput m_Out;
+};
+
+void WriteTeamServerSeeds(SeedWriter& writer) {
+    const std::string target = "team-server";
+    {
+        HubSeed seed;
+        seed.Seat(0, 0).Seat(1, 1);
+        seed.Record(0, HubSeed::Ping).I32(7);
+        writer.Write(target, "seated", seed.Data());
+    }
+    {
+        HubSeed seed;
+        seed.Seat(0, 0).Seat(1, 1).Invite(0, 1, true);
+        seed.Ask(1, wire::kTeamStateQuery).U8(0);
+        writer.Write(target, "invitation-accepted", seed.Data());
+    }
+    // 1001 leads 1002 and 1003, all seated, and proposes a loot rule that both vote on.
+    const auto voteOfThree = [](HubSeed& seed) {
+        seed.Seat(0, 0).Seat(1, 1).Seat(2, 2).Invite(0, 1, true).Invite(0, 2, true);
+        seed.Ask(0, wire::kLootRuleProposal).U8(HubSeed::kSendersTeam).U8(1);
+        seed.Ask(1, wire::kLootRuleVote).U8(HubSeed::kSendersTeam).U8(HubSeed::kSender).U8(1).U8(1);
+    };
+    {
+        HubSeed seed;
+        voteOfThree(seed);
+        seed.Ask(2, wire::kLootRuleVote).U8(HubSeed::kSendersTeam).U8(HubSeed::kSender).U8(1).U8(1);
+        writer.Write(target, "vote", seed.Data());
+    }
+    {
+        HubSeed seed;
+        voteOfThree(seed);
+        seed.Record(2, HubSeed::Disconnect);
+        seed.Seat(2, 2);
+        writer.Write(target, "vote-voter-gone", seed.Data());
+    }
+    {
+        // Kicked, the leader's change, the board: a publication, a page, a withdrawal; then the
+        // leader leaves.
+        HubSeed seed;
+        seed.Seat(0, 0).Seat(1, 1).Seat(2, 2).Invite(0, 1, true).Invite(0, 2, true);
+        seed.Ask(0, wire::kKick).U8(HubSeed::kSendersTeam).U8(2);
+        seed.Ask(0, wire::kChangeLeader).U8(HubSeed::kSendersTeam).U8(1);
+        seed.Ask(1, wire::kRecruitPublish).U8(HubSeed::kSender).U8(1).U8(1).U8(10).U8(60);
+        seed.Ask(2, wire::kRecruitPageRequest).I32(1);
+        seed.Ask(1, wire::kRecruitWithdraw).U8(HubSeed::kSendersTeam);
+        seed.Ask(1, wire::kLeave).U8(HubSeed::kSendersTeam).U8(HubSeed::kSender);
+        writer.Write(target, "kick-publish-leave", seed.Data());
+    }
+    {
+        // 1001 applies to team 700, whose leader 1005 is seated and takes it.
+        HubSeed seed;
+        seed.Seat(0, 0).Seat(1, 4);
+        seed.Ask(0, wire::kRecruitApply).U8(HubSeed::kKeptTeam);
+        // team, applicant, name, accept
+        seed.Ask(1, wire::kApplyAnswer).U8(HubSeed::kSendersTeam).U8(0).U8(0).U8(1);
+        seed.Ask(0, std::nullopt).U8(2).U8(4).U8(5);
+        seed.Record(1, HubSeed::Character).U8(1).U8(0);
+        writer.Write(target, "application-accepted", seed.Data());
+    }
+    {
+        // A frame before the hello, a hello that cannot be read, a length word of 0, a request too
+        // short, and a frame cut in two.
+        HubSeed seed;
+        seed.Record(0, HubSeed::Connect);
+        seed.Record(0, HubSeed::Ping).I32(1);
+        seed.Record(1, HubSeed::Connect);
+        seed.Record(1, HubSeed::Frame).U8(1).U8(3).U8(1).U8(0).U8(0);
+        seed.Seat(2, 2);
+        seed.Record(2, HubSeed::Frame).U8(4).U8(2).U8(9).U8(0);
+        seed.Record(0, HubSeed::Connect);
+        seed.Record(0, HubSeed::Bytes).U8(5).I32(0).U8(1);
+        seed.Record(1, HubSeed::Connect);
+        seed.Record(1, HubSeed::Hello, true).U8(1).U8(0);
+        writer.Write(target, "malformed", seed.Data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -432,6 +557,7 @@ int main(int argc, char** argv) {
 
     writer.Write("ui-package", "Team.res", ReadFile(data / "Data" / "Scp" / "Team.res"));
     WriteTableSeeds(writer, data);
+    WriteTeamServerSeeds(writer);
 
     std::vector<fs::path> scenarios;
     for (int i = 3; i < argc; ++i) {

@@ -1,0 +1,122 @@
+// tavrel-server: the team server on a TCP address. It keeps the world of a scenario file (its
+// characters, teams and recruit entries) and seats each client that connects on the character it
+// names; the world's other characters still answer as their `answer` says. Every decision goes
+// to standard output, a line each. docs/team-server.md says what travels on the wire.
+
+#include "sandbox/host/SandboxHost.h"
+#include "sandbox/net/TcpServer.h"
+#include "sandbox/net/WorldHub.h"
+#include "sandbox/scenario/LiveScenario.h"
+
+#include <asio.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tavrel-server WORLD [--listen HOST:PORT] [--key-file FILE] [--data DIR]\n"
+    "\n"
+    "  WORLD            a scenario file of world statements: char, team, recruit, prof, loc, ...\n"
+    "  --listen H:P     the address to listen on (default 127.0.0.1:7460; port 0 takes a free one)\n"
+    "  --key-file FILE  clients must give the key this file holds (its first line)\n"
+    "  --data DIR       the game data (default: the bundled data)\n"
+    "\n"
+    "It prints `listening on HOST:PORT` once it accepts clients, then a line for each event.\n"
+    "SIGINT or SIGTERM stops it.\n";
+
+int Fail(const std::string& message) {
+    std::cerr << "tavrel-server: " << message << "\n";
+    return 2;
+}
+
+std::optional<asio::ip::tcp::endpoint> ParseAddress(const std::string& text) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    asio::error_code error;
+    const asio::ip::address host = asio::ip::make_address(text.substr(0, colon), error);
+    const std::string port = text.substr(colon + 1);
+    if (error || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoul(port) > 65535) {
+        return std::nullopt;
+    }
+    return asio::ip::tcp::endpoint(host, static_cast<uint16_t>(std::stoul(port)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string worldPath;
+    std::string listen = "127.0.0.1:7460";
+    std::string keyFile;
+    std::string dataDir = TAVREL_SOURCE_DATA_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--listen" || arg == "--key-file" || arg == "--data") {
+            if (!hasValue) {
+                return Fail(std::string(arg) + " needs a value; see --help");
+            }
+            (arg == "--listen" ? listen : arg == "--key-file" ? keyFile : dataDir) = argv[++i];
+        } else if (arg.starts_with("-") || !worldPath.empty()) {
+            return Fail("unexpected argument '" + std::string(arg) + "'; see --help");
+        } else {
+            worldPath = arg;
+        }
+    }
+    if (worldPath.empty()) {
+        return Fail("no world file given; see --help");
+    }
+    const std::optional<asio::ip::tcp::endpoint> address = ParseAddress(listen);
+    if (!address) {
+        return Fail("--listen " + listen + ": not HOST:PORT with a numeric address");
+    }
+    std::string key;
+    if (!keyFile.empty()) {
+        std::ifstream in(keyFile);
+        if (!in || !std::getline(in, key) || key.empty()) {
+            return Fail("--key-file " + keyFile + ": no key can be read from it");
+        }
+    }
+    std::ifstream in(worldPath, std::ios::binary);
+    if (!in) {
+        return Fail(worldPath + ": cannot be read");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    sandbox::SandboxHost host(dataDir);
+    std::ostringstream ignoredTrace;
+    sandbox::LiveScenario world(host, nullptr, "the team server starts no module", ignoredTrace, "");
+    if (world.Play(text.str(), worldPath, std::cerr) != sandbox::kScenarioPassed) {
+        return 2;
+    }
+    host.GetTrace().TakeStep();
+
+    asio::io_context io;
+    std::optional<sandbox::net::TcpServer> sockets;
+    try {
+        sockets.emplace(io, *address);
+    } catch (const std::system_error& error) {
+        return Fail("cannot listen on " + listen + ": " + error.code().message());
+    }
+    const auto log = [](const std::string& line) { std::cout << line << std::endl; };
+    sandbox::net::WorldHub hub(host.GetWorld(), world.Server(), host.GetTrace(), *sockets, key);
+    sockets->Serve(hub, log);
+    asio::signal_set stop(io, SIGINT, SIGTERM);
+    stop.async_wait([&](const asio::error_code&, int) { io.stop(); });
+    std::cout << "listening on " << address->address().to_string() << ":" << sockets->Port() << std::endl;
+    io.run();
+    return 0;
+}

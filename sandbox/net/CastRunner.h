@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace sandbox::net {
+
+// `cast FILE`: a team server and several clients, each a process of its own with its own module,
+// played from one file (docs/team-server.md):
+//
+//   world: STATEMENT        a line of the server's world file
+//   all: STATEMENT          played by every client as it starts
+//   client NAME             starts a client seated on the character NAME
+//   as NAME: STATEMENT      the client plays it; `as NAME: expect ...` looks at the lines that
+//                           client printed since the last step of the cast
+//   kill NAME               the client's process is killed
+//   restart server          the server is stopped and started again on its port, with its world
+//   pause NAME / resume NAME  the client reads nothing from the server until resumed
+//
+// After every step the cast settles: each client syncs with the server until none has anything
+// left to deliver. Every line is printed as `NAME| LINE`; the server's as `server| LINE`.
+struct CastSettings {
+    std::string castFile;
+    std::string sandboxProgram;
+    std::string serverProgram;
+    std::string modulePath;
+    std::string dataDir;
+    std::string shotsDir;
+    // How long one client or the server may take to answer one step.
+    int stepTimeoutMs = 20000;
+};
+
+int RunCast(const CastSettings& settings, std::ostream& out, std::ostream& errors);
+
+} // namespace sandbox::net
