@@ -4,6 +4,7 @@
 // to standard output, a line each. docs/team-server.md says what travels on the wire.
 
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/net/Seat.h"
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
@@ -35,19 +36,16 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// A numeric address: the server listens where it is told, never where a name may lead.
 std::optional<asio::ip::tcp::endpoint> ParseAddress(const std::string& text) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
+    const std::optional<sandbox::net::HostPort> hostPort = sandbox::net::ParseHostPort(text);
     asio::error_code error;
-    const asio::ip::address host = asio::ip::make_address(text.substr(0, colon), error);
-    const std::string port = text.substr(colon + 1);
-    if (error || port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoul(port) > 65535) {
+    const asio::ip::address host =
+        hostPort ? asio::ip::make_address(hostPort->host, error) : asio::ip::address();
+    if (!hostPort || error) {
         return std::nullopt;
     }
-    return asio::ip::tcp::endpoint(host, static_cast<uint16_t>(std::stoul(port)));
+    return asio::ip::tcp::endpoint(host, hostPort->port);
 }
 
 } // namespace
@@ -84,10 +82,12 @@ int main(int argc, char** argv) {
     }
     std::string key;
     if (!keyFile.empty()) {
-        std::ifstream in(keyFile);
-        if (!in || !std::getline(in, key) || key.empty()) {
-            return Fail("--key-file " + keyFile + ": no key can be read from it");
+        std::string reason;
+        const std::optional<std::string> read = sandbox::net::ReadKeyFile(keyFile, reason);
+        if (!read) {
+            return Fail("--key-file " + keyFile + ": " + reason);
         }
+        key = *read;
     }
     std::ifstream in(worldPath, std::ios::binary);
     if (!in) {

@@ -522,9 +522,31 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A connected `run` takes its seat before anything is read or played.
+    std::optional<sandbox::net::Seat> seat;
+    if (options.command == "run" && options.connect) {
+        seat = sandbox::net::ReadSeat(*options.connect, *options.as, options.keyFile,
+                                      "tavrel-sandbox run: ", std::cerr);
+        if (!seat) {
+            return sandbox::kScenarioUnplayable;
+        }
+    }
+    // `cast` and a connected `run` play one file (`run -`: standard input).
+    std::string fileText;
+    if ((options.command == "cast" || (options.command == "run" && options.connect)) &&
+        options.paths.front() != "-") {
+        std::string reason;
+        const std::optional<std::string> text = ReadFile(options.paths.front(), reason);
+        if (!text) {
+            std::cerr << options.paths.front() << ": cannot be read: " << reason << '\n';
+            return sandbox::kScenarioUnplayable;
+        }
+        fileText = *text;
+    }
     if (options.command == "cast") {
         sandbox::net::CastSettings settings;
         settings.castFile = options.paths.front();
+        settings.castText = fileText;
         settings.sandboxProgram = (exeDir / "tavrel-sandbox").string();
         settings.serverProgram = (exeDir / "tavrel-server").string();
         settings.modulePath = paths.module;
@@ -535,12 +557,12 @@ int main(int argc, char** argv) {
     if (options.command == "run" && options.connect) {
         sandbox::net::ClientSettings settings;
         settings.scenarioFile = options.paths.front();
+        settings.scenarioText = fileText;
         settings.modulePath = paths.module;
         settings.dataDir = paths.data;
         settings.shotsDir = options.shots;
         settings.address = *options.connect;
-        settings.name = *options.as;
-        settings.keyFile = options.keyFile;
+        settings.seat = *seat;
         return sandbox::net::RunConnected(settings, std::cout, std::cerr);
     }
     if (options.command == "run") {

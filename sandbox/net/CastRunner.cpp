@@ -360,15 +360,8 @@ int Cast::Shutdown() {
 } // namespace
 
 int RunCast(const CastSettings& settings, std::ostream& out, std::ostream& errors) {
-    std::ifstream in(settings.castFile, std::ios::binary);
-    if (!in) {
-        errors << settings.castFile << ": cannot be read\n";
-        return kScenarioUnplayable;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     Cast cast(settings, out);
-    const std::optional<Failure> failure = cast.Play(text.str());
+    const std::optional<Failure> failure = cast.Play(settings.castText);
     const int ended = cast.Shutdown();
     if (failure) {
         errors << failure->reason << '\n';

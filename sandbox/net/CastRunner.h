@@ -21,6 +21,7 @@ namespace sandbox::net {
 // left to deliver. Every line is printed as `NAME| LINE`; the server's as `server| LINE`.
 struct CastSettings {
     std::string castFile;
+    std::string castText;
     std::string sandboxProgram;
     std::string serverProgram;
     std::string modulePath;

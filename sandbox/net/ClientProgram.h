@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/net/Seat.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -10,21 +12,18 @@ namespace sandbox::net {
 // module, desktop and trace. FILE `-` takes statements from standard input, a line at a time, each
 // answered by its trace lines and then the line kStepEnd followed by its exit code.
 struct ClientSettings {
-    std::string scenarioFile;
+    std::string scenarioFile; // `-` for standard input
+    std::string scenarioText; // the file's text
     std::string modulePath;
     std::string dataDir;
     std::optional<std::string> shotsDir;
-    std::string address; // HOST:PORT
-    std::string name;    // UTF-8
-    std::optional<std::string> keyFile;
+    std::string address; // HOST:PORT, as given
+    Seat seat;
 };
 
 inline constexpr const char* kStepEnd = "\x1d"
                                         "end ";
 
 int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream& errors);
-
-// The first line of the key file; nullopt with the reason when there is none.
-std::optional<std::string> ReadKeyFile(const std::string& path, std::string& reason);
 
 } // namespace sandbox::net

@@ -8,19 +8,6 @@
 
 namespace sandbox::net {
 
-std::optional<TeamLink::Address> TeamLink::ParseAddress(const std::string& text) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-        return std::nullopt;
-    }
-    const std::string port = text.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(port) == 0 || std::stoul(port) > 65535) {
-        return std::nullopt;
-    }
-    return Address{text.substr(0, colon), static_cast<uint16_t>(std::stoul(port))};
-}
-
 TeamLink::TeamLink(Address address, std::string gbkName, std::string key, World& world, Trace& trace)
     : m_Address(std::move(address)), m_Name(std::move(gbkName)), m_Key(std::move(key)), m_World(world),
       m_Trace(trace) {}
@@ -102,28 +89,23 @@ void TeamLink::OpenBoard() {
 }
 
 IRemoteTeam::Synced TeamLink::Sync(const std::function<void(const RemoteDelivery&)>* deliver) {
-    Synced synced{0, std::exchange(m_bSent, false)};
-    if (!m_bConnected && !Reconnect()) {
-        // Nothing that was sent can be answered: the step goes on without the server.
-        synced.sentBefore = false;
-        synced.delivered = HandOver(deliver);
-        return synced;
-    }
-    const uint32_t token = ++m_nToken;
-    Write(FrameKind::Ping, EncodeToken(token));
-    if (!RunUntil([&] { return m_nPonged == token || !m_bConnected; }, kSyncTimeout)) {
-        Lost("no answer to a sync within " + std::to_string(kSyncTimeout.count()) + " ms");
-    }
-    if (!m_bConnected) {
-        // What came before the end is still handed over; the seat is taken again next time.
-        synced.delivered = HandOver(deliver);
-        if (Reconnect()) {
-            synced.sentBefore = true;
+    bool sent = std::exchange(m_bSent, false);
+    if (m_bConnected || Reconnect()) {
+        const uint32_t token = ++m_nToken;
+        Write(FrameKind::Ping, EncodeToken(token));
+        if (!RunUntil([&] { return m_nPonged == token || !m_bConnected; }, kSyncTimeout)) {
+            Lost("no answer to a sync within " + std::to_string(kSyncTimeout.count()) + " ms");
         }
-        return synced;
+        // A connection lost during the sync is taken again at once; what was sent may want
+        // another sync.
+        if (!m_bConnected && Reconnect()) {
+            sent = true;
+        }
     }
-    synced.delivered = HandOver(deliver);
-    return synced;
+    // What came before an end is still handed over. Without the server nothing that was sent can
+    // be answered: the step goes on without it.
+    const size_t delivered = HandOver(deliver);
+    return Synced{delivered, sent && m_bConnected};
 }
 
 size_t TeamLink::Poll(const std::function<void(const RemoteDelivery&)>& deliver) {
@@ -242,10 +224,10 @@ void TeamLink::OnFrame(const Frame& frame) {
         break;
     case FrameKind::Character:
         if (const std::optional<CharacterState> state = ReadCharacter(frame.payload)) {
+            // The seat's own character is the local player; it comes right after the welcome.
+            const int32_t own = m_Welcome ? m_Welcome->role : m_nRole;
             SandboxCharacter& character =
-                state->role == m_nRole || (m_nRole == 0 && m_Welcome && state->role == m_Welcome->role)
-                    ? m_World.SetPlayer(state->role)
-                    : m_World.Char(state->role);
+                state->role == own ? m_World.SetPlayer(state->role) : m_World.Char(state->role);
             ApplyCharacter(*state, character);
         }
         break;

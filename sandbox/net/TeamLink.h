@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/net/Frame.h"
+#include "sandbox/net/Seat.h"
 #include "sandbox/scenario/RemoteTeam.h"
 
 #include <asio.hpp>
@@ -25,12 +26,7 @@ namespace sandbox::net {
 // taken again at the next sync, as the same character.
 class TeamLink final : public IRemoteTeam {
 public:
-    struct Address {
-        std::string host;
-        uint16_t port = 0;
-    };
-    // "HOST:PORT"; nullopt when it is not one.
-    static std::optional<Address> ParseAddress(const std::string& text);
+    using Address = HostPort;
 
     // How long a sync waits for the server, and how long a lost connection is tried again.
     static constexpr std::chrono::milliseconds kSyncTimeout{10000};

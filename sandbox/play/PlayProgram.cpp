@@ -1,9 +1,8 @@
 #include "sandbox/play/PlayProgram.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/net/ClientProgram.h"
+#include "sandbox/net/Seat.h"
 #include "sandbox/net/TeamLink.h"
 #include "sandbox/play/PlayLoop.h"
 #include "sandbox/play/PlayWindow.h"
@@ -24,43 +23,6 @@ namespace sandbox {
 namespace {
 
 constexpr const char* kTitle = "tavrel-sandbox play";
-
-// What a connected play needs before anything plays: the server's address, the character's name
-// in GBK and the key.
-struct Seat {
-    net::TeamLink::Address address;
-    std::string name;
-    std::string key;
-};
-
-// The seat that the settings ask for; nullopt, with the reason on `errors`, when they do not make one.
-std::optional<Seat> ReadSeat(const PlaySettings& settings, std::ostream& errors) {
-    const std::string prefix = "tavrel-sandbox play: ";
-    Seat seat;
-    const std::optional<net::TeamLink::Address> address = net::TeamLink::ParseAddress(*settings.connect);
-    if (!address) {
-        errors << prefix << "--connect " << *settings.connect << ": not HOST:PORT; see --help\n";
-        return std::nullopt;
-    }
-    seat.address = *address;
-    const std::optional<std::string> name = Utf8ToGbk(settings.as.value_or(""));
-    if (!name || name->empty() || name->size() > 32) {
-        errors << prefix << "--as " << settings.as.value_or("")
-               << ": not a name of 1 to 32 GBK bytes; see --help\n";
-        return std::nullopt;
-    }
-    seat.name = *name;
-    if (settings.keyFile) {
-        std::string reason;
-        const std::optional<std::string> key = net::ReadKeyFile(*settings.keyFile, reason);
-        if (!key) {
-            errors << prefix << "--key-file " << *settings.keyFile << ": " << reason << '\n';
-            return std::nullopt;
-        }
-        seat.key = *key;
-    }
-    return seat;
-}
 
 // Plays what sets the world up: the team server on (a connected play's is the one it joined), the
 // scenario, and `start` when the scenario left the module unstarted. The exit code of the first
@@ -95,9 +57,10 @@ bool WriteRecording(const std::string& path, const std::string& text) {
 } // namespace
 
 int RunPlay(const PlaySettings& settings) {
-    std::optional<Seat> seat;
+    std::optional<net::Seat> seat;
     if (settings.connect) {
-        seat = ReadSeat(settings, std::cerr);
+        seat = net::ReadSeat(*settings.connect, settings.as.value_or(""), settings.keyFile,
+                             "tavrel-sandbox play: ", std::cerr);
         if (!seat) {
             return kScenarioUnplayable;
         }

@@ -3,7 +3,6 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
 #include "sandbox/server/AnswerQueue.h"
 
 #include <array>
@@ -83,17 +82,13 @@ bool Session::SyncBetweenSteps() {
 }
 
 void Session::DeliverRemote(const RemoteDelivery& delivery) {
-    Trace& trace = m_Host.GetTrace();
-    trace.Add("server " + delivery.line);
-    std::vector<std::string> results;
+    BuiltAnswer built;
     if (delivery.bTeamMessage) {
-        results.push_back(DeliveryResult(wire::kTeamMessageType, 0, delivery.body));
+        built.body = delivery.body;
     } else {
-        results = DeliverAction(ActionValue{delivery.nCode, delivery.nChannel, delivery.body});
+        built.action = ActionValue{delivery.nCode, delivery.nChannel, delivery.body};
     }
-    for (std::string& result : results) {
-        trace.Add(std::move(result));
-    }
+    DeliverBuiltAnswer(delivery.line, built);
 }
 
 } // namespace sandbox

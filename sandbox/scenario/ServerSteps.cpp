@@ -99,9 +99,12 @@ void Session::DeliverServerAnswers() {
 }
 
 void Session::DeliverServerAnswer(const ServerMessage& message) {
+    DeliverBuiltAnswer(message.Line(), BuildServerAnswer(message, m_World));
+}
+
+void Session::DeliverBuiltAnswer(const std::string& words, const BuiltAnswer& built) {
     Trace& trace = m_Host.GetTrace();
-    trace.Add("server " + message.Line());
-    const BuiltAnswer built = BuildServerAnswer(message, m_World);
+    trace.Add("server " + words);
     std::vector<std::string> results;
     if (built.body) {
         results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *built.body));

@@ -118,6 +118,8 @@ private:
     void DeliverServerAnswers();
     // One answer: its `server ...` line, the module's lines and the result line.
     void DeliverServerAnswer(const ServerMessage& message);
+    // An answer built, from the simulator or from a server over the network, and its words.
+    void DeliverBuiltAnswer(const std::string& words, const BuiltAnswer& built);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;

@@ -5,8 +5,6 @@
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/World.h"
 
-#include <map>
-
 namespace sandbox {
 
 namespace {
@@ -129,7 +127,7 @@ void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
 void TeamServer::OnInviteAnswer(const RequestBody& body) {
     const int32_t inviter = body.I32("inviter");
     // A seated player answers only an invitation the server put to it.
-    if (m_Seated && !TakeAsked(m_Invitations, PlayerId(), inviter)) {
+    if (m_Seated && m_Invitations.erase({PlayerId(), inviter}) == 0) {
         Ignore("InviteAnswer", "no invitation from " + std::to_string(inviter));
         return;
     }
@@ -185,14 +183,10 @@ void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
         ServerMessage ask = ServerMessage::Team(recruit ? "RecruitApply" : "Apply");
         ask.Add("from", PlayerId());
         if (recruit) {
-            const SandboxCharacter* me = m_World.Find(PlayerId());
-            const auto attribute = [&](int32_t index) {
-                const auto it = me != nullptr ? me->m_Attributes.find(index)
-                                              : std::map<int32_t, int32_t>::const_iterator{};
-                return me != nullptr && it != me->m_Attributes.end() ? it->second : 0;
-            };
-            ask.Add("prof", attribute(kAttrProfession))
-                .Add("level", static_cast<int64_t>(attribute(kAttrLevelMinusOne)) + 1)
+            SandboxCharacter* me = m_World.Find(PlayerId());
+            const int32_t levelMinusOne = me != nullptr ? me->GetAttribute(kAttrLevelMinusOne) : 0;
+            ask.Add("prof", me != nullptr ? me->GetAttribute(kAttrProfession) : 0)
+                .Add("level", int64_t{levelMinusOne} + 1)
                 .Add("team", teamId);
         }
         Deliver(team.nLeader, std::move(ask));
@@ -217,7 +211,7 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
     const int32_t applicant = body.I32("applicant");
     const ServerTeam* mine = Own();
     // A seated leader answers only an application the server put to it.
-    if (m_Seated && (mine == nullptr || !TakeAsked(m_Applications, mine->nId, applicant))) {
+    if (m_Seated && (mine == nullptr || m_Applications.erase({mine->nId, applicant}) == 0)) {
         Ignore(body.Layout().name, "no application from " + std::to_string(applicant));
         return;
     }

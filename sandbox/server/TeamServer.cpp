@@ -197,10 +197,6 @@ void TeamServer::ToMembers(const ServerTeam& team, const ServerMessage& message,
     }
 }
 
-bool TeamServer::TakeAsked(std::set<std::pair<int32_t, int32_t>>& asked, int32_t first, int32_t second) {
-    return asked.erase({first, second}) != 0;
-}
-
 ServerTeam* TeamServer::OwnTeamFor(const char* request, int32_t teamId, bool leaderOnly) {
     ServerTeam* own = Own();
     if (own == nullptr || own->nId != teamId) {

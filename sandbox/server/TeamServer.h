@@ -107,8 +107,6 @@ private:
     void Deliver(int32_t role, ServerMessage message);
     // To every member of the team but `except`.
     void ToMembers(const ServerTeam& team, const ServerMessage& message, int32_t except);
-    // Both of these were asked by the server and may answer now; taken when they do.
-    bool TakeAsked(std::set<std::pair<int32_t, int32_t>>& asked, int32_t first, int32_t second);
     std::optional<Refusal> WhyNotInvite(SandboxCharacter* target);
     // Unknown (or the player) and offline characters are not asked anything.
     std::optional<Refusal> WhyNotReachable(const SandboxCharacter* c) const;

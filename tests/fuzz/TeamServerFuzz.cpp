@@ -37,6 +37,7 @@
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/server/TeamServer.h"
+#include "support/Depth.h"
 #include "support/FuzzInput.h"
 
 #include <array>
@@ -94,44 +95,12 @@ struct Depth {
     bool gone = false;   // a seated member of a team went
 };
 
-struct Counts {
-    uint64_t inputs = 0, formed = 0, asked = 0, voted = 0, seated = 0, gone = 0;
-};
-Counts g_Counts;
-
-std::string DepthLine() {
-    char line[200];
-    std::snprintf(
-        line, sizeof(line), "inputs=%llu formed=%llu asked=%llu voted=%llu seated=%llu gone=%llu",
-        static_cast<unsigned long long>(g_Counts.inputs), static_cast<unsigned long long>(g_Counts.formed),
-        static_cast<unsigned long long>(g_Counts.asked), static_cast<unsigned long long>(g_Counts.voted),
-        static_cast<unsigned long long>(g_Counts.seated), static_cast<unsigned long long>(g_Counts.gone));
-    return line;
-}
-
-// As the module targets do (support/Depth.cpp): one line a process to TAVREL_FUZZ_DEPTH, and the
-// same line after a replay.
-void WriteDepthAtExit() {
-    const std::string line = DepthLine();
-    std::printf("depth: %s\n", line.c_str());
-    const char* path = std::getenv("TAVREL_FUZZ_DEPTH");
-    if (path != nullptr && *path != '\0') {
-        if (FILE* file = std::fopen(path, "a")) {
-            std::fprintf(file, "%s\n", line.c_str());
-            std::fclose(file);
-        }
-    }
-}
-
 void Count(const Depth& d) {
-    static const bool registered = std::atexit(WriteDepthAtExit) == 0;
-    (void)registered;
-    ++g_Counts.inputs;
-    g_Counts.formed += d.formed ? 1 : 0;
-    g_Counts.asked += d.asked ? 1 : 0;
-    g_Counts.voted += d.voted ? 1 : 0;
-    g_Counts.seated += d.seated ? 1 : 0;
-    g_Counts.gone += d.gone ? 1 : 0;
+    fuzz::CountInput({{"formed", d.formed},
+                      {"asked", d.asked},
+                      {"voted", d.voted},
+                      {"seated", d.seated},
+                      {"gone", d.gone}});
 }
 
 class NullBuffer : public std::streambuf {

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fuzz {
 
 namespace {
 
+// The count of each flag, in the order the first input named them.
 struct Counts {
     uint64_t inputs = 0;
-    uint64_t team = 0;
-    uint64_t box = 0;
-    uint64_t board = 0;
-    uint64_t painted = 0;
-    uint64_t hook = 0;
+    std::vector<std::pair<std::string, uint64_t>> flags;
 };
 
 Counts g_Counts;
@@ -34,14 +34,26 @@ void WriteAtExit() {
 } // namespace
 
 void CountInput(const Depth& depth) {
+    CountInput({{"team", depth.team},
+                {"box", depth.box},
+                {"board", depth.board},
+                {"painted", depth.painted},
+                {"hook", depth.hook}});
+}
+
+void CountInput(std::initializer_list<std::pair<const char*, bool>> flags) {
     static const bool registered = std::atexit(WriteAtExit) == 0;
     (void)registered;
     ++g_Counts.inputs;
-    g_Counts.team += depth.team ? 1 : 0;
-    g_Counts.box += depth.box ? 1 : 0;
-    g_Counts.board += depth.board ? 1 : 0;
-    g_Counts.painted += depth.painted ? 1 : 0;
-    g_Counts.hook += depth.hook ? 1 : 0;
+    if (g_Counts.flags.empty()) {
+        for (const auto& [name, reached] : flags) {
+            g_Counts.flags.emplace_back(name, 0);
+        }
+    }
+    size_t i = 0;
+    for (const auto& [name, reached] : flags) {
+        g_Counts.flags[i++].second += reached ? 1 : 0;
+    }
 }
 
 uint64_t CountedInputs() {
@@ -49,12 +61,10 @@ uint64_t CountedInputs() {
 }
 
 std::string DepthLine() {
-    char line[256];
-    std::snprintf(
-        line, sizeof(line), "inputs=%llu team=%llu box=%llu board=%llu painted=%llu hook=%llu",
-        static_cast<unsigned long long>(g_Counts.inputs), static_cast<unsigned long long>(g_Counts.team),
-        static_cast<unsigned long long>(g_Counts.box), static_cast<unsigned long long>(g_Counts.board),
-        static_cast<unsigned long long>(g_Counts.painted), static_cast<unsigned long long>(g_Counts.hook));
+    std::string line = "inputs=" + std::to_string(g_Counts.inputs);
+    for (const auto& [name, count] : g_Counts.flags) {
+        line += " " + name + "=" + std::to_string(count);
+    }
     return line;
 }
 

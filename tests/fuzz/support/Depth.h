@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace fuzz {
 
@@ -17,9 +19,12 @@ struct Depth {
 
 // Adds one input to the counts of this process.
 void CountInput(const Depth& depth);
+// The same for a target whose depth is not the module's: its flags by name, always in one order.
+void CountInput(std::initializer_list<std::pair<const char*, bool>> flags);
 // How many inputs were counted: 0 for the readers' targets, which do not start the module.
 uint64_t CountedInputs();
-// "inputs=N team=N box=N board=N painted=N hook=N" for this process so far.
+// "inputs=N team=N box=N board=N painted=N hook=N" for this process so far (a target of its own
+// flags: their names).
 std::string DepthLine();
 
 } // namespace fuzz
