@@ -33,9 +33,8 @@ fail() {
 # A press in window pixels at a desktop point, as the person's pointer makes it.
 press_at() {
     local x=$1 y=$2 button=$3
-    xdotool mousemove --window "$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
-    xdotool click "$button"
-    wait_for "play up $((button == 1 ? 1 : 2)) at=$x,$y"
+    press_window $((x * scale + scale / 2)) $((y * scale + scale / 2)) "$button" \
+        "play up $((button == 1 ? 1 : 2)) at=$x,$y"
 }
 
 # A picture the window takes of itself (F12), its path in $shot.

@@ -21,6 +21,8 @@ record=$work/session.scn
 
 fail() {
     echo "play-record: $*" >&2
+    echo "--- trace (last 40 lines)" >&2
+    tail -n 40 "$trace" >&2 || true
     echo "--- recording" >&2
     cat "$record" >&2 || true
     echo "--- errors" >&2
@@ -31,9 +33,7 @@ fail() {
 # A press at a desktop point (the window shows the desktop at scale 1).
 press_at() {
     local x=$1 y=$2 button=$3
-    xdotool mousemove --window "$window" "$x" "$y"
-    xdotool click "$button"
-    wait_for "play up $((button == 1 ? 1 : 2)) at=$x,$y"
+    press_window "$x" "$y" "$button" "play up $((button == 1 ? 1 : 2)) at=$x,$y"
 }
 
 start_xvfb 1280x1024x24

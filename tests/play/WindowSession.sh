@@ -11,18 +11,36 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 30 seconds for a trace line that holds the text; keeps it in $found.
+# Waits up to TENTHS tenths of a second (default 300) for a trace line that holds the text; keeps
+# it in $found. seen_within returns 1 when none came, wait_for fails.
 found=""
-wait_for() {
-    local text=$1
-    for _ in $(seq 300); do
+seen_within() {
+    local text=$1 tenths=$2
+    for _ in $(seq "$tenths"); do
         if found=$(grep -F -m1 -- "$text" "$trace"); then
             return 0
         fi
         kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
         sleep 0.1
     done
-    fail "no trace line holds: $text"
+    return 1
+}
+wait_for() {
+    seen_within "$1" "${2:-300}" || fail "no trace line holds: $1"
+}
+
+# Moves the pointer to a window pixel, clicks the button there and waits for the trace line that
+# holds TEXT. A click the X server took before the window saw the pointer arrive leaves no "play
+# down" line at all and is made once more; one the window saw must come to TEXT.
+press_window() {
+    local x=$1 y=$2 button=$3 text=$4 downs
+    downs=$(grep -c -F "play down " "$trace" || true)
+    xdotool mousemove --sync --window "$window" "$x" "$y"
+    xdotool click "$button"
+    seen_within "$text" 50 && return 0
+    [ "$(grep -c -F "play down " "$trace" || true)" -eq "$downs" ] || fail "no trace line holds: $text"
+    xdotool click "$button"
+    wait_for "$text"
 }
 
 # Writes a statement to play's standard input.
