@@ -16,19 +16,11 @@ scale=2
 
 rm -rf "$work"
 mkdir -p "$work"
+test_name=play-window
 trace=$work/trace.txt
 : >"$trace"
 
 . "$(dirname "$0")/WindowSession.sh"
-
-fail() {
-    echo "play-window: $*" >&2
-    echo "--- trace (last 40 lines)" >&2
-    tail -n 40 "$trace" >&2 || true
-    echo "--- errors" >&2
-    cat "$work/errors.txt" >&2 || true
-    exit 1
-}
 
 # A press in window pixels at a desktop point, as the person's pointer makes it.
 press_at() {

@@ -13,22 +13,13 @@ sandbox=$1 module=$2 data=$3 work=$4
 
 rm -rf "$work"
 mkdir -p "$work"
+test_name=play-record
 trace=$work/trace.txt
 record=$work/session.scn
+shown_file=$record
 : >"$trace"
 
 . "$(dirname "$0")/WindowSession.sh"
-
-fail() {
-    echo "play-record: $*" >&2
-    echo "--- trace (last 40 lines)" >&2
-    tail -n 40 "$trace" >&2 || true
-    echo "--- recording" >&2
-    cat "$record" >&2 || true
-    echo "--- errors" >&2
-    cat "$work/errors.txt" >&2 || true
-    exit 1
-}
 
 # A press at a desktop point (the window shows the desktop at scale 1).
 press_at() {

@@ -1,6 +1,7 @@
 # What the tests that use `play` in a window share, sourced by them: the clean-up of the private X
-# server and of play, waiting for a trace line, statements on play's standard input, a window's
-# rectangle, and starting both. The sourcing script sets $work and $trace and defines fail().
+# server and of play, the report of a failure, waiting for a trace line, statements on play's
+# standard input, a window's rectangle, and starting both. The sourcing script sets $test_name,
+# $work and $trace, and may name in $shown_file one more file that a failure shows.
 
 xvfb_pid="" play_pid=""
 cleanup() {
@@ -10,6 +11,20 @@ cleanup() {
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
+
+# Ends the test with what went wrong, the end of the trace, $shown_file and play's errors.
+fail() {
+    echo "$test_name: $*" >&2
+    echo "--- trace (last 40 lines)" >&2
+    tail -n 40 "$trace" >&2 || true
+    if [ -n "${shown_file:-}" ]; then
+        echo "--- $(basename "$shown_file")" >&2
+        cat "$shown_file" >&2 || true
+    fi
+    echo "--- errors" >&2
+    cat "$work/errors.txt" >&2 || true
+    exit 1
+}
 
 # Waits up to TENTHS tenths of a second (default 300) for a trace line that holds the text; keeps
 # it in $found. seen_within returns 1 when none came, wait_for fails.
