@@ -74,15 +74,18 @@ void ActionBus::PostAction(const void* data, int32_t length, int32_t action, int
 
 int32_t ActionBus::AddActionListener(IActionListener* listener, uint16_t action, int32_t channel,
                                      int32_t /*reserved*/, const char* name) {
-    const bool refused = m_Refused.count({action, channel}) != 0;
+    const bool refused =
+        m_Refused.count({action, channel}) != 0 || m_RefusedOnce.erase({action, channel}) != 0;
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("listen action " + Pair(action, channel) + " " +
                           QuoteGbk(name == nullptr ? "" : name) + (refused ? " refused" : ""));
     }
     if (refused) {
+        m_Hooks.Served("listen");
         return 0;
     }
-    m_Registrations.push_back({m_nNextSerial++, listener, action, channel});
+    m_Registrations.push_back({m_nNextSerial++, listener, action, channel, m_Hooks.CallingLife()});
+    m_Hooks.Served("listen");
     return 1;
 }
 
@@ -95,9 +98,11 @@ int32_t ActionBus::RemoveActionListener(IActionListener* listener, uint16_t acti
         return r.pListener == listener && r.nAction == action && r.nChannel == channel;
     });
     if (it == m_Registrations.end()) {
+        m_Hooks.Served("unlisten");
         return 0;
     }
     m_Registrations.erase(it);
+    m_Hooks.Served("unlisten");
     return 1;
 }
 
@@ -123,6 +128,7 @@ int ActionBus::Deliver(uint16_t code, std::optional<int32_t> channel, const std:
         const auto it = std::find_if(m_Registrations.begin(), m_Registrations.end(),
                                      [serial](const Registration& r) { return r.nSerial == serial; });
         if (it != m_Registrations.end()) {
+            const HostHooks::Entry entry(m_Hooks, it->nLife);
             it->pListener->OnAction(&action);
             ++heard;
         }
@@ -130,8 +136,11 @@ int ActionBus::Deliver(uint16_t code, std::optional<int32_t> channel, const std:
     return heard;
 }
 
-void ActionBus::AppendLeftovers(std::vector<std::string>& out) const {
+void ActionBus::AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life) const {
     for (const Registration& r : m_Registrations) {
+        if (life && r.nLife != *life) {
+            continue;
+        }
         out.push_back("action " + Pair(r.nAction, r.nChannel));
     }
 }

@@ -29,13 +29,17 @@ public:
     int32_t RemoveActionListener(IActionListener* listener, uint16_t action, int32_t channel,
                                  int32_t reserved) override;
 
-    void Refuse(int32_t action, int32_t channel) { m_Refused.insert({action, channel}); }
+    // Refuses every registration of (action, channel), or only the next one.
+    void Refuse(int32_t action, int32_t channel, bool once = false) {
+        (once ? m_RefusedOnce : m_Refused).insert({action, channel});
+    }
 
     // Hands the action to the listeners of (code, channel) in registration order; without a
     // channel, that of the first registration for the code. Returns how many heard it.
     int Deliver(uint16_t code, std::optional<int32_t> channel, const std::vector<uint8_t>& data);
 
-    void AppendLeftovers(std::vector<std::string>& out) const;
+    // The registrations still held, of every module or of the module of one life.
+    void AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life = std::nullopt) const;
 
 private:
     struct Registration {
@@ -43,12 +47,14 @@ private:
         IActionListener* pListener;
         uint16_t nAction;
         int32_t nChannel;
+        uint32_t nLife; // of the module that registered
     };
 
     HostHooks& m_Hooks;
     const HostServices* m_pHost = nullptr;
     std::vector<Registration> m_Registrations;
     std::set<std::pair<int32_t, int32_t>> m_Refused;
+    std::set<std::pair<int32_t, int32_t>> m_RefusedOnce;
     uint64_t m_nNextSerial = 0;
 };
 

@@ -20,14 +20,16 @@ EventHub::EventHub(HostHooks& hooks) : m_Hooks(hooks) {
 }
 
 int32_t EventHub::AddListener(IPacketListener* listener, int32_t type, int32_t code) {
-    const bool refused = m_Refused.count({type, code}) != 0;
+    const bool refused = m_Refused.count({type, code}) != 0 || m_RefusedOnce.erase({type, code}) != 0;
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("listen hub " + Pair(type, code) + (refused ? " refused" : ""));
     }
     if (refused) {
+        m_Hooks.Served("listen");
         return 0;
     }
-    m_Registrations.push_back({m_nNextSerial++, listener, type, code});
+    m_Registrations.push_back({m_nNextSerial++, listener, type, code, m_Hooks.CallingLife()});
+    m_Hooks.Served("listen");
     return 1;
 }
 
@@ -41,6 +43,7 @@ void EventHub::RemoveListener(IPacketListener* listener, int32_t type, int32_t c
     if (it != m_Registrations.end()) {
         m_Registrations.erase(it);
     }
+    m_Hooks.Served("unlisten");
 }
 
 int32_t EventHub::PostNotice(int32_t type, const void* data, int32_t length) {
@@ -99,6 +102,7 @@ std::optional<int32_t> EventHub::Deliver(int32_t type, int32_t code, const std::
         if (it == m_Registrations.end()) {
             continue;
         }
+        const HostHooks::Entry entry(m_Hooks, it->nLife);
         const int32_t result = it->pListener->OnPacket(copy.get(), static_cast<int32_t>(body.size()));
         if (!answer) {
             answer = result;
@@ -118,9 +122,11 @@ std::optional<Notice> EventHub::Take(int32_t handle) {
     return notice;
 }
 
-void EventHub::AppendLeftovers(std::vector<std::string>& out) const {
+void EventHub::AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life) const {
     for (const Registration& r : m_Registrations) {
-        out.push_back("hub " + Pair(r.nType, r.nCode));
+        if (!life || r.nLife == *life) {
+            out.push_back("hub " + Pair(r.nType, r.nCode));
+        }
     }
 }
 

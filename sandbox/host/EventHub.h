@@ -41,7 +41,10 @@ public:
     void WithdrawNotice(int32_t handle) override;
     void WithdrawNotices(int32_t type) override;
 
-    void Refuse(int32_t type, int32_t code) { m_Refused.insert({type, code}); }
+    // Refuses every registration of (type, code), or only the next one.
+    void Refuse(int32_t type, int32_t code, bool once = false) {
+        (once ? m_RefusedOnce : m_Refused).insert({type, code});
+    }
 
     // Every listener of (type, code) hears the body in registration order; the answer is the first
     // one's, nullopt when nobody listens.
@@ -52,7 +55,8 @@ public:
     // Removes the notice of that handle and gives it; nullopt when it no longer waits.
     std::optional<Notice> Take(int32_t handle);
 
-    void AppendLeftovers(std::vector<std::string>& out) const;
+    // The registrations still held, of every module or of the module of one life.
+    void AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life = std::nullopt) const;
 
 private:
     struct Registration {
@@ -60,11 +64,13 @@ private:
         IPacketListener* pListener;
         int32_t nType;
         int32_t nCode;
+        uint32_t nLife; // of the module that registered
     };
 
     HostHooks& m_Hooks;
     std::vector<Registration> m_Registrations;
     std::set<std::pair<int32_t, int32_t>> m_Refused;
+    std::set<std::pair<int32_t, int32_t>> m_RefusedOnce;
     // Reserved up front: a post while fewer than kReservedNotices wait allocates nothing.
     static constexpr size_t kReservedNotices = 64;
     std::vector<Notice> m_Notices;

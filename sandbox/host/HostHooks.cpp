@@ -35,6 +35,10 @@ constexpr CallKind kCallKinds[] = {
     {"take-apprentice", HostHooks::Filter::None},
     {"workskills", HostHooks::Filter::None},
     {"filter", HostHooks::Filter::Glob},
+    {"listen", HostHooks::Filter::None},
+    {"unlisten", HostHooks::Filter::None},
+    {"package", HostHooks::Filter::None},
+    {"table", HostHooks::Filter::None},
 };
 
 const CallKind* FindKind(std::string_view call) {
@@ -57,8 +61,22 @@ HostHooks::Filter HostHooks::FilterOf(std::string_view call) {
     return kind == nullptr ? Filter::None : kind->filter;
 }
 
-void HostHooks::Arm(std::string call, std::string filter, std::function<void()> step) {
-    m_Hooks.push_back({std::move(call), std::move(filter), std::move(step)});
+void HostHooks::Arm(std::string call, std::string filter, std::function<void()> step, int nth) {
+    m_Hooks.push_back({std::move(call), std::move(filter), std::move(step), nth < 1 ? 1 : nth});
+}
+
+uint32_t HostHooks::BeginLife() {
+    const uint32_t life = m_nNextLife++;
+    m_Live.insert(life);
+    return life;
+}
+
+void HostHooks::SetModuleReleased(bool released) {
+    if (released) {
+        m_Live.erase(m_nHeld);
+    } else {
+        m_Live.insert(m_nHeld);
+    }
 }
 
 bool HostHooks::Tracing() const {
@@ -66,7 +84,7 @@ bool HostHooks::Tracing() const {
 }
 
 void HostHooks::TraceCall(std::string line, TraceKind kind, std::string_view text) {
-    if (m_bReleased) {
+    if (ModuleReleased()) {
         line.insert(0, "late ");
         kind = TraceKind::Event;
         text = {};
@@ -75,7 +93,7 @@ void HostHooks::TraceCall(std::string line, TraceKind kind, std::string_view tex
 }
 
 void HostHooks::Fire(std::string_view call, const std::function<std::string()>& subject) {
-    if (m_bReleased) {
+    if (ModuleReleased()) {
         return;
     }
     // Every hook this call matches is taken out before any step plays: a step's own calls must not
@@ -91,6 +109,9 @@ void HostHooks::Fire(std::string_view call, const std::function<std::string()>& 
             }
             matches = glob ? MatchesGlob(it->filter, *text) : it->filter == *text;
         }
+        if (matches && --it->nLeft > 0) {
+            matches = false;
+        }
         if (matches) {
             due.push_back(std::move(*it));
             it = m_Hooks.erase(it);
@@ -101,7 +122,7 @@ void HostHooks::Fire(std::string_view call, const std::function<std::string()>& 
     for (auto it = due.begin(); it != due.end(); ++it) {
         // A step that released the module leaves the later hooks armed: a released module's calls
         // fire none.
-        if (m_bReleased) {
+        if (ModuleReleased()) {
             m_Hooks.insert(m_Hooks.begin(), std::make_move_iterator(it), std::make_move_iterator(due.end()));
             return;
         }

@@ -2,7 +2,9 @@
 
 #include "sandbox/host/Trace.h"
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,8 +23,11 @@ class Trace;
 // the module. A hook fires once and is disarmed before its step plays, so the step's own calls
 // never fire it; every hook that a call matches fires, in the order they were armed.
 //
-// From the return of Release to the next successful CreateTavrel, every call is traced as
-// "late LINE" and fires no hook.
+// Each module the host starts has a life of its own, from the CreateTavrel that makes it to the
+// return of its Release. A host call belongs to the module the host is calling into (the innermost
+// Entry), or, outside every entry, to the module the host holds. The calls of a module whose life
+// has ended are traced as "late LINE" and fire no hook, even when a new module has started since
+// (inside the old one's Release, say).
 class HostHooks {
 public:
     // What a kind's filter is matched against.
@@ -41,14 +46,37 @@ public:
     static bool IsCall(std::string_view call);
     static Filter FilterOf(std::string_view call);
 
-    // Arms a hook on the next call of that kind whose subject matches the filter (empty: any call
-    // of the kind). The step may play any module step, the module's release included.
-    void Arm(std::string call, std::string filter, std::function<void()> step);
+    // Arms a hook on the nth call from now of that kind whose subject matches the filter (empty:
+    // any call of the kind). The step may play any module step, the module's release included.
+    void Arm(std::string call, std::string filter, std::function<void()> step, int nth = 1);
     bool Armed() const { return !m_Hooks.empty(); }
     void Clear() { m_Hooks.clear(); }
 
-    void SetModuleReleased(bool released) { m_bReleased = released; }
-    bool ModuleReleased() const { return m_bReleased; }
+    // While an Entry lives, the host is calling into the module of its life.
+    class Entry {
+    public:
+        Entry(HostHooks& hooks, uint32_t life) : m_Hooks(hooks) { m_Hooks.m_Entered.push_back(life); }
+        ~Entry() { m_Hooks.m_Entered.pop_back(); }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        HostHooks& m_Hooks;
+    };
+
+    // A new life, live; the host holds it once its start has succeeded (Hold).
+    uint32_t BeginLife();
+    void EndLife(uint32_t life) { m_Live.erase(life); }
+    // Whether any module that was started is live.
+    bool AnyStartedLive() const { return m_Live.upper_bound(0) != m_Live.end(); }
+    void Hold(uint32_t life) { m_nHeld = life; }
+    uint32_t Held() const { return m_nHeld; }
+    // The life of the module whose call is being served.
+    uint32_t CallingLife() const { return m_Entered.empty() ? m_nHeld : m_Entered.back(); }
+    bool ModuleReleased() const { return m_Live.count(CallingLife()) == 0; }
+    // Ends or restores the life of the module the host holds (for tests that play a module's
+    // life without one).
+    void SetModuleReleased(bool released);
 
     // For the host's services. Whether they should format their lines at all.
     bool Tracing() const;
@@ -74,13 +102,18 @@ private:
         std::string call;
         std::string filter;
         std::function<void()> step;
+        int nLeft; // matching calls until it fires, this one's included
     };
 
     void Fire(std::string_view call, const std::function<std::string()>& subject);
 
     Trace& m_Trace;
     std::vector<Hook> m_Hooks;
-    bool m_bReleased = false;
+    // Life 0 stands for the module a new host has yet to start: its calls are not late.
+    std::set<uint32_t> m_Live{0};
+    uint32_t m_nHeld = 0;
+    uint32_t m_nNextLife = 1;
+    std::vector<uint32_t> m_Entered;
 };
 
 } // namespace sandbox

@@ -1,6 +1,7 @@
 #include "sandbox/host/PackageLoader.h"
 
 #include "sandbox/host/DataFile.h"
+#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/PackageParser.h"
 
 namespace sandbox {
@@ -35,6 +36,14 @@ void PackageLoader::UseFile(std::string path) {
 }
 
 IUIPackage* PackageLoader::OpenPackage(const char* path, int32_t /*reserved*/, const char* key) {
+    IUIPackage* package = Open(path, key);
+    if (m_pHooks != nullptr) {
+        m_pHooks->Served("package");
+    }
+    return package;
+}
+
+IUIPackage* PackageLoader::Open(const char* path, const char* key) {
     if (path == nullptr || key == nullptr) {
         return Refuse("no package path or key");
     }

@@ -15,6 +15,8 @@
 namespace sandbox {
 
 // An opened UI package: its window descriptions by number.
+class HostHooks;
+
 class UIPackage final : public IUIPackage {
 public:
     explicit UIPackage(std::map<int32_t, std::unique_ptr<ResDescription>> descriptions)
@@ -35,6 +37,9 @@ private:
 class PackageLoader final : public IUIPackageLoader {
 public:
     explicit PackageLoader(std::string dataDir) : m_strDataDir(std::move(dataDir)) {}
+    // A loader of the host, whose hooks may play inside the module's call.
+    PackageLoader(HostHooks& hooks, std::string dataDir)
+        : m_pHooks(&hooks), m_strDataDir(std::move(dataDir)) {}
 
     // Null when the file is refused, missing, not a valid package or of another key; LastError()
     // then says why.
@@ -58,8 +63,10 @@ public:
     const std::string& LastError() const { return m_strLastError; }
 
 private:
+    IUIPackage* Open(const char* path, const char* key);
     IUIPackage* Refuse(std::string reason);
 
+    HostHooks* m_pHooks = nullptr;
     std::string m_strDataDir;
     std::string m_strUseFile;
     std::set<int32_t> m_Dropped;

@@ -1,5 +1,6 @@
 #include "sandbox/host/SandboxHost.h"
 
+#include "module/Tavrel.h"
 #include "platform/win/DebugOutput.h"
 #include "sandbox/host/ActionBus.h"
 #include "sandbox/host/DataCenter.h"
@@ -128,7 +129,7 @@ struct SandboxHost::Impl {
     Impl(Trace& trace, HostHooks& hooks, World& world, std::string dataDir)
         : screen(trace, dataDir), messages(hooks), notifier(hooks), hub(hooks), master(hooks),
           social(hooks, master), trade(hooks), filter(hooks, world), family(hooks), battleTeam(hooks),
-          net(hooks), scene(world), log(hooks), packages(dataDir), scripts(hooks, std::move(dataDir)),
+          net(hooks), scene(world), log(hooks), packages(hooks, dataDir), scripts(hooks, std::move(dataDir)),
           timers(hooks), router(trace, hooks), data(world), actions(hooks) {
         actions.SetHost(&services);
         router.SetDesktop(&screen.Desktop());
@@ -183,12 +184,12 @@ void SandboxHost::Without(Service service) {
     }
 }
 
-void SandboxHost::RefuseHub(int32_t type, int32_t code) {
-    m_pImpl->hub.Refuse(type, code);
+void SandboxHost::RefuseHub(int32_t type, int32_t code, bool once) {
+    m_pImpl->hub.Refuse(type, code, once);
 }
 
-void SandboxHost::RefuseAction(int32_t action, int32_t channel) {
-    m_pImpl->actions.Refuse(action, channel);
+void SandboxHost::RefuseAction(int32_t action, int32_t channel, bool once) {
+    m_pImpl->actions.Refuse(action, channel, once);
 }
 
 void SandboxHost::SetMode(int32_t mode) {
@@ -291,13 +292,38 @@ ScriptTableLoader& SandboxHost::GetScriptLoader() {
     return m_pImpl->scripts;
 }
 
-std::vector<std::string> SandboxHost::Leftovers() const {
+SandboxHost::Started SandboxHost::StartModule(int32_t (*create)(int32_t, HostServices*, ITavrel**),
+                                              int32_t version) {
+    const uint32_t life = m_Hooks.BeginLife();
+    ITavrel* module = nullptr;
+    int32_t result = 0;
+    {
+        const HostHooks::Entry entry(m_Hooks, life);
+        result = create(version, Services(), &module);
+    }
+    if (result != 1 || module == nullptr) {
+        m_Hooks.EndLife(life);
+        return {result, nullptr, 0};
+    }
+    m_Hooks.Hold(life);
+    return {result, module, life};
+}
+
+void SandboxHost::ReleaseModule(ITavrel* module, uint32_t life) {
+    {
+        const HostHooks::Entry entry(m_Hooks, life);
+        module->Release();
+    }
+    m_Hooks.EndLife(life);
+}
+
+std::vector<std::string> SandboxHost::Leftovers(std::optional<uint32_t> life) const {
     std::vector<std::string> leftovers;
-    m_pImpl->hub.AppendLeftovers(leftovers);
-    m_pImpl->actions.AppendLeftovers(leftovers);
-    m_pImpl->timers.AppendLeftovers(leftovers);
-    // Nothing but the module's windows runs on the desktop's time axis.
-    if (m_pImpl->screen.Desktop().NextTimerDue() >= 0) {
+    m_pImpl->hub.AppendLeftovers(leftovers, life);
+    m_pImpl->actions.AppendLeftovers(leftovers, life);
+    m_pImpl->timers.AppendLeftovers(leftovers, life);
+    // Nothing but the modules' windows runs on the desktop's time axis.
+    if ((!life || !m_Hooks.AnyStartedLive()) && m_pImpl->screen.Desktop().NextTimerDue() >= 0) {
         leftovers.push_back("axis");
     }
     return leftovers;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class ITavrel;
+
 namespace sandbox {
 
 class PackageLoader;
@@ -63,15 +65,30 @@ public:
 
     // The steps armed on the module's next host calls (HostHooks.h).
     HostHooks& Hooks() { return m_Hooks; }
-    // Whoever releases the module says so here, and a successful CreateTavrel ends it: in between,
-    // every call into the host is traced as "late LINE" and fires no hook.
+    // Whether the module whose call is being served (or, outside every call, the one the host
+    // holds) has been released. SetModuleReleased ends or restores the held module's life, for
+    // tests that play a module's life without starting one.
     void SetModuleReleased(bool released) { m_Hooks.SetModuleReleased(released); }
     bool ModuleReleased() const { return m_Hooks.ModuleReleased(); }
 
+    // A start: CreateTavrel with the services offered now, its calls those of a new module's life.
+    // A module made is held and its life given; a failed start ends its life and gives 0. A start
+    // inside another module's Release (a hook's) gets a life of its own.
+    struct Started {
+        int32_t result;
+        ITavrel* module; // null unless result is 1
+        uint32_t life;
+    };
+    Started StartModule(int32_t (*create)(int32_t, HostServices*, ITavrel**), int32_t version);
+    // Releases the module of that life: its calls up to the return of Release are its own, later
+    // ones are late.
+    void ReleaseModule(ITavrel* module, uint32_t life);
+
     // Configuration before the module starts.
     void Without(Service service);
-    void RefuseHub(int32_t type, int32_t code);
-    void RefuseAction(int32_t action, int32_t channel);
+    // Every registration of that pair is refused, or only the next one.
+    void RefuseHub(int32_t type, int32_t code, bool once = false);
+    void RefuseAction(int32_t action, int32_t channel, bool once = false);
     void SetMode(int32_t mode);
 
     // The object handed to CreateTavrel, with the services offered at this moment (the local
@@ -119,8 +136,9 @@ public:
     ScriptTableLoader& GetScriptLoader();
 
     // Registrations the module still holds: "hub T C", "action A C", `timer "NAME"`, and "axis"
-    // while any timer of the desktop's time axis runs.
-    std::vector<std::string> Leftovers() const;
+    // while any timer of the desktop's time axis runs. With a life, only that module's, and the
+    // axis only while no other started module is live.
+    std::vector<std::string> Leftovers(std::optional<uint32_t> life = std::nullopt) const;
 
     // The messages the module sent, oldest first, as raw bytes. Only while the trace is enabled:
     // a send with the trace disabled must not allocate and is kept as LastSent alone.

@@ -29,6 +29,12 @@ std::optional<std::string> ScriptTableLoader::Resolve(std::string_view modulePat
 }
 
 int32_t ScriptTableLoader::LoadTable(const char* path, ITableSink* sink) {
+    const int32_t loaded = Load(path, sink);
+    m_Hooks.Served("table");
+    return loaded;
+}
+
+int32_t ScriptTableLoader::Load(const char* path, ITableSink* sink) {
     if (path == nullptr || sink == nullptr) {
         return Refuse("no table path or sink");
     }

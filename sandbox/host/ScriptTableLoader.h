@@ -35,6 +35,7 @@ public:
     const std::string& LastError() const { return m_strLastError; }
 
 private:
+    int32_t Load(const char* path, ITableSink* sink);
     int32_t Refuse(std::string reason);
 
     HostHooks& m_Hooks;

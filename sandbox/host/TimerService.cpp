@@ -39,6 +39,7 @@ void TimerService::AddTimer(int32_t /*reserved*/, ITimerListener* listener, int3
     timer->strName.assign(text);
     timer->nDue = m_nNow + interval;
     timer->nArmed = m_nNextArmed++;
+    timer->nLife = m_Hooks.CallingLife();
     m_Hooks.Served("timer");
 }
 
@@ -77,6 +78,7 @@ void TimerService::Advance(int32_t ms) {
         t->nDue += t->nIntervalMs;
         t->nArmed = m_nNextArmed++;
         ITimerListener* listener = t->pListener;
+        const HostHooks::Entry entry(m_Hooks, t->nLife);
         listener->OnTimer(0);
     }
     m_nNow = target;
@@ -92,9 +94,9 @@ std::optional<int64_t> TimerService::NextDue() const {
     return due;
 }
 
-void TimerService::AppendLeftovers(std::vector<std::string>& out) const {
+void TimerService::AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life) const {
     for (const Timer& t : m_Timers) {
-        if (t.pListener != nullptr) {
+        if (t.pListener != nullptr && (!life || t.nLife == *life)) {
             out.push_back("timer " + QuoteGbk(t.strName));
         }
     }

@@ -28,7 +28,8 @@ public:
     // When the next timer falls due; nullopt without timers.
     std::optional<int64_t> NextDue() const;
 
-    void AppendLeftovers(std::vector<std::string>& out) const;
+    // The timers still armed, of every module or of the module of one life.
+    void AppendLeftovers(std::vector<std::string>& out, std::optional<uint32_t> life = std::nullopt) const;
 
 private:
     struct Timer {
@@ -37,6 +38,7 @@ private:
         std::string strName; // GBK
         int64_t nDue;
         uint64_t nArmed; // order of arming, for timers due at the same moment
+        uint32_t nLife;  // of the module that armed it
     };
 
     Timer* Earliest();

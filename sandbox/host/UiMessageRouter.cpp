@@ -139,7 +139,8 @@ void UiMessageRouter::OpenConfirmBox(const char* text, int32_t /*arg2*/, int32_t
                                      IPopBoxListener* listener, int32_t /*arg6*/, int32_t /*arg7*/,
                                      int32_t /*arg8*/, int32_t boxId) {
     DropClosed();
-    ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener, nullptr};
+    ConfirmBox box{boxId, text == nullptr ? std::string() : std::string(text), listener, nullptr,
+                   m_Hooks.CallingLife()};
     if (m_Hooks.Tracing()) {
         m_Hooks.TraceCall("box open id=" + std::to_string(boxId) + " " + QuoteGbk(box.strText));
     }
@@ -181,6 +182,7 @@ std::optional<int32_t> UiMessageRouter::Answer(size_t index, int32_t code) {
         return 0;
     }
     ++m_nAnswering;
+    const HostHooks::Entry entry(m_Hooks, box.nLife);
     const int32_t result = box.pListener->OnAnswer(0, code, 0, 0);
     --m_nAnswering;
     return result;

@@ -24,6 +24,7 @@ struct ConfirmBox {
     std::string strText; // GBK
     IPopBoxListener* pListener;
     std::unique_ptr<ConfirmBoxWindow> pWindow;
+    uint32_t nLife = 0; // of the module that opened it: its listener hears the answer
 };
 
 // The router of UI messages: numbered messages to host windows and module dialogs, and the yes/no boxes.

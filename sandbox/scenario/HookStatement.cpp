@@ -78,6 +78,16 @@ std::optional<std::string> HostFilter(const std::string& call, const std::string
     return std::to_string(*number);
 }
 
+// The count of nth=N: a decimal from 1.
+std::optional<int> ReadNth(const std::string& text) {
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int nth = std::stoi(text);
+    return nth >= 1 ? std::optional<int>(nth) : std::nullopt;
+}
+
 } // namespace
 
 HookParse ParseHook(std::string_view rest, int line) {
@@ -93,21 +103,26 @@ HookParse ParseHook(std::string_view rest, int line) {
     if (!HostHooks::IsCall(hook.call)) {
         return Failure("no host call is named '" + hook.call + "'");
     }
-    if (pos < rest.size() && rest[pos] != ':') {
+    // Then the filter and nth=N, each at most once, in that order.
+    bool hasFilter = false;
+    bool hasNth = false;
+    while (pos < rest.size() && rest[pos] != ':') {
         while (pos < rest.size() && IsBlank(rest[pos])) {
             ++pos;
         }
         if (pos == rest.size() || rest[pos] == ':') {
             return Failure("a ':' right after the call or its filter starts the step");
         }
-        std::string filter;
+        std::string word;
+        bool quoted = false;
         if (rest[pos] == '"') {
             std::string error;
-            const std::optional<std::string> quoted = ReadQuoted(rest, pos, error);
-            if (!quoted) {
+            const std::optional<std::string> text = ReadQuoted(rest, pos, error);
+            if (!text) {
                 return Failure(error);
             }
-            filter = *quoted;
+            word = *text;
+            quoted = true;
         } else {
             const size_t start = pos;
             while (pos < rest.size() && !IsBlank(rest[pos]) && rest[pos] != ':') {
@@ -116,17 +131,33 @@ HookParse ParseHook(std::string_view rest, int line) {
                 }
                 ++pos;
             }
-            filter = std::string(rest.substr(start, pos - start));
+            word = std::string(rest.substr(start, pos - start));
         }
-        if (filter.empty()) {
+        if (!quoted && word.rfind("nth=", 0) == 0) {
+            if (hasNth) {
+                return Failure("one nth= to a hook");
+            }
+            std::optional<int> nth = ReadNth(word.substr(4));
+            if (!nth) {
+                return Failure("nth= counts from 1: '" + word + "'");
+            }
+            hook.nth = *nth;
+            hasNth = true;
+            continue;
+        }
+        if (hasFilter || hasNth) {
+            return Failure("a ':' right after the call or its filter starts the step");
+        }
+        if (word.empty()) {
             return Failure("an empty filter hooks nothing; leave it out");
         }
         std::string error;
-        const std::optional<std::string> hostFilter = HostFilter(hook.call, filter, error);
+        const std::optional<std::string> hostFilter = HostFilter(hook.call, word, error);
         if (!hostFilter) {
             return Failure(error);
         }
         hook.filter = *hostFilter;
+        hasFilter = true;
     }
     if (pos == rest.size() || rest[pos] != ':') {
         return Failure("a ':' right after the call or its filter starts the step");

@@ -14,8 +14,9 @@ Outcome Session::On(const Statement& s) {
         return Unplayable(parsed.error);
     }
     HookStatement& hook = *parsed.hook;
-    m_Host.Hooks().Arm(std::move(hook.call), std::move(hook.filter),
-                       [this, step = std::move(hook.step)] { PlayHooked(step); });
+    m_Host.Hooks().Arm(
+        std::move(hook.call), std::move(hook.filter),
+        [this, step = std::move(hook.step)] { PlayHooked(step); }, hook.nth);
     // A statement, not a step: the expectations after it still look at the step before.
     return std::nullopt;
 }

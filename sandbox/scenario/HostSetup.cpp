@@ -54,13 +54,14 @@ Outcome Session::Refuse(const Statement& s) {
     }
     const int32_t first = NextInt32(a, kind == "hub" ? "a message type" : "an action code");
     const int32_t second = NextInt32(a, kind == "hub" ? "a message code" : "a channel");
+    const bool once = a.Ok() && a.Flag("once");
     if (!a.Finish()) {
         return Unplayable(a);
     }
     if (kind == "hub") {
-        m_Host.RefuseHub(first, second);
+        m_Host.RefuseHub(first, second, once);
     } else {
-        m_Host.RefuseAction(first, second);
+        m_Host.RefuseAction(first, second, once);
     }
     return std::nullopt;
 }

@@ -141,16 +141,18 @@ Outcome Session::Start(const Statement& s) {
     if (m_Create == nullptr) {
         return Unplayable("the module cannot be loaded: " + m_EntryError);
     }
-    ITavrel* out = nullptr;
-    // The module being made calls the host as a live one; a failed start leaves a released
-    // module released.
-    const bool released = m_Host.ModuleReleased();
-    m_Host.SetModuleReleased(false);
-    const int32_t result = m_Create(version, m_Host.Services(), &out);
-    if (result == 1 && out != nullptr) {
-        m_pModule = out;
+    int32_t result = 0;
+    if (m_pModule != nullptr) {
+        // A start while the module is live asks the module there.
+        ITavrel* out = nullptr;
+        result = m_Create(version, m_Host.Services(), &out);
     } else {
-        m_Host.SetModuleReleased(released);
+        const SandboxHost::Started started = m_Host.StartModule(m_Create, version);
+        result = started.result;
+        if (started.module != nullptr) {
+            m_pModule = started.module;
+            m_nLife = started.life;
+        }
     }
     EndStep(s.line, {"create " + std::to_string(result)});
     return std::nullopt;
@@ -164,12 +166,13 @@ Outcome Session::Release(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    // Taken first: a hooked step inside Release sees the module going.
+    // Taken first: a hooked step inside Release sees the module going, and one that starts a
+    // module gets a new one.
     ITavrel* module = std::exchange(m_pModule, nullptr);
-    module->Release();
-    m_Host.SetModuleReleased(true);
+    const uint32_t life = m_nLife;
+    m_Host.ReleaseModule(module, life);
     std::vector<std::string> results;
-    for (const std::string& leftover : m_Host.Leftovers()) {
+    for (const std::string& leftover : m_Host.Leftovers(life)) {
         results.push_back("leftover " + leftover);
     }
     results.emplace_back("released");

@@ -150,8 +150,7 @@ Session::~Session() {
     // The hooks' steps play on this session.
     m_Host.Hooks().Clear();
     if (m_pModule != nullptr) {
-        m_pModule->Release();
-        m_Host.SetModuleReleased(true);
+        m_Host.ReleaseModule(std::exchange(m_pModule, nullptr), m_nLife);
         m_Host.GetTrace().TakeStep();
     }
     m_Host.SetSendListener(nullptr);
@@ -166,7 +165,12 @@ Outcome Session::Play(const Statement& s) {
     if (auto stop = RemoteOnly(s)) {
         return stop;
     }
-    Outcome outcome = (this->*handler->play)(s);
+    // The step's calls are those of the module it began on, even when it starts another.
+    Outcome outcome;
+    {
+        const HostHooks::Entry entry(m_Host.Hooks(), m_nLife);
+        outcome = (this->*handler->play)(s);
+    }
     if (m_pRemote != nullptr && !outcome && (s.keyword == "set" || s.keyword == "buff")) {
         OwnPlayerChanged(m_pRemote->OwnRole());
     }

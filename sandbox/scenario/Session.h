@@ -186,6 +186,7 @@ private:
     std::ostream& m_Trace;
     std::string m_ShotsDir;
     ITavrel* m_pModule = nullptr;
+    uint32_t m_nLife = 0; // the host's life of m_pModule, or of the module released last
     TeamServer m_Server;
     IRemoteTeam* m_pRemote = nullptr;
     std::function<void(const std::string&)> m_TitleListener;

@@ -49,9 +49,13 @@ int32_t CTavrel::Create(HostServices* host) {
     if (m_bCreated) {
         return 1;
     }
+    // A start that fails stays "creating" up to its release, its failure line included: a start
+    // asked for from inside it must not run start-up again on this half-built object.
     m_bCreating = true;
     const int32_t created = CreateParts(host);
-    m_bCreating = false;
+    if (created) {
+        m_bCreating = false;
+    }
     return created;
 }
 

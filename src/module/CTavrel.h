@@ -32,7 +32,8 @@ public:
     static CTavrel* FindInstance() { return s_pInstance; }
 
     int32_t Create(HostServices* host);
-    // While start-up runs: a host that asks for the module again from inside it gets none.
+    // While start-up runs, and from a failed start-up to its release: a host that asks for the
+    // module again from inside it gets none.
     bool IsCreating() const { return m_bCreating; }
 
     // ITavrel

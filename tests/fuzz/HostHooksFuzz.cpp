@@ -29,18 +29,14 @@ public:
         }
         m_bGone = true;
         m_Player.Harness().Release();
-        m_Player.Harness().Host().SetModuleReleased(true);
     }
 
     void StartAgain() {
         if (!m_bGone) {
             return;
         }
-        m_Player.Harness().Host().SetModuleReleased(false);
         if (m_Player.Harness().Start() == 1) {
             m_bGone = false;
-        } else {
-            m_Player.Harness().Host().SetModuleReleased(true);
         }
     }
 

@@ -25,6 +25,10 @@ const std::vector<HookCall>& HookCalls() {
         {"take-apprentice", {}},
         {"workskills", {}},
         {"filter", {"*"}},
+        {"listen", {}},
+        {"unlisten", {}},
+        {"package", {}},
+        {"table", {}},
     };
     return calls;
 }

@@ -1,16 +1,19 @@
 // The host may call back into the module from inside any call the module makes. For every step that
-// makes host calls, each kind of host call it makes is hooked in turn, and inside it the host
-// releases the module, leaves the team, or delivers a message that replaces the team or the board.
-// Whatever it does, the module makes no call once released (no `late` line), leaves nothing
+// makes host calls (start-up and release among them), each host call it makes is hooked in turn: every
+// one with a release, and with a release inside which a new module starts; the first of each kind
+// also with the other steps a host may play there (a start while live, leaving, a message that
+// replaces the team or the board, notices handed back, a box answered, time passing, a press,
+// typing). Whatever it does, no module makes a call once released (no `late` line), nothing is left
 // registered, and a new start works as on a fresh host. Under the address sanitizer a use of
-// anything the release freed fails the test.
+// anything a release freed fails the test.
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/scenario/LiveScenario.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -24,8 +27,8 @@ const std::string kWorld = "player role=1001 name=林风 obj=11:0 level=60 battl
                            "char role=1002 name=白雪 obj=12:0 level=60\n"
                            "char role=1003 name=石头 obj=13:0\n"
                            "char role=1004 name=青竹 obj=14:0\n"
-                           "profession 3 法师\n"
-                           "start\n";
+                           "char role=1005 name=红叶 obj=15:0\n"
+                           "profession 3 法师\n";
 const std::string kLedTeam = "recv TeamInfo team=501 reason=0 rule=0 leader=1001 members=1001,1002,1003\n";
 const std::string kOtherLedTeam =
     "recv TeamInfo team=501 reason=4 rule=0 leader=1002 members=1002,1001,1003\n";
@@ -36,8 +39,10 @@ const std::string kOwnMenu = "call ShowPlayerMenu role=1001 at=100,100\n";
 
 struct Case {
     const char* name;
-    std::string setup; // after the world and start
+    std::string setup; // after the world and start; before start when the trigger is one
     std::string trigger;
+    bool beforeStart = false;
+    bool startsAgain = true; // whether a later start can succeed on this host
 };
 
 // Cases print by name in the test's output.
@@ -125,43 +130,76 @@ std::vector<Case> Cases() {
         {"BoardEscape", kBoard + "press board 5,5\n", "key escape"},
         {"BoardWalkedAway", kBoard + "set role=1001 pos=200,200\n", "tick 1000"},
         {"ConditionsPublishEmpty", kLedTeam + kBoard + "press board/8 5,5\n", "press conditions/15 5,5"},
+        {"ConditionsPublishFiltered", kLedTeam + kBoard + "press board/8 5,5\ntype conditions/2 我的队\n",
+         "press conditions/15 5,5"},
+        // The status window's own timer call, which ends its timer once the teammate has no object.
+        {"StatusTimer", kLedTeam + "recv MemberObjectId team=501 role=1002 obj=none\n", "tick 500"},
+        {"Release", kLedTeam + kBoard + "recv Invite from=1004\n", "release"},
+        {"ReleaseInvitee", "recv Invite from=1004\ndeliver\n", "release"},
+        // Start-up, and each way it fails: once (a start inside the failed one's release then
+        // works), or for good.
+        {"Start", "", "start", true},
+        {"StartRefusedBoxes", "refuse action 3 13 once\n", "start", true},
+        {"StartRefusedTeamMessages", "refuse hub 9 0 once\n", "start", true},
+        {"StartRefusedReset", "refuse action 6 13 once\n", "start", true},
+        {"StartRefusedBoardCloser", "refuse hub 5 4 once\n", "start", true},
+        {"StartRefusedLocations", "refuse action 4185 3 once\n", "start", true},
+        {"StartWithoutMenu", "package drop=480\n", "start", true, false},
+        {"StartWithoutStatusWindow", "package drop=481\n", "start", true, false},
+        {"StartWithoutBoard", "package drop=48115\n", "start", true, false},
+        {"StartWithoutConditions", "package drop=48140\n", "start", true, false},
+        {"StartWithoutDataCenter", "host without=data-center\n", "start", true, false},
+        {"StartWithoutTable", "host without=script-table\n", "start", true, false},
     };
 }
 
-// What a hook inside a host call does: the host releases the module, the player leaves, or a
-// message arrives that replaces what the step is working on.
-const char* const kHookSteps[] = {
-    "release",
-    "call LeaveTeam",
-    "recv TeamInfo team=502 reason=4 rule=1 leader=1004 members=1004,1001",
-    "recv RecruitPage page=2 team=88,别的队,2",
+// What a hook plays inside the call it fires on: `first` on the hooked call, and `second`, when
+// there is one, armed beside it (two deep when its call comes inside the first one's step).
+struct HookStep {
+    const char* name;
+    const char* first;
+    const char* second;
+    bool everyCall;     // on every call of the step, not only on the first of each kind
+    bool withoutModule; // also where the host holds no module: inside start-up and release
 };
 
-const char* const kHookKinds[] = {"line",
-                                  "notify",
-                                  "send",
-                                  "snapshot",
-                                  "post",
-                                  "command",
-                                  "show",
-                                  "notice",
-                                  "box",
-                                  "timer",
-                                  "log",
-                                  "friend",
-                                  "trade",
-                                  "family",
-                                  "battleteam",
-                                  "apprentice",
-                                  "take-apprentice",
-                                  "workskills",
-                                  "filter"};
+const HookStep kHookSteps[] = {
+    {"release", "release", nullptr, true, false},
+    {"release and a start inside it", "release", "on unlisten: start", true, false},
+    {"start", "start", nullptr, true, true},
+    {"leave", "call LeaveTeam", nullptr, false, false},
+    {"team replaced", "recv TeamInfo team=502 reason=4 rule=1 leader=1004 members=1004,1001", nullptr, false,
+     false},
+    {"board page", "recv RecruitPage page=2 team=88,别的队,2", nullptr, false, false},
+    {"notices handed back", "deliver", nullptr, false, false},
+    {"box answered", "box no", nullptr, false, false},
+    {"time", "tick 500", nullptr, false, false},
+    {"press", "press status0 5,5", nullptr, false, false},
+    {"typing", "type desktop 你好", nullptr, false, false},
+};
 
-struct Played {
-    int exit;
-    std::vector<std::string> lines;
-    std::string errors;
-    std::vector<std::string> leftovers;
+const char* const kHookKinds[] = {
+    "line",
+    "notify",
+    "send",
+    "snapshot",
+    "post",
+    "command",
+    "show",
+    "notice",
+    "box",
+    "timer",
+    "log",
+    "friend",
+    "trade",
+    "family",
+    "battleteam",
+    "apprentice",
+    "take-apprentice",
+    "workskills",
+    "filter",
+    "listen",
+    "unlisten",
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -173,12 +211,31 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-Played Play(const std::string& text) {
+struct Played {
+    int exit;
+    std::vector<std::string> lines;
+    std::string errors;
+    std::vector<std::string> leftovers; // once the run released what it left
+};
+
+// Plays the text; with `restart`, then releases a module left live and starts one afresh, which
+// must form a team as on a fresh host.
+Played Play(const std::string& text, bool restart) {
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     std::ostringstream trace;
     std::ostringstream errors;
-    sandbox::ScenarioRunner runner(text, "reentry.scn", host, &CreateTavrel, trace, errors);
-    const int exit = runner.Run();
+    int exit = 0;
+    {
+        sandbox::LiveScenario live(host, &CreateTavrel, "", trace, "");
+        exit = live.Play(text, "reentry.scn", errors);
+        if (exit == sandbox::kScenarioPassed && restart) {
+            const std::string again = std::string(live.Started() ? "release\n" : "") +
+                                      "start\nexpect create 1\n"
+                                      "recv TeamInfo team=503 reason=4 rule=0 leader=1001 members=1001,1002\n"
+                                      "expect line \"你创建了队伍！\"\nexpect handled 1\n";
+            exit = live.Play(again, "restart", errors);
+        }
+    }
     return {exit, SplitLines(trace.str()), errors.str(), host.Leftovers()};
 }
 
@@ -199,8 +256,8 @@ std::string Word(const std::string& line, int index) {
     return word;
 }
 
-// The hook that fires at the first call of this line's kind that matches it as closely as the
-// filters allow; empty when the line is not a host call a hook can take.
+// The hook (kind and filter) that the call of this trace line takes; empty when the line is not a
+// host call a hook can take.
 std::string HookFor(const std::string& line) {
     const std::string kind = FirstWord(line);
     // A box's answer is the host's own doing, not a call of the module.
@@ -216,16 +273,45 @@ std::string HookFor(const std::string& line) {
     return kind;
 }
 
+std::string Prelude(const Case& c) {
+    return kWorld + (c.beforeStart ? c.setup : "start\n" + c.setup);
+}
+
 // The trace lines of the case's trigger alone: what the setup prints is played first on its own.
 std::vector<std::string> TriggerLines(const Case& c) {
-    const Played setup = Play(kWorld + c.setup);
-    const Played whole = Play(kWorld + c.setup + c.trigger + "\n");
+    const Played setup = Play(Prelude(c), false);
+    const Played whole = Play(Prelude(c) + c.trigger + "\n", false);
     EXPECT_EQ(setup.exit, 0) << setup.errors;
     EXPECT_EQ(whole.exit, 0) << whole.errors;
     if (whole.lines.size() < setup.lines.size()) {
         return {};
     }
     return {whole.lines.begin() + static_cast<std::ptrdiff_t>(setup.lines.size()), whole.lines.end()};
+}
+
+// A host call of the trigger as a hook takes it: the kind with its filter, and which call of them.
+struct HookedCall {
+    std::string hook;
+    int nth;
+};
+
+std::vector<HookedCall> HookedCalls(const Case& c) {
+    std::vector<HookedCall> calls;
+    // The loads of start-up print no line of their own; they come first.
+    if (c.trigger == "start") {
+        calls.push_back({"package", 1});
+        if (c.setup.find("without=script-table") == std::string::npos) {
+            calls.push_back({"table", 1});
+        }
+    }
+    std::map<std::string, int> seen;
+    for (const std::string& line : TriggerLines(c)) {
+        const std::string hook = HookFor(line);
+        if (!hook.empty()) {
+            calls.push_back({hook, ++seen[hook]});
+        }
+    }
+    return calls;
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -237,30 +323,36 @@ class Reentry : public testing::TestWithParam<Case> {};
 
 TEST_P(Reentry, EveryHostCallOfTheStepMayCallBack) {
     const Case& c = GetParam();
-    std::set<std::string> hooks;
-    for (const std::string& line : TriggerLines(c)) {
-        const std::string hook = HookFor(line);
-        if (!hook.empty()) {
-            hooks.insert(hook);
-        }
-    }
-    ASSERT_FALSE(hooks.empty()) << c.name << " makes no host call a hook can take";
+    const std::vector<HookedCall> calls = HookedCalls(c);
+    ASSERT_FALSE(calls.empty()) << c.name << " makes no host call a hook can take";
 
-    for (const std::string& hook : hooks) {
-        for (const char* step : kHookSteps) {
-            const std::string where = std::string(c.name) + ", on " + hook + ": " + step;
-            // After the hooked step the module starts again and forms a team as on a fresh host.
-            const std::string restart = std::string(step) == "release" ? "start\n" : "release\nstart\n";
-            const std::string text = kWorld + c.setup + "on " + hook + ": " + step + "\n" + c.trigger + "\n" +
-                                     restart +
-                                     "expect create 1\n"
-                                     "recv TeamInfo team=503 reason=4 rule=0 leader=1001 members=1001,1002\n"
-                                     "expect line \"你创建了队伍！\"\nexpect handled 1\n";
-            const Played played = Play(text);
+    for (const HookedCall& call : calls) {
+        for (const HookStep& step : kHookSteps) {
+            const bool answersBox = std::string(step.first).rfind("box", 0) == 0;
+            // The box a hook answers is opened before the case; cases that answer boxes of their
+            // own, or that start the module, have no room for it.
+            // Inside start-up and release only a start can play: the host holds no module to call.
+            const bool withoutModule = c.trigger == "start" || c.trigger == "release";
+            const bool skip =
+                (withoutModule && !step.withoutModule) || (call.nth > 1 && !step.everyCall) ||
+                (answersBox && (c.beforeStart || (c.setup + c.trigger).find("box") != std::string::npos));
+            if (skip) {
+                continue;
+            }
+            const std::string hook =
+                "on " + call.hook + " nth=" + std::to_string(call.nth) + ": " + step.first;
+            const std::string where = std::string(c.name) + ", " + hook + (step.second ? ", " : "") +
+                                      (step.second ? step.second : "");
+            const std::string hooks = hook + "\n" + (step.second ? std::string(step.second) + "\n" : "");
+            const std::string prelude =
+                c.beforeStart
+                    ? kWorld + c.setup
+                    : kWorld + "start\n" + (answersBox ? "recv Invite from=1005\ndeliver\n" : "") + c.setup;
+            const Played played = Play(prelude + hooks + c.trigger + "\n", c.startsAgain);
             EXPECT_EQ(played.exit, 0) << where << "\n" << played.errors;
             EXPECT_TRUE(Has(played.lines, "on ")) << where << ": the hook never fired";
             EXPECT_FALSE(Has(played.lines, "late ")) << where << ": a released module called the host";
-            EXPECT_FALSE(Has(played.lines, "leftover ")) << where << ": a registration outlived the module";
+            EXPECT_FALSE(Has(played.lines, "leftover ")) << where << ": a registration outlived its module";
             EXPECT_TRUE(played.leftovers.empty()) << where;
         }
     }

@@ -43,7 +43,8 @@ void Say(sandbox::SandboxHost& host, const std::string& utf8) {
     host.Services()->GetMessageOutput()->ShowMessage(0, Gbk(utf8).c_str());
 }
 
-// One call of each kind a hook arms on, made as the module makes it, and the line it traces.
+// One call of each kind a hook arms on, made as the module makes it, and the line it traces (none
+// when empty).
 struct KindCase {
     const char* call;
     std::function<void(sandbox::SandboxHost&)> make;
@@ -94,6 +95,15 @@ const std::vector<KindCase>& KindCases() {
              h.Services()->GetWordFilter()->Filter("abc", out, 3, 0);
          },
          R"(filter "abc")"},
+        {"listen", [](auto& h) { h.Services()->GetEventHub()->AddListener(nullptr, 9, 0); },
+         "listen hub 9 0"},
+        {"unlisten", [](auto& h) { h.Services()->GetEventHub()->RemoveListener(nullptr, 9, 0); },
+         "unlisten hub 9 0"},
+        // A package opened traces nothing; a table refused says why.
+        {"package", [](auto& h) { h.Services()->m_pPackageLoader->OpenPackage("Data\\none.res", 0, "k"); },
+         ""},
+        {"table", [](auto& h) { h.Services()->m_pScriptLoader->LoadTable("Data\\none.cse", nullptr); },
+         R"(table refused "no table path or sink")"},
     };
     return cases;
 }
@@ -115,27 +125,33 @@ TEST_F(HostHooksTest, EveryKindOfCallPlaysItsHookOnceInsideTheCall) {
     for (const KindCase& c : KindCases()) {
         SCOPED_TRACE(c.call);
         EXPECT_TRUE(sandbox::HostHooks::IsCall(c.call));
+        const Lines traced = *c.line == '\0' ? Lines{} : Lines{c.line};
         m_Host.Hooks().Arm(c.call, "", Mark("step"));
         c.make(m_Host);
-        EXPECT_EQ(Take(), (Lines{c.line, std::string("on ") + c.call, "step"}));
+        Lines fired = traced;
+        fired.insert(fired.end(), {std::string("on ") + c.call, "step"});
+        EXPECT_EQ(Take(), fired);
         EXPECT_FALSE(m_Host.Hooks().Armed());
         c.make(m_Host);
-        EXPECT_EQ(Take(), (Lines{c.line}));
+        EXPECT_EQ(Take(), traced);
     }
 }
 
 TEST_F(HostHooksTest, AReleasedModulesCallsAreLateAndFireNothing) {
     for (const KindCase& c : KindCases()) {
         SCOPED_TRACE(c.call);
+        const Lines traced = *c.line == '\0' ? Lines{} : Lines{c.line};
         m_Host.Hooks().Arm(c.call, "", Mark("step"));
         m_Host.SetModuleReleased(true);
         c.make(m_Host);
-        EXPECT_EQ(Take(), (Lines{std::string("late ") + c.line}));
+        EXPECT_EQ(Take(), traced.empty() ? Lines{} : Lines{"late " + traced[0]});
         EXPECT_TRUE(m_Host.Hooks().Armed());
         // The hook waits for a module that may call.
         m_Host.SetModuleReleased(false);
         c.make(m_Host);
-        EXPECT_EQ(Take(), (Lines{c.line, std::string("on ") + c.call, "step"}));
+        Lines fired = traced;
+        fired.insert(fired.end(), {std::string("on ") + c.call, "step"});
+        EXPECT_EQ(Take(), fired);
     }
     // Calls that no hook arms on are late too; the host's own lines are not.
     m_Host.SetModuleReleased(true);
@@ -232,6 +248,42 @@ TEST_F(HostHooksTest, TheSendListenerHearsTheMessageAsSentOnceTheHookHasPlayed) 
     Send(m_Host, message);
     EXPECT_EQ(heard, (std::vector<std::vector<uint8_t>>{InviteMessage(1004), sent}));
     EXPECT_EQ(Take(), (Lines{"send Invite target=1003", "on send", "send Invite target=1004"}));
+}
+
+TEST_F(HostHooksTest, AnNthHookLetsTheEarlierMatchingCallsBy) {
+    m_Host.Hooks().Arm("line", "b*", Mark("third b"), 3);
+    for (const char* text : {"b1", "a", "b2", "b3", "b4"}) {
+        Say(m_Host, text);
+    }
+    EXPECT_EQ(Take(), (Lines{R"(line "b1")", R"(line "a")", R"(line "b2")", R"(line "b3")", "on line",
+                             "third b", R"(line "b4")"}));
+}
+
+// A host call belongs to the module the host is calling into, even when another has started since.
+TEST_F(HostHooksTest, EachLifeIsReleasedOnItsOwn) {
+    sandbox::HostHooks& hooks = m_Host.Hooks();
+    const uint32_t first = hooks.BeginLife();
+    hooks.Hold(first);
+    uint32_t second = 0;
+    {
+        const sandbox::HostHooks::Entry inFirst(hooks, first);
+        hooks.EndLife(first);
+        {
+            // The first one's Release starts another, whose calls are its own.
+            second = hooks.BeginLife();
+            const sandbox::HostHooks::Entry inSecond(hooks, second);
+            Say(m_Host, "new");
+            hooks.Hold(second);
+        }
+        // Back in the first one's call: what it still does is late.
+        Say(m_Host, "old");
+    }
+    // Outside every call, the host's calls go to the module it holds.
+    Say(m_Host, "held");
+    EXPECT_EQ(Take(), (Lines{R"(line "new")", R"(late line "old")", R"(line "held")"}));
+    hooks.EndLife(second);
+    Say(m_Host, "gone");
+    EXPECT_EQ(Take(), (Lines{R"(late line "gone")"}));
 }
 
 TEST(ModuleHarnessRelease, TellsTheHostAndAStartEndsIt) {

@@ -1,4 +1,4 @@
-// `on CALL [FILTER]: STEP` read from a scenario line: where it splits, how the filter is quoted and
+// `on CALL [FILTER] [nth=N]: STEP` read from a scenario line: where it splits, how the filter is quoted and
 // what the host compares, and the statements it refuses.
 
 #include "sandbox/scenario/HookStatement.h"
@@ -28,6 +28,7 @@ TEST(HookStatement, SplitsAtTheColonThatEndsTheCallOrItsFilter) {
         const char* filter;
         const char* step;
         std::vector<std::string> words; // of the step, as their text
+        int nth = 1;
     };
     const Case cases[] = {
         {"on line: recv ServerText text=\"a: b\"", "line", "", "recv", {"ServerText", "text=a: b"}},
@@ -42,6 +43,11 @@ TEST(HookStatement, SplitsAtTheColonThatEndsTheCallOrItsFilter) {
         {R"(on line "a: b #1*": key escape)", "line", "a: b #1*", "key", {"escape"}},
         {R"(on log "say \"hi\" \\*": call GetTeamId)", "log", R"(say "hi" \*)", "call", {"GetTeamId"}},
         {"on box: box no  # the box the call opens", "box", "", "box", {"no"}},
+        // Which matching call fires it; a quoted filter may read like the count.
+        {"on timer nth=3: release", "timer", "", "release", {}, 3},
+        {"on line *白雪* nth=2: start", "line", "*白雪*", "start", {}, 2},
+        {R"(on line "nth=2": start)", "line", "nth=2", "start", {}, 1},
+        {"on unlisten: start", "unlisten", "", "start", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -50,6 +56,7 @@ TEST(HookStatement, SplitsAtTheColonThatEndsTheCallOrItsFilter) {
         EXPECT_EQ(parsed.hook->call, c.call);
         EXPECT_EQ(parsed.hook->filter, c.filter);
         EXPECT_EQ(parsed.hook->step.keyword, c.step);
+        EXPECT_EQ(parsed.hook->nth, c.nth);
         EXPECT_EQ(parsed.hook->step.line, 2) << "a hooked step reports the line of its 'on'";
         std::vector<std::string> words;
         for (const sandbox::Word& w : parsed.hook->step.words) {
@@ -67,7 +74,11 @@ TEST(HookStatement, RefusesWhatCannotBeHooked) {
     const Case cases[] = {
         {"on", "needs the host call it hooks"},
         {"on paint: release", "no host call is named 'paint'"},
-        {"on listen: release", "no host call is named 'listen'"},
+        {"on register: release", "no host call is named 'register'"},
+        {"on line nth=0: release", "nth= counts from 1"},
+        {"on line nth=x: release", "nth="},
+        {"on timer nth=2 nth=3: release", "one nth="},
+        {"on line a b: release", "a ':' right after the call or its filter"},
         {"on box 7: release", "'box' takes no filter"},
         {"on post board: release", "'board' is not a 32-bit number (window number)"},
         {"on notify 1.5: release", "(event number)"},

@@ -32,24 +32,20 @@ void ModuleHarness::AddStandardCast() {
 }
 
 int32_t ModuleHarness::Start(int32_t version) {
-    // The module being made calls the host as a live one; a failed start leaves a released
-    // module released.
-    const bool released = m_Host.ModuleReleased();
-    m_Host.SetModuleReleased(false);
-    const int32_t result = CreateTavrel(version, m_Host.Services(), &m_pModule);
-    if (result != 1 || m_pModule == nullptr) {
-        m_Host.SetModuleReleased(released);
+    const sandbox::SandboxHost::Started started = m_Host.StartModule(&CreateTavrel, version);
+    if (started.module != nullptr) {
+        m_pModule = started.module;
+        m_nLife = started.life;
     }
     Lines();
-    return result;
+    return started.result;
 }
 
 void ModuleHarness::Release() {
     if (m_pModule != nullptr) {
         ITavrel* module = m_pModule;
         m_pModule = nullptr;
-        module->Release();
-        m_Host.SetModuleReleased(true);
+        m_Host.ReleaseModule(module, m_nLife);
     }
 }
 

@@ -47,6 +47,7 @@ public:
 private:
     sandbox::SandboxHost m_Host;
     ITavrel* m_pModule = nullptr;
+    uint32_t m_nLife = 0; // the host's life of m_pModule
 };
 
 // True when some line equals the text.
