@@ -169,6 +169,9 @@ void CPopBoxController::OnAction(IAction* action) {
         ReadName(*request, message + offsetof(RecruitApplyInMsg, szName));
         char detail[256];
         std::snprintf(detail, sizeof(detail), "(%s %d级)", ProfessionName(request->nProf), request->nLevel);
+        // A long profession name is cut with the piece, between two characters: a lead byte left
+        // at its end would take the first byte of the question as its trail.
+        EndAtWholeCharacter(detail);
         std::snprintf(text, sizeof(text), "%.*s%s%s", static_cast<int>(NameLength(request->szName)),
                       request->szName, detail, "申请加入队伍,你同意他(她)加入吗?");
         boxId = kApplyBox;

@@ -27,7 +27,7 @@ void PutCondition(BoardLine& line, int32_t position, const RecruitCondition& con
 
 } // namespace
 
-BoardLine FormatBoardLine(const RecruitEntry& entry, int32_t ownTeamId, ICharacter* player) {
+BoardLine FormatBoardLine(const RecruitEntry& entry, std::optional<int32_t> ownTeamId, ICharacter* player) {
     BoardLine line;
     std::memset(line.szText, ' ', sizeof(line.szText) - 1);
     line.szText[sizeof(line.szText) - 1] = '\0';
@@ -36,7 +36,7 @@ BoardLine FormatBoardLine(const RecruitEntry& entry, int32_t ownTeamId, ICharact
     std::memcpy(line.szText, entry.strName.data(), nameLength);
 
     // Out of a team there is no own entry, whatever team id an entry carries.
-    if (ownTeamId != 0 && entry.nTeamId == ownTeamId) {
+    if (ownTeamId.has_value() && entry.nTeamId == *ownTeamId) {
         if (!entry.lstConditions.empty()) {
             const RecruitCondition& first = entry.lstConditions.front();
             PutCondition(line, 1, first, ProfessionNameOf(first.nProf));

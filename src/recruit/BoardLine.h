@@ -3,6 +3,7 @@
 #include "common/FixedText.h"
 
 #include <cstdint>
+#include <optional>
 
 class ICharacter;
 struct RecruitEntry;
@@ -13,6 +14,7 @@ struct BoardLine {
     char szText[kLineBufferSize];
 };
 
-// ownTeamId is the roster's team id; player gives the profession and level that another team's
-// condition must hold (null: no condition is shown for other teams).
-BoardLine FormatBoardLine(const RecruitEntry& entry, int32_t ownTeamId, ICharacter* player);
+// ownTeamId is the roster's team id while the player is in a team, none out of a team; player gives
+// the profession and level that another team's condition must hold (null: no condition is shown
+// for other teams).
+BoardLine FormatBoardLine(const RecruitEntry& entry, std::optional<int32_t> ownTeamId, ICharacter* player);

@@ -340,8 +340,9 @@ void CCreateTeamWnd::Publish() {
         ShowLine("请设置招募条件!");
         return;
     }
+    // At most 32 bytes of the box's text, cut between two characters, for the filter and the field.
     char name[kNameFieldSize + 1];
-    CopyToField(name, m_editName.GetText(), kNameFieldSize);
+    CopyWholeToField(name, m_editName.GetText(), kNameFieldSize);
     name[kNameFieldSize] = '\0';
     if (m_lstConditions.empty()) {
         ShowLine("请设置队伍条件!");
@@ -366,9 +367,10 @@ void CCreateTeamWnd::Publish() {
         ShowLine("队伍名字不能都为空格!");
         return;
     }
-    // The name field is the filter's output as it stands: no NUL when it fills all 32 bytes.
+    // The name field is the filter's output, cut between two characters like the name it was given:
+    // no NUL when it fills all 32 bytes.
     char field[kNameFieldSize];
-    CopyToField(field, filtered, kNameFieldSize);
+    CopyWholeToField(field, filtered, kNameFieldSize);
 
     constexpr uint8_t kSubType = kRecruitPublish;
     uint8_t buffer[kPublishBufferSize] = {};

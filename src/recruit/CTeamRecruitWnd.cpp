@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -58,9 +59,18 @@ CTeamRoster* Roster() {
     return module != nullptr ? &module->GetRoster() : nullptr;
 }
 
-int32_t OwnTeamId() {
+// The player is in a team while the roster holds a member, whatever the team's id: a server may
+// number a team 0.
+bool InTeam(const CTeamRoster& roster) {
+    return roster.Count() > 0;
+}
+
+std::optional<int32_t> OwnTeamId() {
     CTeamRoster* roster = Roster();
-    return roster != nullptr ? roster->GetTeamId() : 0;
+    if (roster == nullptr || !InTeam(*roster)) {
+        return std::nullopt;
+    }
+    return roster->GetTeamId();
 }
 
 void SendRequest(void (CTeamMsgHandler::*request)(int32_t), int32_t value) {
@@ -208,7 +218,7 @@ void CTeamRecruitWnd::ShowOwnEntry(const uint8_t* conditions, const uint8_t* hea
         return;
     }
     CTeamRoster* roster = Roster();
-    if (roster == nullptr || roster->GetTeamId() == 0) {
+    if (roster == nullptr || !InTeam(*roster)) {
         return;
     }
     RecruitEntry entry;
@@ -358,7 +368,7 @@ void CTeamRecruitWnd::Recruit() {
     if (player == nullptr || roster == nullptr) {
         return;
     }
-    if (roster->GetTeamId() == 0) {
+    if (!InTeam(*roster)) {
         ShowLine("必须有至少2人的队伍才可使用招募");
         return;
     }
@@ -394,7 +404,7 @@ void CTeamRecruitWnd::Apply() {
     if (LocalPlayer() == nullptr || roster == nullptr) {
         return;
     }
-    if (roster->GetTeamId() != 0) {
+    if (InTeam(*roster)) {
         ShowLine("您已经加入队伍");
         return;
     }

@@ -39,7 +39,6 @@ void CTeamRoster::Remove(int32_t roleId) {
     if (it != m_lstMembers.end()) {
         m_lstMembers.erase(it);
     }
-    m_lstLocations.remove_if([roleId](const LocationEntry& entry) { return entry.nRoleId == roleId; });
     // A team of one is no team.
     if (Count() < 2) {
         Clear();
@@ -84,10 +83,8 @@ void CTeamRoster::Clear() {
 }
 
 void CTeamRoster::SetLocation(int32_t roleId, int32_t locationId) {
-    // Answers are kept for the members alone, so that the list never outgrows the team.
-    if (Find(roleId) == nullptr) {
-        return;
-    }
+    // Any role's answer is kept, member or not: a teammate who leaves and comes back is shown where
+    // it was last seen until a new answer comes.
     for (LocationEntry& entry : m_lstLocations) {
         if (entry.nRoleId == roleId) {
             entry.nLocationId = locationId;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <list>
 
-// The player's team as the server last described it. Lookups walk the list from the front: a team
-// has at most five members.
+// The player's team as the server last described it, and where the roles answered about were last
+// seen. Lookups walk the lists from the front, with no index: a team has at most five members.
 class CTeamRoster {
 public:
     struct LocationEntry {
@@ -54,7 +54,7 @@ public:
     int32_t GetLeaderId() const { return m_nLeaderId; }
     int32_t IsLeader(int32_t roleId) const { return roleId == m_nLeaderId ? 1 : 0; }
 
-    // Kept only for a current member; a member's entry goes with it.
+    // One entry per role id, member or not; entries go only with Clear.
     void SetLocation(int32_t roleId, int32_t locationId);
     // -1 when the role id has no entry.
     int32_t GetLocation(int32_t roleId) const;

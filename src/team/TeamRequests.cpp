@@ -18,8 +18,9 @@ uint8_t Flag(int32_t agree) {
     return agree != 0 ? 1 : 0;
 }
 
-void StoreName(uint8_t* field, const char* name) {
-    CopyToField(reinterpret_cast<char*>(field), name);
+// The player's own name, cut between two characters; answers echo a received field as it came.
+void StoreOwnName(uint8_t* field, const char* name) {
+    CopyWholeToField(reinterpret_cast<char*>(field), name);
 }
 
 void StoreMember(uint8_t* at, const TeamMemberInfo& member) {
@@ -129,7 +130,7 @@ void CTeamMsgHandler::SendApply(int32_t roleId) {
     }
     uint8_t body[sizeof(ApplyMsg)] = {kApply};
     StoreI32(body + offsetof(ApplyMsg, nApplicantId), player->GetRoleId());
-    StoreName(body + offsetof(ApplyMsg, szApplicantName), player->GetName());
+    StoreOwnName(body + offsetof(ApplyMsg, szApplicantName), player->GetName());
     StoreI32(body + offsetof(ApplyMsg, nTargetId), roleId);
     SendTeamMessage(body, sizeof(body));
 }

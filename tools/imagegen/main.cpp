@@ -148,7 +148,8 @@ Image DefaultPortrait() {
     return image;
 }
 
-// A crown over a pennant, on the magenta the toolkit's mask leaves out.
+// A crown in the top rows of a 20 x 25 mark, the rest the magenta the toolkit's mask leaves out: the
+// mark covers the portrait's top-left corner and leaves the face below the crown clear.
 Image LeaderMark() {
     // clang-format off
     static constexpr std::string_view kRows[] = {
@@ -161,22 +162,6 @@ Image LeaderMark() {
         "..OYRYYYYWWYYYYRYO..",
         "..OYYYYYYYYYYYYYYO..",
         "..OOOOOOOOOOOOOOOO..",
-        "....................",
-        "...OOOOOOOOOOOOOO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRRWWRRRRRO...",
-        "...ORRRRWWWWRRRRO...",
-        "...ORRRRWWWWRRRRO...",
-        "...ORRRRRWWRRRRRO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRRRRRRRRRO...",
-        "...ORRRRROORRRRRO...",
-        "...ORRRRO..ORRRRO...",
-        "...ORRRO....ORRRO...",
-        "...OOOO......OOOO...",
     };
     // clang-format on
     Image image(20, 25, kMagenta);

@@ -25,12 +25,14 @@ int64_t LevelOf(ICharacter& character) {
     return static_cast<int64_t>(character.GetAttribute(kAttrLevelMinusOne)) + 1;
 }
 
-// The name is read up to its NUL, at most 32 bytes.
+// The name is read up to its NUL, at most 32 bytes, and cut between two characters: the whisper
+// hands it to the host as a text of its own, so a name that fills its 32-byte record or runs past
+// it keeps no half character at its end.
 void SetTarget(MenuTarget& target, uint32_t idLow, uint32_t idHigh, int32_t roleId, const char* name) {
     target.nObjIdLow = idLow;
     target.nObjIdHigh = idHigh;
     target.nRoleId = roleId;
-    CopyToField(target.szName, name != nullptr ? name : "", sizeof(target.szName));
+    CopyWholeToField(target.szName, name != nullptr ? name : "", sizeof(target.szName));
 }
 
 intptr_t ObjectIdParam(const MenuTarget& target) {

@@ -48,6 +48,7 @@ struct ChildPlace {
     int32_t height;
 };
 constexpr ChildPlace kPortraitPlace{3, 3, 34, 34};
+constexpr ChildPlace kLeaderMarkPlace{0, 0, 20, 25};
 constexpr ChildPlace kHPBarPlace{43, 5, 50, 6};
 constexpr ChildPlace kMPBarPlace{43, 13, 50, 6};
 constexpr ChildPlace kBuffIconPlaces[CStatusWnd::kBuffIconCount] = {
@@ -105,22 +106,13 @@ bool CStatusWnd::Create(IResObject* res) {
         constexpr int32_t kAcross = std::numeric_limits<int32_t>::max() / 2;
         SetOverhang(WRect{-kAcross, -font->GetHeight(), kAcross, 0});
     }
-    // The other children keep the places the module was drawn for; the mark goes where the
-    // package puts it, so that a designer can keep it off the portrait's face.
-    const WRect& own = GetWindowRect();
-    const WRect& mark = m_LeaderMark.GetWindowRect();
-    m_rcLeaderMark = ClampedRect(int64_t{mark.left} - own.left, int64_t{mark.top} - own.top,
-                                 int64_t{mark.right} - own.left, int64_t{mark.bottom} - own.top);
     return true;
 }
 
 void CStatusWnd::LayoutChildren() {
     const WRect& rc = GetWindowRect();
     Place(m_Portrait, rc, kPortraitPlace);
-    const WRect& mark = m_rcLeaderMark;
-    Place(m_LeaderMark, rc,
-          ChildPlace{mark.left, mark.top, ClampToInt32(int64_t{mark.right} - mark.left),
-                     ClampToInt32(int64_t{mark.bottom} - mark.top)});
+    Place(m_LeaderMark, rc, kLeaderMarkPlace);
     Place(m_HPBar, rc, kHPBarPlace);
     Place(m_MPBar, rc, kMPBarPlace);
     for (int32_t i = 0; i < kBuffIconCount; ++i) {

@@ -75,8 +75,6 @@ private:
     TeamMemberInfo m_Member;
     XStaticBitmap m_Portrait;
     XStaticBitmap m_LeaderMark;
-    // The leader mark's place relative to the window's top-left corner, as the package describes it.
-    WRect m_rcLeaderMark{};
     ProgressBarEx m_HPBar;
     ProgressBarEx m_MPBar;
     CBuffIcon m_BuffIcons[kBuffIconCount];

@@ -439,8 +439,13 @@ TEST(UIPackageImages, HaveTheirSizesAndOnlyTheFrameIsTranslucent) {
     PngImage mark;
     ASSERT_TRUE(ReadPng(ImagePath("leader_mark.png").c_str(), mark));
     EXPECT_EQ(Pixel(mark, 0, 0), 0xFF00FFFFu) << "the mask's magenta";
-    EXPECT_EQ(Pixel(mark, 19, 24), 0xFF00FFFFu);
-    EXPECT_NE(Pixel(mark, 9, 5), 0xFF00FFFFu);
+    EXPECT_NE(Pixel(mark, 9, 5), 0xFF00FFFFu) << "the crown";
+    // The mark lies over the portrait: below the crown it is all mask, and the face shows through.
+    for (int32_t y = 9; y < mark.height; ++y) {
+        for (int32_t x = 0; x < mark.width; ++x) {
+            ASSERT_EQ(Pixel(mark, x, y), 0xFF00FFFFu) << "at " << x << "," << y;
+        }
+    }
 }
 
 // The colours docs/ui-package.md gives for the pieces: head columns 0-3, body 4-45, tail 46-49.

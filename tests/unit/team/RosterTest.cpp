@@ -1,4 +1,3 @@
-#include "support/AllocationCounter.h"
 #include "team/CTeamRoster.h"
 
 #include <gtest/gtest.h>
@@ -114,30 +113,31 @@ TEST(Roster, GetLeavesOutUntouchedForAnAbsentRole) {
     EXPECT_EQ(out.nRoleId, 42);
 }
 
-TEST(Roster, LocationsAreKeptForCurrentMembersOnly) {
+TEST(Roster, LocationsKeepOneEntryPerRoleMemberOrNot) {
     CTeamRoster roster = TeamOf({100, 200, 300});
     EXPECT_EQ(roster.GetLocation(100), -1);
     roster.SetLocation(100, 4);
     roster.SetLocation(100, 8);
-    roster.SetLocation(300, 5);
     roster.SetLocation(777, 3);
-    EXPECT_EQ(roster.GetLocation(100), 8);
-    EXPECT_EQ(roster.GetLocation(777), -1) << "an answer about a non-member is not kept";
-    roster.Remove(300);
-    EXPECT_EQ(roster.GetLocation(300), -1) << "a member's entry goes with it";
-    EXPECT_EQ(roster.GetLocation(100), 8);
+    EXPECT_EQ(roster.GetLocation(100), 8) << "the later answer replaces the earlier";
+    EXPECT_EQ(roster.GetLocation(777), 3) << "an answer about a non-member is kept";
+    roster.Add(Member(777));
+    EXPECT_EQ(roster.GetLocation(777), 3) << "and tells where the newcomer was";
 }
 
-TEST(Roster, AnswersForEveryRoleEverSeenAllocateNothing) {
+TEST(Roster, LocationsSurviveMemberChangesUntilClear) {
     CTeamRoster roster = TeamOf({100, 200, 300});
-    for (int32_t role = 100; role <= 300; role += 100) {
-        roster.SetLocation(role, 1);
-    }
-    test::AllocationScope allocations;
-    for (int32_t role = 1000; role < 21000; ++role) {
-        roster.SetLocation(role, role);
-    }
-    EXPECT_EQ(allocations.Count(), 0u) << "the list stays as long as the team";
+    roster.SetLocation(300, 5);
+    roster.Remove(300);
+    EXPECT_EQ(roster.GetLocation(300), 5) << "a member who left is still known";
+    roster.Add(Member(300));
+    EXPECT_EQ(roster.GetLocation(300), 5) << "and shown where last seen when back";
+    TeamMemberInfo renamed = Member(300, "renamed");
+    roster.Update(renamed);
+    EXPECT_EQ(roster.GetLocation(300), 5);
+
+    roster.Clear();
+    EXPECT_EQ(roster.GetLocation(300), -1);
 }
 
 TEST(Roster, IsLeaderComparesWithTheStoredLeader) {
