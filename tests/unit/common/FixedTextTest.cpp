@@ -151,3 +151,30 @@ TEST(LineBuffer, ALongPieceLeavesRoomForTheFixedTextAfterIt) {
     EXPECT_EQ(text.substr(text.size() - std::strlen(tail)), tail) << "the line keeps its end";
     EXPECT_EQ(WholeLength(text.data(), text.size()), text.size());
 }
+
+// The last place of a full line is where the rule's every bound shows: a character of two bytes
+// does not fit there and is left out, a byte of its own fits.
+TEST(LineBuffer, AtItsLastPlaceOnlyALeadBeforeATrailIsTwoBytes) {
+    const struct {
+        const char* what;
+        uint8_t first;
+        uint8_t second;
+        size_t length;
+    } cases[] = {
+        {"0x80 leads nothing", 0x80, 0x41, 255},  {"0x81 leads", 0x81, 0x41, 254},
+        {"0xFE leads", 0xFE, 0x41, 254},          {"0xFF leads nothing", 0xFF, 0x41, 255},
+        {"0x3F does not trail", 0xC4, 0x3F, 255}, {"0x40 trails", 0xC4, 0x40, 254},
+        {"0x7E trails", 0xC4, 0x7E, 254},         {"0x7F does not trail", 0xC4, 0x7F, 255},
+        {"0x80 trails", 0xC4, 0x80, 254},         {"0xFE trails", 0xC4, 0xFE, 254},
+        {"0xFF does not trail", 0xC4, 0xFF, 255},
+    };
+    for (const auto& c : cases) {
+        std::string text(254, 'a');
+        text += static_cast<char>(c.first);
+        text += static_cast<char>(c.second);
+        CLineBuffer line;
+        line.Append(text.c_str());
+        EXPECT_EQ(line.Length(), c.length) << c.what;
+        EXPECT_EQ(std::string(line.Text()), text.substr(0, c.length)) << c.what;
+    }
+}

@@ -2,7 +2,12 @@
 // does. Every step below repaints the dirty region into the surface that holds the screen as it
 // was, then compares it pixel by pixel with a fresh full paint: a window that changes what it
 // shows without invalidating it, or that paints wrongly under a clip, shows up as a difference.
+// Each sequence is also played comparing only after every second step, so that dirty paints
+// follow one another with no full paint between them: a window that keeps something from its
+// last paint would otherwise always have kept it from a full one.
 
+#include "host/HostServices.h"
+#include "module/UIMessages.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
@@ -26,6 +31,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,36 +53,50 @@ std::string FirstDifference(const CSurface& a, const CSurface& b) {
     return "";
 }
 
-// The screen kept up to date by dirty paints only, checked against full paints.
+// The screen kept up to date by dirty paints only, checked against full paints after every
+// comparePeriod-th step.
 class Repainted {
 public:
-    explicit Repainted(sandbox::Screen& screen) : m_Screen(screen) {
+    explicit Repainted(sandbox::Screen& screen, int comparePeriod = 1)
+        : m_Screen(screen), m_nComparePeriod(comparePeriod) {
         m_Screen.Paint(m_Kept);
         m_Screen.Desktop().TakeDirty(nullptr);
     }
 
-    // Repaints what the step invalidated and compares; the number of steps that painted anything.
+    // Repaints what the step invalidated, and compares when the step's turn comes.
     void Check(const std::string& step) {
         if (m_Screen.PaintDirty(m_Kept)) {
             ++m_nPainted;
         }
         EXPECT_FALSE(m_Screen.Desktop().TakeDirty(nullptr)) << "a paint invalidated: " << step;
+        if (++m_nSteps % m_nComparePeriod == 0) {
+            Compare(step);
+        }
+    }
+
+    void Compare(const std::string& step) {
         CSurface full(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
         m_Screen.Paint(full);
         const std::string difference = FirstDifference(m_Kept, full);
         EXPECT_EQ(difference, "") << "after " << step;
     }
 
+    // The number of steps that painted anything.
     int Painted() const { return m_nPainted; }
 
 private:
     sandbox::Screen& m_Screen;
+    const int m_nComparePeriod;
     CSurface m_Kept{sandbox::Screen::kWidth, sandbox::Screen::kHeight};
+    int m_nSteps = 0;
     int m_nPainted = 0;
 };
 
-// Every scenario, the demo among them, played a line at a time with a check after each.
-class DirtyScenarioPaint : public ::testing::TestWithParam<std::string> {};
+constexpr int kComparePeriods[] = {1, 2};
+
+// Every scenario, the demo among them, played a line at a time with a dirty paint after each,
+// compared after every line or every second one.
+class DirtyScenarioPaint : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 std::vector<std::string> ScenarioFiles() {
     const fs::path data = TAVREL_TEST_DATA_DIR;
@@ -92,23 +112,25 @@ std::vector<std::string> ScenarioFiles() {
     return files;
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
     std::string name;
-    for (const char c : info.param) {
+    for (const char c : std::get<0>(info.param)) {
         name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
     }
-    return name;
+    return name +
+           (std::get<1>(info.param) == 1 ? "" : "_compared_every_" + std::to_string(std::get<1>(info.param)));
 }
 
 TEST_P(DirtyScenarioPaint, EveryLineRepaintsAsAFullPaintDoes) {
-    const fs::path file = fs::path(TAVREL_TEST_DATA_DIR).parent_path() / GetParam();
+    const auto& [scenario, period] = GetParam();
+    const fs::path file = fs::path(TAVREL_TEST_DATA_DIR).parent_path() / scenario;
     const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / TestName({GetParam(), 0});
     fs::create_directories(shots);
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     std::ostringstream trace;
     std::ostringstream errors;
     sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
-    Repainted screen(host.GetScreen());
+    Repainted screen(host.GetScreen(), period);
 
     std::ifstream in(file);
     std::string line;
@@ -116,42 +138,59 @@ TEST_P(DirtyScenarioPaint, EveryLineRepaintsAsAFullPaintDoes) {
     while (std::getline(in, line)) {
         ++number;
         // A line may stop the scenario's run when played alone; the paint is checked either way.
-        live.Play(line, GetParam(), errors, number);
-        screen.Check(GetParam() + ":" + std::to_string(number) + ": " + line);
+        live.Play(line, scenario, errors, number);
+        screen.Check(scenario + ":" + std::to_string(number) + ": " + line);
         if (HasFailure()) {
             return;
         }
     }
+    screen.Compare(scenario + ": the end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, DirtyScenarioPaint, ::testing::ValuesIn(ScenarioFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Scenarios, DirtyScenarioPaint,
+                         ::testing::Combine(::testing::ValuesIn(ScenarioFiles()),
+                                            ::testing::ValuesIn(kComparePeriods)),
+                         TestName);
+
+// The demo up to its last chapter, while the team is still together, and the board opened again:
+// the status windows of the team the demo ends with, and the board.
+void PlayDemoToItsLastChapter(sandbox::LiveScenario& live, std::ostream& errors) {
+    std::ifstream in(fs::path(TAVREL_TEST_DATA_DIR) / "scenarios" / "demo.scn");
+    std::stringstream demo;
+    demo << in.rdbuf();
+    const std::string text = demo.str();
+    ASSERT_EQ(live.Play(text.substr(0, text.find("# Chapter 11")), "demo.scn", errors),
+              sandbox::kScenarioPassed);
+    ASSERT_EQ(live.Play("server board", "step", errors), sandbox::kScenarioPassed);
+}
+
+// The steps of a table compared after every step or every second one.
+class DirtyStepPaint : public ::testing::TestWithParam<int> {};
+
+std::string PeriodName(const ::testing::TestParamInfo<int>& info) {
+    return info.param == 1 ? "ComparedEveryStep" : "ComparedEvery" + std::to_string(info.param) + "Steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, DirtyStepPaint, ::testing::ValuesIn(kComparePeriods), PeriodName);
 
 // The module's windows moved, raised, hidden and shown again, and the pointer over them, in the
 // middle of the demo, where every window is up.
-TEST(DirtyPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes) {
-    const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / "moves";
+TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes) {
+    const fs::path shots =
+        fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / ("moves-" + std::to_string(GetParam()));
     fs::create_directories(shots);
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     std::ostringstream trace;
     std::ostringstream errors;
     sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
-    std::ifstream in(fs::path(TAVREL_TEST_DATA_DIR) / "scenarios" / "demo.scn");
-    std::stringstream demo;
-    demo << in.rdbuf();
-    // Up to its last chapter, while the team is still together.
-    const std::string text = demo.str();
-    ASSERT_EQ(live.Play(text.substr(0, text.find("# Chapter 11")), "demo.scn", errors),
-              sandbox::kScenarioPassed)
-        << errors.str();
+    PlayDemoToItsLastChapter(live, errors);
+    ASSERT_FALSE(HasFatalFailure()) << errors.str();
 
     sandbox::Screen& screen = host.GetScreen();
     const auto play = [&](const std::string& statement) {
         return [&live, &errors, statement] { live.Play(statement, "step", errors); };
     };
-    // Status windows and the menu from the team the demo ends with; the board and the
-    // conditions dialog opened again.
-    ASSERT_EQ(live.Play("server board", "step", errors), sandbox::kScenarioPassed) << errors.str();
-    Repainted kept(screen);
+    Repainted kept(screen, GetParam());
 
     const auto window = [&screen](const char* name) { return screen.FindWindow(name); };
     struct Step {
@@ -189,11 +228,62 @@ TEST(DirtyPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes) {
             return;
         }
     }
+    kept.Compare("the last step");
     EXPECT_GT(kept.Painted(), 0);
 }
 
+// A minute of the clock with the status windows, the board and the conditions dialog up and
+// nothing changing: the status windows' timers read their members again and again, the board's
+// timer looks where the player is, the name box has the keyboard, and not a pixel is painted.
+TEST(DirtyPaint, AMinuteOfTimersWithNothingChangingPaintsNothing) {
+    const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / "idle-minute";
+    fs::create_directories(shots);
+    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
+    PlayDemoToItsLastChapter(live, errors);
+    ASSERT_FALSE(HasFatalFailure()) << errors.str();
+    // The dialog as the host opens it: the player no longer leads the team, so the board's
+    // button would not.
+    host.Services()->m_pUIRouter->Post(kWndRecruitConditions, kMsgOpenConditions, 0, 0);
+    ASSERT_EQ(live.Play("press conditions/2 5,5", "step", errors), sandbox::kScenarioPassed) << errors.str();
+    sandbox::Screen& screen = host.GetScreen();
+    for (const char* name : {"status0", "status1", "board", "conditions"}) {
+        ASSERT_NE(screen.FindWindow(name), nullptr) << name;
+        ASSERT_TRUE(screen.FindWindow(name)->IsVisible()) << name;
+    }
+    CSurface kept(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
+    screen.Paint(kept);
+    screen.Desktop().TakeDirty(nullptr);
+    const auto pixelsPainted = [&] {
+        WRect painted{};
+        if (!screen.PaintDirty(kept, &painted)) {
+            return int64_t{0};
+        }
+        return int64_t{painted.right - painted.left} * (painted.bottom - painted.top);
+    };
+
+    // A frame every 20 ms, as a host's loop paints.
+    constexpr int32_t kFrameMs = 20;
+    int64_t pixels = 0;
+    for (int32_t ms = 0; ms < 60000; ms += kFrameMs) {
+        host.Advance(kFrameMs);
+        pixels += pixelsPainted();
+    }
+    EXPECT_EQ(pixels, 0);
+
+    // The timers did run: a teammate's change shows at the next refresh.
+    ASSERT_EQ(live.Play("set role=1002 hp=100/380", "step", errors), sandbox::kScenarioPassed)
+        << errors.str();
+    host.Advance(500);
+    EXPECT_GT(pixelsPainted(), 0);
+    screen.Desktop().KeyText("x");
+    EXPECT_GT(pixelsPainted(), 0) << "the name box had the keyboard";
+}
+
 // The toolkit's own windows, each changed through its setters.
-TEST(DirtyPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
+TEST_P(DirtyStepPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     sandbox::Screen& screen = host.GetScreen();
     GameDesktop& desktop = screen.Desktop();
@@ -226,7 +316,7 @@ TEST(DirtyPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
     cover.SetAlpha(160);
     desktop.AddWindow(&cover);
     XToolTip* tip = desktop.GetSysToolTip();
-    Repainted kept(screen);
+    Repainted kept(screen, GetParam());
 
     struct Step {
         const char* what;
@@ -285,6 +375,7 @@ TEST(DirtyPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
             return;
         }
     }
+    kept.Compare("the last step");
     // Setting what a window already shows is no change to paint.
     label.SetText("unseen");
     list.SetCurSel(-1);
@@ -323,6 +414,36 @@ TEST(DirtyPaint, PaintsNothingOutsideWhatWasInvalidated) {
     EXPECT_EQ(surface.GetPixel(70, 80), MakeWPixel(200, 10, 10));
     EXPECT_EQ(surface.GetPixel(79, 89), MakeWPixel(200, 10, 10));
     screen.Desktop().RemoveWindow(&window);
+}
+
+// A host that paints only part of its surface clips the canvas itself: a dirty paint stays inside
+// that clip however much was invalidated, and leaves the clip as it found it.
+TEST(DirtyPaint, StaysInsideACanvasClipNarrowerThanTheDirtyRectangle) {
+    GameDesktop desktop(200, 150);
+    XWindow window;
+    window.SetWindowPos(WRect{20, 20, 120, 120});
+    window.SetBackColor(MakeWPixel(200, 10, 10));
+    desktop.AddWindow(&window);
+    WRect dirty{};
+    ASSERT_TRUE(desktop.TakeDirty(&dirty));
+
+    CSurface surface(200, 150);
+    constexpr WPixel kMarker = 0x1234;
+    surface.Fill(kMarker);
+    CSurfaceCanvas canvas(surface);
+    const WRect clip{40, 50, 60, 70};
+    canvas.SetClip(clip);
+    desktop.Paint(canvas, dirty);
+    for (int32_t y = 0; y < surface.GetHeight(); ++y) {
+        for (int32_t x = 0; x < surface.GetWidth(); ++x) {
+            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            ASSERT_EQ(surface.GetPixel(x, y), inside ? MakeWPixel(200, 10, 10) : kMarker) << x << "," << y;
+        }
+    }
+    const WRect& after = canvas.GetClip();
+    EXPECT_TRUE(after.left == clip.left && after.top == clip.top && after.right == clip.right &&
+                after.bottom == clip.bottom);
+    desktop.RemoveWindow(&window);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +204,72 @@ TEST_F(TextRun, TheTextUsedLongestAgoGivesUpItsSlot) {
     EXPECT_EQ(m_pFont->FindRun("lru-newcomer"), first);
     EXPECT_EQ(m_pFont->FindRun("lru-kept"), kept);
     ExpectDrawnAsGlyphs("lru-newcomer", 2, 2, nullptr, kTextShadow, "the text in the slot given up");
+}
+
+// A text fills its slot only up to the slot's size; a longer one is not kept at all, and is not
+// taken for a kept text it starts with.
+TEST(TextRunCache, KeepsTextsUpToTheSlotsSizeAndNoLonger) {
+    CTextRunCache cache;
+    const std::string full(CTextRunCache::kMaxTextBytes, 'k');
+    bool fresh = false;
+    const CTextRunCache::Run* kept = cache.Lookup(full.c_str(), fresh);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(cache.Lookup(full.c_str(), fresh), kept);
+    EXPECT_FALSE(fresh) << "found again";
+    for (const size_t length :
+         {CTextRunCache::kMaxTextBytes + 1, CTextRunCache::kMaxTextBytes + 2, size_t{300}}) {
+        const std::string longer(length, 'k');
+        EXPECT_EQ(cache.Lookup(longer.c_str(), fresh), nullptr) << length << " bytes";
+        EXPECT_FALSE(fresh) << length << " bytes";
+    }
+    EXPECT_EQ(cache.Lookup(full.c_str(), fresh), kept);
+    EXPECT_FALSE(fresh) << "the longer texts took nothing from it";
+}
+
+// Hands on where each glyph's coverage lies: the slot the font keeps it in.
+class CoverageSink final : public IGlyphSink {
+public:
+    void OnGlyph(int32_t, int32_t, int32_t, int32_t, const uint8_t* coverage, int32_t) override {
+        m_Glyphs.push_back(coverage);
+    }
+    std::vector<const uint8_t*> m_Glyphs;
+};
+
+TEST_F(TextRun, TheGlyphUsedLongestAgoGivesUpItsSlot) {
+    // Distinct characters of the first GBK level, each one glyph.
+    const auto character = [](size_t i) {
+        const char text[3] = {static_cast<char>(0xB0 + i / 94), static_cast<char>(0xA1 + i % 94), '\0'};
+        return std::string(text);
+    };
+    const auto slotOf = [&](size_t i) -> const uint8_t* {
+        CoverageSink sink;
+        m_pFont->RenderText(character(i).c_str(), &sink);
+        return sink.m_Glyphs.size() == 1 ? sink.m_Glyphs[0] : nullptr;
+    };
+    // New characters until one takes a slot that one of them had: whatever the font held before
+    // goes first, then the first of them.
+    constexpr size_t kCharacters = 39 * 94;
+    std::vector<const uint8_t*> slots;
+    size_t next = 0;
+    const uint8_t* reused = nullptr;
+    for (; next < kCharacters && reused == nullptr; ++next) {
+        const uint8_t* slot = slotOf(next);
+        ASSERT_NE(slot, nullptr) << next;
+        if (std::find(slots.begin(), slots.end(), slot) != slots.end()) {
+            reused = slot;
+        } else {
+            slots.push_back(slot);
+        }
+    }
+    ASSERT_NE(reused, nullptr) << "the font kept every character";
+    ASSERT_GE(slots.size(), 4u);
+    EXPECT_EQ(reused, slots[0]);
+    // Using the second again makes it the latest: the third and the fourth go before it.
+    EXPECT_EQ(slotOf(1), slots[1]);
+    EXPECT_EQ(slotOf(next++), slots[2]);
+    EXPECT_EQ(slotOf(next++), slots[3]);
+    EXPECT_EQ(slotOf(1), slots[1]) << "still kept";
 }
 
 } // namespace

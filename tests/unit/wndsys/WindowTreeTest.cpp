@@ -310,6 +310,39 @@ TEST(WndTree, InvalidationReachesTheDesktopAsAUnion) {
     desktop.RemoveWindow(&window);
 }
 
+TEST(WndTree, TheDirtyRectangleIsCutToTheDesktop) {
+    GameDesktop desktop(300, 200);
+    constexpr int32_t kFar = 2000000000;
+    const struct {
+        const char* what;
+        WRect window;
+        bool dirty;
+        WRect cut;
+    } cases[] = {
+        {"past the left and top", WRect{-30, -20, 50, 40}, true, WRect{0, 0, 50, 40}},
+        {"past the right and bottom", WRect{250, 150, 340, 260}, true, WRect{250, 150, 300, 200}},
+        {"wider and taller than the desktop", WRect{-kFar, -kFar, kFar, kFar}, true, WRect{0, 0, 300, 200}},
+        {"touching the right edge from outside", WRect{300, 10, 340, 30}, false, WRect{}},
+        {"above the desktop", WRect{10, -40, 60, 0}, false, WRect{}},
+    };
+    for (const auto& c : cases) {
+        XWindow window;
+        window.SetWindowPos(c.window);
+        desktop.AddWindow(&window);
+        desktop.TakeDirty(nullptr);
+        window.InvalidRect();
+        WRect dirty{};
+        ASSERT_EQ(desktop.TakeDirty(&dirty), c.dirty) << c.what;
+        if (c.dirty) {
+            EXPECT_EQ(dirty.left, c.cut.left) << c.what;
+            EXPECT_EQ(dirty.top, c.cut.top) << c.what;
+            EXPECT_EQ(dirty.right, c.cut.right) << c.what;
+            EXPECT_EQ(dirty.bottom, c.cut.bottom) << c.what;
+        }
+        desktop.RemoveWindow(&window);
+    }
+}
+
 // Writes down its activations and escapes into a shared log.
 class LoggingWindow : public XWindow {
 public:
