@@ -58,14 +58,25 @@ public:
     void Paint(ICanvas* canvas, const WRect* update);
     // Gives exit to the windows the pointer left and enter to those it came into.
     void UpdateHover(WPoint point);
+    // A control that took a press takes the keys: typing for an edit box, the arrows for a list
+    // box. The old and the new one are marked for painting, as an edit box shows its caret; during
+    // a press that is left to the press's end, so that a control pressed again is marked once.
+    void TakeKeys(XWindow* window);
+    // The key target when it is of the kind, enabled and shown with every window around it.
+    template <class Control> Control* KeyTargetAs() const;
+    // Whether the window and every window around it up to the desktop show.
+    bool ShowsOnDesktop(const XWindow* window) const;
 
     XDesktop& m_Desktop;
     std::unique_ptr<XToolTip> m_pToolTip;
     wndsys::TimeAxis m_TimeAxis;
     IDesktopObserver* m_pObserver = nullptr;
     XWindow* m_pActive = nullptr;
-    // The innermost window under the last press: where typing goes when it is an edit box.
-    XWindow* m_pPressed = nullptr;
+    // The control that took the last press: where typing goes when it is an edit box, and the
+    // arrow keys when it is a list box.
+    XWindow* m_pKeyTarget = nullptr;
+    // Presses being routed, one inside another when a handler presses again.
+    int32_t m_nPressDepth = 0;
     // The windows under the pointer, the top-level one first, each the parent of the next.
     std::vector<XWindow*> m_Hover;
     // The chain a pointer move is entering, while its enter and exit handlers run.
@@ -83,3 +94,8 @@ private:
     // Drops the window and everything inside it from what the desktop remembers.
     void Forget(XWindow* window);
 };
+
+template <class Control> Control* XDesktop::Impl::KeyTargetAs() const {
+    auto* control = dynamic_cast<Control*>(m_pKeyTarget);
+    return control != nullptr && control->IsEnabled() && ShowsOnDesktop(control) ? control : nullptr;
+}

@@ -2,6 +2,7 @@
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/GbkDecoder.h"
 #include "toolkit/XEdit.h"
+#include "toolkit/XListBox.h"
 
 #include <string>
 
@@ -18,25 +19,10 @@ size_t LastCharacterStart(const std::string& text) {
     return static_cast<size_t>(start - text.c_str());
 }
 
-// The edit box that typing goes to: the pressed window, when it is an enabled edit box shown
-// with every window around it.
-XEdit* TypingTarget(XWindow* pressed, XDesktop* desktop) {
-    auto* edit = dynamic_cast<XEdit*>(pressed);
-    if (edit == nullptr || !edit->IsEnabled()) {
-        return nullptr;
-    }
-    for (XWindow* w = edit; w != desktop; w = w->GetParent()) {
-        if (w == nullptr || !w->IsVisible()) {
-            return nullptr;
-        }
-    }
-    return edit;
-}
-
 } // namespace
 
 void GameDesktop::KeyText(const char* text) {
-    XEdit* edit = TypingTarget(Impl::Of(*this).m_pPressed, this);
+    XEdit* edit = Impl::Of(*this).KeyTargetAs<XEdit>();
     if (edit == nullptr || text == nullptr || *text == '\0') {
         return;
     }
@@ -45,7 +31,7 @@ void GameDesktop::KeyText(const char* text) {
 }
 
 void GameDesktop::KeyBackspace() {
-    XEdit* edit = TypingTarget(Impl::Of(*this).m_pPressed, this);
+    XEdit* edit = Impl::Of(*this).KeyTargetAs<XEdit>();
     if (edit == nullptr) {
         return;
     }
@@ -55,4 +41,16 @@ void GameDesktop::KeyBackspace() {
     }
     text.erase(LastCharacterStart(text));
     edit->TypeText(text.c_str());
+}
+
+void GameDesktop::KeyArrowUp() {
+    if (XListBox* list = Impl::Of(*this).KeyTargetAs<XListBox>()) {
+        list->ScrollLines(-1);
+    }
+}
+
+void GameDesktop::KeyArrowDown() {
+    if (XListBox* list = Impl::Of(*this).KeyTargetAs<XListBox>()) {
+        list->ScrollLines(1);
+    }
 }

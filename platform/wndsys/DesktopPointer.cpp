@@ -1,6 +1,7 @@
 #include "platform/win/PlatformState.h"
 #include "platform/wndsys/DesktopImpl.h"
 #include "platform/wndsys/GameDesktop.h"
+#include "toolkit/XListBox.h"
 
 namespace {
 
@@ -65,11 +66,43 @@ void GameDesktop::PointerDown(int32_t button, WPoint point) {
         WinSetCursorPosition(point);
         impl.UpdateHover(point);
     }
+    // A press puts the tooltip away, as it would cover what the press opens (a menu, a dialog).
+    impl.m_pToolTip->Hide();
     impl.Activate(TopLevelAt(point));
-    impl.m_pPressed = impl.m_Hover.empty() ? nullptr : impl.m_Hover.back();
+    // The control that takes the press takes the keys; a press that none takes leaves none.
+    XWindow* before = impl.m_pKeyTarget;
+    Impl::Watch watch(impl, before);
+    impl.m_pKeyTarget = nullptr;
+    ++impl.m_nPressDepth;
     // Looked up again: activation handlers may have shown, hidden or destroyed windows.
     if (XWindow* top = TopLevelAt(point)) {
         top->OnMouseDown(button, 0, point);
+    }
+    --impl.m_nPressDepth;
+    if (impl.m_pKeyTarget != before) {
+        if (before != nullptr) {
+            before->InvalidRect();
+        }
+        if (impl.m_pKeyTarget != nullptr) {
+            impl.m_pKeyTarget->InvalidRect();
+        }
+    }
+}
+
+void GameDesktop::PointerWheel(WPoint point, int32_t notches) {
+    Impl& impl = Impl::Of(*this);
+    if (!SamePoint(point, impl.m_ptPointer)) {
+        impl.m_ptPointer = point;
+        WinSetCursorPosition(point);
+        impl.UpdateHover(point);
+    }
+    // The innermost list box under the pointer scrolls; the windows around it take no wheel.
+    for (size_t i = impl.m_Hover.size(); i > 0; --i) {
+        auto* list = dynamic_cast<XListBox*>(impl.m_Hover[i - 1]);
+        if (list != nullptr && list->IsEnabled() && impl.ShowsOnDesktop(list)) {
+            list->ScrollLines(ClampToInt32(int64_t{notches} * kWheelLines));
+            return;
+        }
     }
 }
 

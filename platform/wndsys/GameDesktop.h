@@ -44,18 +44,28 @@ public:
 
     // The pointer. A move gives exit to every window the pointer left (innermost first) and enter
     // to every window it came into (outermost first), then the move to the top-level window under
-    // it. A press activates that window first.
+    // it. A press hides the tooltip and activates that window first.
     void PointerMove(WPoint point);
     void PointerDown(int32_t button, WPoint point);
     void PointerUp(int32_t button, WPoint point);
+    // The wheel turned by notches at the point (the pointer moves there first): toward the user
+    // (down) when positive. The innermost enabled list box under the pointer scrolls kWheelLines
+    // lines a notch; nothing else takes the wheel.
+    static constexpr int32_t kWheelLines = 3;
+    void PointerWheel(WPoint point, int32_t notches);
     WPoint GetPointer() const;
     // Goes to the active window's OnEscape.
     void KeyEscape();
-    // Typing goes to the edit box that the last press fell on, while it is shown and enabled:
-    // KeyText adds GBK text at its end, KeyBackspace takes its last character away, each as the
-    // user's typing does (XEdit::TypeText). Nothing happens without such a box.
+    // Typing goes to the edit box that took the last press, while it is shown and enabled: KeyText
+    // adds GBK text at its end, KeyBackspace takes its last character away, each as the user's
+    // typing does (XEdit::TypeText). Nothing happens without such a box: a window that keeps a
+    // press to itself, not handing it to the edit box under the pointer, leaves none.
     void KeyText(const char* text);
     void KeyBackspace();
+    // The arrow keys scroll the list box that took the last press by a line, while it is shown and
+    // enabled.
+    void KeyArrowUp();
+    void KeyArrowDown();
 
     // Paints every visible top-level window bottom to top, then the tooltip.
     void Paint(ICanvas* canvas);

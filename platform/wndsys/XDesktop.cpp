@@ -29,8 +29,8 @@ void XDesktop::Impl::Forget(XWindow* window) {
     if (m_pActive != nullptr && wndsys::IsWithin(m_pActive, window)) {
         m_pActive = nullptr;
     }
-    if (m_pPressed != nullptr && wndsys::IsWithin(m_pPressed, window)) {
-        m_pPressed = nullptr;
+    if (m_pKeyTarget != nullptr && wndsys::IsWithin(m_pKeyTarget, window)) {
+        m_pKeyTarget = nullptr;
     }
     Truncate(m_Hover, window);
     Truncate(m_PendingHover, window);
@@ -51,6 +51,32 @@ void XDesktop::Impl::HideToolTipOf(const XWindow* window) {
     if (window != nullptr && tip != nullptr && tip->IsShown() && wndsys::IsWithin(tip->GetOwner(), window)) {
         tip->Hide();
     }
+}
+
+void XDesktop::Impl::TakeKeys(XWindow* window) {
+    if (window == m_pKeyTarget || (window != nullptr && window->GetDesktop() != &m_Desktop)) {
+        return;
+    }
+    XWindow* old = m_pKeyTarget;
+    m_pKeyTarget = window;
+    if (m_nPressDepth > 0) {
+        return;
+    }
+    if (old != nullptr) {
+        old->InvalidRect();
+    }
+    if (window != nullptr) {
+        window->InvalidRect();
+    }
+}
+
+bool XDesktop::Impl::ShowsOnDesktop(const XWindow* window) const {
+    for (const XWindow* w = window; w != &m_Desktop; w = w->GetParent()) {
+        if (w == nullptr || !w->IsVisible()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void XDesktop::Impl::Activate(XWindow* window) {

@@ -1,5 +1,6 @@
 #include "toolkit/XListBox.h"
 
+#include "platform/wndsys/DesktopImpl.h"
 #include "platform/wndsys/WindowDrawing.h"
 #include "platform/wndsys/WindowGeometry.h"
 #include "toolkit/ICanvas.h"
@@ -15,7 +16,19 @@ int32_t XListBox::OnMouseDown(int32_t, int32_t, WPoint point) {
     if (!IsEnabled()) {
         return 0;
     }
+    if (XDesktop* desktop = GetDesktop()) {
+        XDesktop::Impl::Of(*desktop).TakeKeys(this);
+    }
     CloseUp();
+    if (HasScrollBar() && wndsys::RectHolds(ScrollBarRect(), point)) {
+        const WRect thumb = ThumbRect();
+        if (point.y < thumb.top) {
+            ScrollLines(-GetShownCount());
+        } else if (point.y >= thumb.bottom) {
+            ScrollLines(GetShownCount());
+        }
+        return 1;
+    }
     const int32_t line = LineAt(point);
     if (line < 0) {
         return 0;
@@ -32,11 +45,18 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
     }
     ITTFont* font = GetFont();
     const WRect& rc = GetWindowRect();
+    // The lines keep clear of the scroll bar.
+    const WRect lines{rc.left, rc.top, LinesRight(), rc.bottom};
+    const int32_t first = GetTopIndex();
     // Wide: a tall line may end past what int32 holds.
     int64_t top = rc.top;
+    int32_t index = 0;
     for (size_t i = 0; i < m_nLines; ++i) {
         const Line& line = m_Lines[i];
         if (line.bGone) {
+            continue;
+        }
+        if (index++ < first) {
             continue;
         }
         if (top >= rc.bottom) {
@@ -45,22 +65,100 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
         // Lines wholly outside the part painted are left out; a font taller than a line reaches
         // out of the line's band.
         const int32_t textTop = font != nullptr ? wndsys::CenteredTextTop(top, m_nItemHeight, font) : 0;
-        const int64_t first = font != nullptr ? std::min<int64_t>(top, textTop) : top;
-        const int64_t last =
-            font != nullptr ? std::max<int64_t>(top + m_nItemHeight, int64_t{textTop} + font->GetHeight())
-                            : top + m_nItemHeight;
-        if (first < rect.bottom && last > rect.top) {
+        const int64_t from = font != nullptr ? std::min<int64_t>(top, textTop) : top;
+        const int64_t to = font != nullptr
+                               ? std::max<int64_t>(top + m_nItemHeight, int64_t{textTop} + font->GetHeight())
+                               : top + m_nItemHeight;
+        if (from < rect.bottom && to > rect.top) {
             if (static_cast<int32_t>(i) == m_nCurSel) {
-                canvas->FillRect(ClampedRect(rc.left, top, rc.right, top + m_nItemHeight),
+                canvas->FillRect(ClampedRect(lines.left, top, lines.right, top + m_nItemHeight),
                                  wndsys::kSelectionColor, 0, 255);
             }
             if (font != nullptr) {
                 canvas->DrawText(font, line.strText.c_str(), AddClamped(rc.left, 3), textTop,
-                                 wndsys::kTextColor, &rc, 0);
+                                 wndsys::kTextColor, &lines, 0);
             }
         }
         top += m_nItemHeight;
     }
+    if (HasScrollBar()) {
+        canvas->FillRect(ScrollBarRect(), wndsys::kScrollTrackColor, 0, 255);
+        canvas->FillRect(ThumbRect(), wndsys::kScrollThumbColor, 0, 255);
+    }
+}
+
+int32_t XListBox::GetShownCount() const {
+    return ClampToInt32(std::max<int64_t>(1, RectHeight(GetWindowRect()) / m_nItemHeight));
+}
+
+int32_t XListBox::MaxTop() const {
+    return std::max(0, LineCount() - GetShownCount());
+}
+
+bool XListBox::HasScrollBar() const {
+    return LineCount() > GetShownCount();
+}
+
+int32_t XListBox::GetTopIndex() const {
+    return std::clamp(m_nTop, 0, MaxTop());
+}
+
+void XListBox::SetTopIndex(int32_t index) {
+    const int32_t top = std::clamp(index, 0, MaxTop());
+    const bool moved = top != GetTopIndex();
+    m_nTop = top;
+    if (moved) {
+        InvalidRect();
+    }
+}
+
+void XListBox::ScrollLines(int32_t lines) {
+    SetTopIndex(AddClamped(GetTopIndex(), lines));
+}
+
+void XListBox::ScrollIntoView(int32_t index) {
+    if (index < 0 || index >= LineCount()) {
+        return;
+    }
+    const int32_t top = GetTopIndex();
+    if (index < top) {
+        SetTopIndex(index);
+    } else if (int64_t{index} >= int64_t{top} + GetShownCount()) {
+        SetTopIndex(index - GetShownCount() + 1);
+    }
+}
+
+void XListBox::KeepTopInRange() {
+    m_nTop = GetTopIndex();
+}
+
+WRect XListBox::ScrollBarRect() const {
+    const WRect& rc = GetWindowRect();
+    return WRect{std::max<int32_t>(rc.left, AddClamped(rc.right, -kScrollBarWidth)), rc.top, rc.right,
+                 rc.bottom};
+}
+
+WRect XListBox::ThumbRect() const {
+    const WRect bar = ScrollBarRect();
+    const int64_t track = RectHeight(bar);
+    const int32_t count = LineCount();
+    if (track <= 0 || count <= 0) {
+        return bar;
+    }
+    // As much of the track as the lines shown are of all the lines, and never too short to see;
+    // in floating point, as a track and a count that int32 holds multiply past int64.
+    constexpr int64_t kMinThumb = 6;
+    const double share = static_cast<double>(GetShownCount()) / count;
+    const int64_t length =
+        std::min(track, std::max(kMinThumb, static_cast<int64_t>(share * static_cast<double>(track))));
+    const int32_t maxTop = MaxTop();
+    const int64_t offset =
+        maxTop > 0 ? static_cast<int64_t>(static_cast<double>(track - length) * GetTopIndex() / maxTop) : 0;
+    return ClampedRect(bar.left, int64_t{bar.top} + offset, bar.right, int64_t{bar.top} + offset + length);
+}
+
+int32_t XListBox::LinesRight() const {
+    return HasScrollBar() ? ScrollBarRect().left : GetWindowRect().right;
 }
 
 int32_t XListBox::GetCount() {
@@ -117,6 +215,7 @@ void XListBox::DeleteSlot(size_t slot) {
     if (m_nCurSel == static_cast<int32_t>(slot)) {
         m_nCurSel = -1;
     }
+    KeepTopInRange();
     InvalidRect();
 }
 
@@ -137,6 +236,7 @@ void XListBox::AppendLine(const char* text, void* data) {
 void XListBox::SetItemHeight(int32_t height) {
     if (height >= 1 && height != m_nItemHeight) {
         m_nItemHeight = height;
+        KeepTopInRange();
         InvalidRect();
     }
 }
@@ -169,6 +269,7 @@ int32_t XListBox::DeleteString(int32_t index) {
     } else if (m_nCurSel > index) {
         --m_nCurSel;
     }
+    KeepTopInRange();
     InvalidRect();
     return LineCount();
 }
@@ -194,6 +295,7 @@ void XListBox::ResetContent() {
     m_nGone = 0;
     ++m_nSlotStamp;
     m_nCurSel = -1;
+    m_nTop = 0;
     // An empty list shows the same after it.
     if (shown) {
         InvalidRect();
@@ -242,11 +344,11 @@ const char* XListBox::GetLineText(int32_t index) const {
 
 int32_t XListBox::LineAt(WPoint point) const {
     CloseUp();
-    if (!PtInWindow(point)) {
+    if (!PtInWindow(point) || point.x >= LinesRight()) {
         return -1;
     }
     // The point lies in the window, so the distance is not negative; it may exceed int32.
-    const int64_t line = (int64_t{point.y} - GetWindowRect().top) / m_nItemHeight;
+    const int64_t line = GetTopIndex() + (int64_t{point.y} - GetWindowRect().top) / m_nItemHeight;
     return static_cast<uint64_t>(line) < m_nLines ? static_cast<int32_t>(line) : -1;
 }
 

@@ -81,7 +81,8 @@ void DumpChildren(const RecordingCanvas& canvas, XWindow* window, const std::str
             line += " text=" + QuoteGbk(child->GetText());
         }
         if (list != nullptr) {
-            line += " sel=" + std::to_string(list->GetCurSel());
+            line +=
+                " top=" + std::to_string(list->GetTopIndex()) + " sel=" + std::to_string(list->GetCurSel());
         }
         out.push_back(std::move(line));
         const std::string inner = indent + "  ";
@@ -188,13 +189,15 @@ std::vector<std::string> Screen::Dump(XWindow* window, std::string_view name) {
     canvas.EndWindow(window);
 
     std::vector<std::string> out;
+    auto* list = dynamic_cast<XListBox*>(window);
     out.push_back("window " + std::string(name) + " visible=" + (window->IsVisible() ? "1" : "0") +
-                  " rect=" + RectText(window->GetWindowRect()));
+                  " rect=" + RectText(window->GetWindowRect()) +
+                  (list != nullptr ? " top=" + std::to_string(list->GetTopIndex()) : std::string()));
     for (const std::string& painted : canvas.LinesOf(window)) {
         out.push_back("  " + painted);
     }
     // A list box dumped by itself lists its lines as it does as a child.
-    if (auto* list = dynamic_cast<XListBox*>(window)) {
+    if (list != nullptr) {
         for (int32_t k = 0; k < list->GetCount(); ++k) {
             out.push_back("  line " + std::to_string(k) + " " + QuoteGbk(list->GetLineText(k)));
         }

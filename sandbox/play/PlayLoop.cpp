@@ -132,6 +132,9 @@ void PlayLoop::Handle(const SDL_Event& event) {
                           m_Window.ToFrame(event.button.x, event.button.y));
         }
         break;
+    case SDL_MOUSEWHEEL:
+        Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y);
+        break;
     case SDL_KEYDOWN:
         Key(event);
         break;
@@ -181,6 +184,19 @@ void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
              (down ? " only=down" : " only=up"));
 }
 
+// Toward the user (down) when positive, at the pointer, which the moves before brought there.
+void PlayLoop::Wheel(int32_t notches) {
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
+    const WPoint at = desktop.GetPointer();
+    if (notches == 0 || !OnDesktop(at)) {
+        return;
+    }
+    m_Host.GetTrace().Add("play wheel " + std::to_string(notches) + " at=" + PointText(at));
+    desktop.PointerWheel(at, notches);
+    m_Live.EndInputStep();
+    Recorded("wheel desktop " + std::to_string(notches));
+}
+
 void PlayLoop::PointerLeaves() {
     GameDesktop& desktop = m_Host.GetScreen().Desktop();
     const WPoint off{-1, -1};
@@ -214,6 +230,19 @@ void PlayLoop::Key(const SDL_Event& event) {
         m_Live.EndInputStep();
         Recorded("key backspace");
         break;
+    case SDLK_UP:
+    case SDLK_DOWN: {
+        const bool up = key.sym == SDLK_UP;
+        m_Host.GetTrace().Add(up ? "play key up" : "play key down");
+        if (up) {
+            desktop.KeyArrowUp();
+        } else {
+            desktop.KeyArrowDown();
+        }
+        m_Live.EndInputStep();
+        Recorded(up ? "key up" : "key down");
+        break;
+    }
     case SDLK_F12:
         m_bPictureAsked = true;
         break;

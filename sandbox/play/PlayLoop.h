@@ -49,6 +49,7 @@ private:
     void PointerMove(WPoint point);
     void PointerButton(bool down, int32_t button, WPoint point);
     void PointerLeaves();
+    void Wheel(int32_t notches);
     void Key(const SDL_Event& event);
     void TakeStatements();
     void RunClock();

@@ -13,9 +13,9 @@ namespace sandbox {
 namespace {
 
 // The steps a hook may play; `server` only as `server board`.
-constexpr std::array<std::string_view, 18> kSteps = {
-    "start", "release", "recv", "hub",  "action", "call", "deliver", "box",  "move",
-    "press", "pick",    "menu", "type", "key",    "tick", "dump",    "shot", "server",
+constexpr std::array<std::string_view, 19> kSteps = {
+    "start", "release", "recv", "hub", "action", "call", "deliver", "box",  "move",   "press",
+    "pick",  "menu",    "type", "key", "wheel",  "tick", "dump",    "shot", "server",
 };
 
 HookParse Failure(std::string reason) {

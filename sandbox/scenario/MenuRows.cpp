@@ -100,8 +100,9 @@ std::optional<RowPoint> RowOfCommand(XWindow& menu, int32_t commandId) {
     for (const PaintedRow& row : PaintedRows(menu)) {
         for (std::string_view text : entry->texts) {
             if (Utf8ToGbk(text) == row.text) {
-                const int32_t rowTop = row.y - kTextBelowRowTop - rc.top;
-                return RowPoint{(rc.right - rc.left) / 2, rowTop + kRowHeight / 2};
+                // Wide: a menu may span more than int32 holds.
+                const int64_t rowTop = int64_t{row.y} - kTextBelowRowTop - rc.top;
+                return RowPoint{ClampToInt32(RectWidth(rc) / 2), ClampToInt32(rowTop + kRowHeight / 2)};
             }
         }
     }

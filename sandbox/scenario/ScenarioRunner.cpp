@@ -65,6 +65,7 @@ const Session::Handler Session::kHandlers[] = {
     {"menu", &Session::Menu},
     {"type", &Session::Type},
     {"key", &Session::Key},
+    {"wheel", &Session::Wheel},
     {"tick", &Session::Tick},
     {"dump", &Session::Dump},
     {"shot", &Session::Shot},

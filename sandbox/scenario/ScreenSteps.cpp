@@ -1,4 +1,4 @@
-// The steps on the screen: move, press, pick, menu, type, key, tick, dump and shot.
+// The steps on the screen: move, press, pick, menu, type, key, wheel, tick, dump and shot.
 #include "sandbox/scenario/Session.h"
 
 #include "platform/wndsys/GameDesktop.h"
@@ -133,14 +133,17 @@ Outcome Session::Pick(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    const WRect& rc = list->GetWindowRect();
+    // A player scrolls a line into view before pressing it.
+    list->ScrollIntoView(line);
     const int32_t height = list->GetItemHeight();
     // Within the reach that move and press give a point.
-    const int64_t y = static_cast<int64_t>(line) * height + height / 2;
+    const int64_t y = (int64_t{line} - list->GetTopIndex()) * height + height / 2;
     if (y < INT32_MIN / 2 || y > INT32_MAX / 2) {
         return Unplayable("line " + std::to_string(line) + " lies beyond the reach of the pointer");
     }
-    m_Host.GetScreen().Press(list, (rc.right - rc.left) / 2, static_cast<int32_t>(y), kMouseLeft);
+    // Wide: a list may span more than int32 holds.
+    m_Host.GetScreen().Press(list, ClampToInt32(RectWidth(list->GetWindowRect()) / 2),
+                             static_cast<int32_t>(y), kMouseLeft);
     EndStep(s.line, {});
     return std::nullopt;
 }
@@ -191,17 +194,43 @@ Outcome Session::Type(const Statement& s) {
 Outcome Session::Key(const Statement& s) {
     Arguments a(s.words, 0);
     const auto key = a.NextWord("a key");
-    if (key && *key != "escape" && *key != "backspace") {
+    if (key && *key != "escape" && *key != "backspace" && *key != "up" && *key != "down") {
         a.Fail("unknown key '" + std::string(*key) + "'");
     }
     if (!a.Finish()) {
         return Unplayable(a);
     }
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
     if (*key == "escape") {
         m_Host.GetScreen().KeyEscape();
+    } else if (*key == "backspace") {
+        desktop.KeyBackspace();
+    } else if (*key == "up") {
+        desktop.KeyArrowUp();
     } else {
-        m_Host.GetScreen().Desktop().KeyBackspace();
+        desktop.KeyArrowDown();
     }
+    EndStep(s.line, {});
+    return std::nullopt;
+}
+
+Outcome Session::Wheel(const Statement& s) {
+    const bool onDesktop = NamesDesktop(s);
+    Arguments a(s.words, onDesktop ? 1 : 0);
+    XWindow* window = onDesktop ? nullptr : TakeWindow(a, nullptr);
+    const int32_t notches = NextInt32(a, "notches");
+    if (!a.Finish()) {
+        return Unplayable(a);
+    }
+    GameDesktop& desktop = m_Host.GetScreen().Desktop();
+    WPoint at = desktop.GetPointer();
+    if (window != nullptr) {
+        // The window's centre, wide: a window may span more than int32 holds.
+        const WRect& rc = window->GetWindowRect();
+        at = WPoint{CenteredStart(rc.left, RectWidth(rc), 0), CenteredStart(rc.top, RectHeight(rc), 0)};
+        desktop.PointerMove(at);
+    }
+    desktop.PointerWheel(at, notches);
     EndStep(s.line, {});
     return std::nullopt;
 }

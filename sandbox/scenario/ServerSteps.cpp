@@ -1,5 +1,5 @@
-// The team server's statements and the delivery of its answers: server on|off|board, team and
-// recruit.
+// The team server's statements and the delivery of its answers: server on|off|board|page=N, team
+// and recruit.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -12,6 +12,16 @@ namespace sandbox {
 
 Outcome Session::Server(const Statement& s) {
     Arguments a(s.words, 0);
+    // `server page=N`: the entries of a board page, at any time.
+    if (!s.words.empty() && s.words.front().key == "page") {
+        const auto page = a.Take("page");
+        const auto size = page ? a.ToRange(*page, "page", 1, RecruitBoard::kMaxPageSize) : std::nullopt;
+        if (!a.Finish()) {
+            return Unplayable(a);
+        }
+        m_Server.SetPageSize(*size);
+        return std::nullopt;
+    }
     const std::string state(a.NextWord("on, off or board").value_or(""));
     if (!a.Finish()) {
         return Unplayable(a);

@@ -157,6 +157,8 @@ private:
     Outcome Menu(const Statement& s);
     Outcome Type(const Statement& s);
     Outcome Key(const Statement& s);
+    // Turns the wheel over the window's centre, or at the pointer for `wheel desktop N`.
+    Outcome Wheel(const Statement& s);
     Outcome Tick(const Statement& s);
     Outcome Dump(const Statement& s);
     Outcome Shot(const Statement& s);

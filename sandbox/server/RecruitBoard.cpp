@@ -25,16 +25,24 @@ const BoardEntry* RecruitBoard::Find(int32_t teamId) const {
     return it == m_Entries.end() ? nullptr : &*it;
 }
 
+bool RecruitBoard::SetPageSize(int32_t size) {
+    if (size < 1 || size > kMaxPageSize) {
+        return false;
+    }
+    m_nPageSize = static_cast<size_t>(size);
+    return true;
+}
+
 int32_t RecruitBoard::PageCount() const {
-    return static_cast<int32_t>((m_Entries.size() + kPageSize - 1) / kPageSize);
+    return static_cast<int32_t>((m_Entries.size() + m_nPageSize - 1) / m_nPageSize);
 }
 
 std::vector<BoardEntry> RecruitBoard::Page(int32_t page) const {
     if (page < 1 || page > PageCount()) {
         return {};
     }
-    const size_t first = static_cast<size_t>(page - 1) * kPageSize;
-    const size_t last = std::min(first + kPageSize, m_Entries.size());
+    const size_t first = static_cast<size_t>(page - 1) * m_nPageSize;
+    const size_t last = std::min(first + m_nPageSize, m_Entries.size());
     return {m_Entries.begin() + static_cast<std::ptrdiff_t>(first),
             m_Entries.begin() + static_cast<std::ptrdiff_t>(last)};
 }

@@ -20,10 +20,16 @@ struct BoardEntry {
 };
 
 // The recruit board as the server keeps it: one entry per team, in the order they were first
-// published, shown a fixed number of entries a page.
+// published, shown a number of entries a page, 5 unless set (servers choose their own).
 class RecruitBoard {
 public:
-    static constexpr size_t kPageSize = 5;
+    static constexpr int32_t kDefaultPageSize = 5;
+    // A page's team count goes in 16 bits of the board's message; far fewer fit one message.
+    static constexpr int32_t kMaxPageSize = 100;
+
+    // From 1 to kMaxPageSize; false, with nothing changed, for any other size.
+    bool SetPageSize(int32_t size);
+    int32_t PageSize() const { return static_cast<int32_t>(m_nPageSize); }
 
     // A team's entry: replaced in its place when the team has one.
     void Publish(BoardEntry entry);
@@ -38,6 +44,7 @@ public:
 
 private:
     std::vector<BoardEntry> m_Entries;
+    size_t m_nPageSize = kDefaultPageSize;
 };
 
 } // namespace sandbox

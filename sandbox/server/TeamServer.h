@@ -73,6 +73,8 @@ public:
     AnswerQueue& Answers() { return m_Answers; }
     TeamDirectory& Teams() { return m_Teams; }
     const RecruitBoard& Board() const { return m_Board; }
+    // The entries of a board page (RecruitBoard::SetPageSize).
+    bool SetPageSize(int32_t size) { return m_Board.SetPageSize(size); }
 
 private:
     // The handler of each request; its name and length are the wire schema's.

@@ -7,7 +7,10 @@
 #include <vector>
 
 // Lines of text, each with a data pointer, one line selectable. A press on a line selects it and
-// raises the selection signal with its index.
+// raises the selection signal with its index. A list that holds more lines than its rectangle
+// shows scrolls: the lines shown start at the top line, and a thin scroll bar inside the right
+// edge shows where they lie; a press on the bar above or below its thumb scrolls a page. The
+// desktop scrolls it with the wheel, and with the arrow keys once a press on it made it take them.
 class WNDSYS_API XListBox : public XWindow {
 public:
     XListBox();
@@ -39,9 +42,23 @@ public:
 
     // For hosts and tools: a line's text, null when the index names no line.
     const char* GetLineText(int32_t index) const;
-    // The line under the point, or -1.
+    // The line under the point, or -1 (the scroll bar holds none).
     int32_t LineAt(WPoint point) const;
     Signal1& GetSelectSignal();
+
+    // Scrolling. The top line is the first one shown, from 0 to the count less the lines that fit;
+    // every change of it is held there.
+    static constexpr int32_t kScrollBarWidth = 4;
+    int32_t GetTopIndex() const;
+    void SetTopIndex(int32_t index);
+    // Down (later lines) when positive.
+    void ScrollLines(int32_t lines);
+    // Scrolls as little as shows the line whole; nothing when the index names no line.
+    void ScrollIntoView(int32_t index);
+    // The whole lines that the rectangle holds, at least one.
+    int32_t GetShownCount() const;
+    // True while the list holds more lines than it shows, and so shows its scroll bar.
+    bool HasScrollBar() const;
 
     // Slots, for a caller that deletes many lines and cannot look each one up: a line keeps its
     // slot until the stamp changes (a deletion by index, an insertion, a reset, or the lines
@@ -61,6 +78,14 @@ private:
     };
 
     int32_t LineCount() const;
+    // The highest top line: the count less the lines that fit, or 0.
+    int32_t MaxTop() const;
+    // The scroll bar's column at the right edge, its thumb, and the part left for the lines.
+    WRect ScrollBarRect() const;
+    WRect ThumbRect() const;
+    int32_t LinesRight() const;
+    // After lines went or the item height changed: the top line held in its range again.
+    void KeepTopInRange();
     // Closes the lines up over the slots deleted, keeping their order.
     void CloseUp() const;
     // Appends, reusing a line kept from before when there is one.
@@ -76,5 +101,7 @@ private:
     mutable uint32_t m_nSlotStamp = 1;
     int32_t m_nItemHeight = 16;
     mutable int32_t m_nCurSel = -1;
+    // The first line shown, counted among the lines (not slots).
+    int32_t m_nTop = 0;
     Signal1 m_sigSelect;
 };

@@ -5,6 +5,7 @@
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITTFont.h"
+#include "toolkit/XDesktop.h"
 #include "ui/controls/ResWindow.h"
 #include "ui/menu/CMenuEdit.h"
 
@@ -136,8 +137,16 @@ void CMenuWnd::Popup(const WPoint* point, bool show) {
     if (point != nullptr) {
         const WRect& rc = GetWindowRect();
         // Wide: the menu's description may put it anywhere; the move stops at the int32 limits.
-        MoveWindow(ClampToInt32(int64_t{point->x} + kPopupOffsetX - rc.left),
-                   ClampToInt32(int64_t{point->y} - rc.top));
+        int64_t left = int64_t{point->x} + kPopupOffsetX;
+        int64_t top = point->y;
+        // A menu that would cross the desktop's right or bottom edge comes back inside by what
+        // it crosses, so that every row can be reached, but never past the left or top edge.
+        if (const XDesktop* desktop = GetDesktop()) {
+            const WRect& area = desktop->GetWindowRect();
+            left = std::min(left, std::max<int64_t>(area.right - RectWidth(rc), area.left));
+            top = std::min(top, std::max<int64_t>(area.bottom - RectHeight(rc), area.top));
+        }
+        MoveWindow(ClampToInt32(left - rc.left), ClampToInt32(top - rc.top));
     }
     SetVisible(true);
     SetActive();

@@ -41,8 +41,9 @@ public:
     // The first row, top down, with that id.
     void SetItemEnabled(int32_t id, bool enabled);
     void DisableItems(const int32_t* ids, int32_t count);
-    // Shows the menu with its top-left corner at (x + 30, y), or where it last was without a point,
-    // and makes it the active window; with show false, hides it.
+    // Shows the menu with its top-left corner at (x + 30, y), moved left and up as far as it would
+    // cross the desktop's right and bottom edges (never past the left and top ones), or where it
+    // last was without a point, and makes it the active window; with show false, hides it.
     void Popup(const WPoint* point, bool show);
     void SetListener(IMenuListener* listener) { m_pListener = listener; }
 

@@ -208,8 +208,8 @@ TEST(WndGeometryLimits, ListLinesAreFoundAndDrawnWide) {
     list.DeleteString(3);
     EXPECT_EQ(list.LineAt(WPoint{10, kMax - 1}), -1);
 
-    // A selected line of the greatest height covers the surface; the line below it starts past
-    // the end of the range and is not drawn.
+    // A selected line of the greatest height covers the surface up to the scroll bar; the line
+    // below it starts past the end of the range and is not drawn.
     GameDesktop desktop(64, 32);
     list.SetFont(desktop.GetDefaultFont());
     list.SetWindowPos(WRect{0, 0, 64, kMax});
@@ -220,8 +220,9 @@ TEST(WndGeometryLimits, ListLinesAreFoundAndDrawnWide) {
     surface.Fill(kUntouched);
     CSurfaceCanvas canvas(surface);
     list.OnPaint(&canvas);
-    EXPECT_EQ(surface.GetPixel(63, 31), wndsys::kSelectionColor);
+    EXPECT_EQ(surface.GetPixel(63 - XListBox::kScrollBarWidth, 31), wndsys::kSelectionColor);
     EXPECT_EQ(surface.GetPixel(0, 0), wndsys::kSelectionColor);
+    EXPECT_EQ(surface.GetPixel(63, 31), wndsys::kScrollThumbColor);
 }
 
 TEST(WndGeometryLimits, TheTooltipKeepsItsSizeAtTheEndOfTheRange) {

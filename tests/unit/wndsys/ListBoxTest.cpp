@@ -5,8 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+constexpr bool operator==(const WRect& a, const WRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const WRect& rc) {
+    return out << "{" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom << "}";
+}
 
 namespace {
 
@@ -121,8 +130,9 @@ TEST(WndListBox, LinesLieFromTheTopAtTheItemHeight) {
         WPoint at;
         int32_t line;
     };
+    // Two whole lines fit: the scroll bar takes the last four columns.
     const Case cases[] = {
-        {{10, 100}, 0}, {{59, 119}, 0},  {{20, 120}, 1}, {{20, 149}, 2},
+        {{10, 100}, 0}, {{55, 119}, 0},  {{20, 120}, 1}, {{20, 149}, 2},  {{56, 110}, -1},
         {{20, 99}, -1}, {{60, 110}, -1}, {{9, 110}, -1}, {{20, 150}, -1},
     };
     for (const Case& c : cases) {
@@ -159,9 +169,10 @@ TEST(WndListBox, DrawsTheVisibleLinesAndHighlightsTheSelectedOne) {
 
     list.OnPaint(&canvas);
 
-    ASSERT_EQ(canvas.m_Fills.size(), 1u);
-    EXPECT_EQ(canvas.m_Fills[0].top, 36);
-    EXPECT_EQ(canvas.m_Fills[0].bottom, 52);
+    // The selection, clear of the scroll bar; then the bar's track, and its thumb over the top
+    // half of it, as two of the four lines show from the first.
+    const std::vector<WRect> fills = {{10, 36, 86, 52}, {86, 20, 90, 60}, {86, 20, 90, 40}};
+    EXPECT_EQ(canvas.m_Fills, fills);
     // The third line starts inside the box; the fourth does not.
     const int32_t offset = (16 - font->GetHeight()) / 2;
     const std::vector<std::string> expected = {"a@13," + std::to_string(20 + offset),

@@ -191,6 +191,32 @@ TEST(WndToolTip, BelongsToTheWindowThatShowedIt) {
         {"another window hides", [](TwoWindows& w) { w.right.SetVisible(false); }, true},
         {"the owner leaves the desktop", [](TwoWindows& w) { w.left.SetParent(nullptr); }, false},
         {"another window is shown over it", [](TwoWindows& w) { w.right.SetVisible(true); }, true},
+        // A press puts it away whatever the button, so that it covers nothing the press opens.
+        {"a left press on the owner",
+         [](TwoWindows& w) {
+             w.desktop.PointerDown(kMouseLeft, WPoint{20, 20});
+         },
+         false},
+        {"a right press on the owner",
+         [](TwoWindows& w) {
+             w.desktop.PointerDown(kMouseRight, WPoint{20, 20});
+         },
+         false},
+        {"a press on another window",
+         [](TwoWindows& w) {
+             w.desktop.PointerDown(kMouseLeft, WPoint{150, 50});
+         },
+         false},
+        {"a press off every window",
+         [](TwoWindows& w) {
+             w.desktop.PointerDown(kMouseLeft, WPoint{500, 50});
+         },
+         false},
+        {"a button let go",
+         [](TwoWindows& w) {
+             w.desktop.PointerUp(kMouseRight, WPoint{20, 20});
+         },
+         true},
     };
     for (const Case& c : cases) {
         TwoWindows w;
@@ -214,4 +240,38 @@ TEST(WndToolTip, BelongsToTheWindowThatShowedIt) {
     w.desktop.PointerMove(WPoint{150, 50});
     w.left.SetVisible(false);
     EXPECT_TRUE(w.Tip().IsShown()) << "a tooltip without an owner stays until it is hidden";
+    w.desktop.PointerDown(kMouseLeft, WPoint{150, 50});
+    EXPECT_FALSE(w.Tip().IsShown()) << "or until a press";
+}
+
+namespace {
+
+// Shows the tooltip when it is pressed.
+class TippingWindow : public XMainWnd {
+public:
+    int32_t OnMouseDown(int32_t, int32_t, WPoint point) override {
+        GetDesktop()->GetSysToolTip()->SetText("pressed");
+        GetDesktop()->GetSysToolTip()->Show(point.x, point.y, this);
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST(WndToolTip, APressHidesTheTooltipBeforeTheWindowPressedSeesIt) {
+    TwoWindows w;
+    TippingWindow tipping;
+    tipping.SetWindowPos(WRect{0, 0, 200, 100});
+    w.desktop.AddWindow(&tipping);
+    ToolTipObserver observer;
+    w.desktop.SetObserver(&observer);
+    w.Tip().SetText("before");
+    w.Tip().Show(5, 5);
+
+    w.desktop.PointerDown(kMouseLeft, WPoint{40, 40});
+
+    EXPECT_EQ(observer.m_Calls, (std::vector<std::string>{"show before 5,5", "hide", "show pressed 40,40"}));
+    EXPECT_TRUE(w.Tip().IsShown());
+    w.desktop.SetObserver(nullptr);
+    w.desktop.RemoveWindow(&tipping);
 }
