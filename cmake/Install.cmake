@@ -4,15 +4,14 @@ include(CMakePackageConfigHelpers)
 # The installed libraries find one another beside themselves, wherever the prefix is.
 set_target_properties(tavrel wndsys winapi PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS tavrel winapi wndsys EXPORT TavrelTargets
+install(TARGETS tavrel tavrel_contract winapi wndsys EXPORT TavrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
-install(DIRECTORY src/host src/toolkit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
-# The host's side of the toolkit: the desktop it makes and drives. The module never includes it.
-install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
-install(FILES src/module/Tavrel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/module)
+# The contract is installed as it lies, so that a client includes it by the same names.
+install(DIRECTORY contract/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
 install(FILES src/team/TeamMemberInfo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/team)
-# The host's side of the toolkit's desktop: a client makes it and drives it.
+# The host's side of the toolkit's desktop: a client makes it and drives it. The module never
+# includes it.
 install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
 install(TARGETS tavrel-sandbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)

@@ -1,10 +1,10 @@
 #include "sandbox/host/ActionBus.h"
 
 #include "host/HostServices.h"
-#include "module/Tavrel.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/WireText.h"
+#include "tavrel/Listeners.h"
 
 #include <algorithm>
 #include <cstring>

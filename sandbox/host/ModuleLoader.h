@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/Tavrel.h"
+#include "tavrel/Tavrel.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "sandbox/host/SandboxHost.h"
 
-#include "module/Tavrel.h"
+#include "host/NoticeRecord.h"
 #include "platform/win/DebugOutput.h"
 #include "sandbox/host/ActionBus.h"
 #include "sandbox/host/DataCenter.h"
@@ -16,6 +16,7 @@
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableLoader.h"
 #include "sandbox/host/TimerService.h"
+#include "tavrel/Tavrel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,12 +54,6 @@ constexpr ServiceName kServiceNames[] = {
     {"data-center", Service::DataCenter},
     {"action-service", Service::ActionService},
 };
-
-// Notices come back in records of this size, the posted bytes from kNoticeDataOffset.
-constexpr size_t kNoticeRecordSize = 520;
-constexpr size_t kNoticeDataOffset = 8;
-constexpr uint16_t kNoticeAction = 3;
-constexpr int32_t kNoticeChannel = 13;
 
 void OnDebugOutput(const char* text, void* context) {
     Trace& trace = *static_cast<Trace*>(context);
@@ -225,10 +220,10 @@ int SandboxHost::DeliverNotices() {
         if (!notice) {
             continue;
         }
-        std::vector<uint8_t> record(kNoticeRecordSize, 0);
-        PutI32(record, 0, notice->nType);
-        PutI32(record, 4, notice->nHandle);
-        static_assert(kNoticeDataOffset + Notice::kMaxData == kNoticeRecordSize);
+        std::vector<uint8_t> record(static_cast<size_t>(kNoticeRecordSize), 0);
+        PutI32(record, kNoticeTypeOffset, notice->nType);
+        PutI32(record, kNoticeHandleOffset, notice->nHandle);
+        static_assert(Notice::kMaxData == static_cast<size_t>(kNoticeMaxData));
         if (notice->nLength > 0) {
             std::memcpy(record.data() + kNoticeDataOffset, notice->data.data(), notice->nLength);
         }

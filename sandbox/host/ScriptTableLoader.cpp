@@ -1,9 +1,9 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "module/Tavrel.h"
 #include "sandbox/host/DataFile.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/ScriptTableParser.h"
+#include "tavrel/Listeners.h"
 
 namespace sandbox {
 

@@ -1,6 +1,6 @@
 #include "sandbox/host/TimerService.h"
 
-#include "module/Tavrel.h"
+#include "host/TimerListener.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
 

@@ -1,11 +1,11 @@
 #include "sandbox/host/UiMessageRouter.h"
 
-#include "module/Tavrel.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/Trace.h"
+#include "tavrel/Listeners.h"
 
 #include <cstring>
 

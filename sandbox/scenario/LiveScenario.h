@@ -1,7 +1,7 @@
 #pragma once
 
-#include "module/Tavrel.h"
 #include "sandbox/scenario/ScenarioRunner.h" // the exit codes
+#include "tavrel/Tavrel.h"
 
 #include <functional>
 #include <iosfwd>

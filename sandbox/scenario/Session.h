@@ -6,13 +6,13 @@
 // A new statement is one handler declared here and defined in its group's file, and one row in
 // that table.
 
-#include "module/Tavrel.h"
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
 #include "sandbox/scenario/RemoteTeam.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 #include "sandbox/server/TeamServer.h"
+#include "tavrel/Tavrel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/Tavrel.h"
+#include "tavrel/Listeners.h"
 
 // Closes the recruit board when the host's (5, 4) event arrives.
 class CBoardCloseListener final : public IPacketListener {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "module/CBoardCloseListener.h"
-#include "module/Tavrel.h"
 #include "popup/CPopBoxController.h"
 #include "portrait/CHeadTable.h"
 #include "recruit/CCreateTeamWnd.h"
 #include "recruit/CTeamRecruitWnd.h"
+#include "tavrel/Listeners.h"
+#include "tavrel/Tavrel.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/CTeamRoster.h"
 #include "ui/menu/MenuTarget.h"

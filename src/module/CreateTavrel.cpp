@@ -2,7 +2,7 @@
 #include "module/CLog.h"
 #include "module/CTavrel.h"
 #include "module/ModuleEntry.h"
-#include "module/Tavrel.h"
+#include "tavrel/Tavrel.h"
 
 int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out) {
     if (version != 1 || host == nullptr || out == nullptr) {

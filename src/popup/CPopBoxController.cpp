@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
 #include "host/HostServices.h"
+#include "host/NoticeRecord.h"
 #include "module/HostCalls.h"
 #include "module/ModuleEntry.h"
 #include "module/UIMessages.h"
@@ -17,14 +18,10 @@
 
 namespace {
 
-constexpr uint16_t kNoticeAction = 3;
-constexpr int32_t kNoticeChannel = 13;
 constexpr const char* kRegisterName = "CPopBoxController::Register";
 
-// The notices the module posts, and the records the host hands them back in.
+// The type of the notices the module posts.
 constexpr int32_t kTeamNotice = 1;
-constexpr int32_t kRecordSize = 520;
-constexpr int32_t kRecordMessageOffset = 8;
 
 enum : int32_t {
     kInviteBox = 7,
@@ -122,11 +119,12 @@ void CPopBoxController::OnAction(IAction* action) {
     }
     int32_t size = 0;
     const auto* record = static_cast<const uint8_t*>(action->GetData(&size));
-    if (record == nullptr || size != kRecordSize || LoadI32(record) != kTeamNotice) {
+    if (record == nullptr || size != kNoticeRecordSize ||
+        LoadI32(record + kNoticeTypeOffset) != kTeamNotice) {
         return;
     }
     // The record's size holds every field read below.
-    const uint8_t* message = record + kRecordMessageOffset;
+    const uint8_t* message = record + kNoticeDataOffset;
     CPopBoxRequest* request = new (std::nothrow) CPopBoxRequest;
     if (request == nullptr) {
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/CNodePool.h"
-#include "module/Tavrel.h"
+#include "tavrel/Listeners.h"
 
 #include <cstdint>
 #include <functional>

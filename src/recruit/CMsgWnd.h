@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/Tavrel.h"
+#include "tavrel/Listeners.h"
 #include "toolkit/XGeneralMainWnd.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "host/HostServices.h"
-#include "module/Tavrel.h"
 #include "platform/wndsys/GameDesktop.h"
+#include "tavrel/Tavrel.h"
 #include "toolkit/CImageLoader.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "ui/menu/CMenuWnd.h"
 
 #include "module/ModuleEntry.h"
-#include "module/Tavrel.h"
+#include "tavrel/Listeners.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITTFont.h"

@@ -4,10 +4,10 @@
 // in and through the shared library as the sandbox loads it.
 
 #include "module/CTavrel.h"
-#include "module/Tavrel.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/Screen.h"
 #include "support/ModuleHarness.h"
+#include "tavrel/Tavrel.h"
 #include "toolkit/XWindow.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // module that has been released.
 
 #include "sandbox/host/HostHooks.h"
+#include "host/TimerListener.h"
 #include "sandbox/host/SandboxHost.h"
 #include "support/Bytes.h"
 #include "support/ModuleHarness.h"

@@ -1,7 +1,7 @@
 // The sandbox host's own behaviour that the module relies on.
 
 #include "sandbox/host/SandboxHost.h"
-#include "module/Tavrel.h"
+#include "host/TimerListener.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>

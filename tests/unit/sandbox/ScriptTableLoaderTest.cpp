@@ -2,12 +2,12 @@
 
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "module/Tavrel.h"
 #include "sandbox/host/HostHooks.h"
 #include "sandbox/host/ScriptTableParser.h"
 #include "sandbox/host/Trace.h"
 #include "support/Bytes.h"
 #include "support/DataFolder.h"
+#include "tavrel/Listeners.h"
 
 #include <gtest/gtest.h>
 

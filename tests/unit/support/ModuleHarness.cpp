@@ -1,6 +1,6 @@
 #include "support/ModuleHarness.h"
 
-#include "module/Tavrel.h"
+#include "tavrel/Tavrel.h"
 
 #include <algorithm>
 

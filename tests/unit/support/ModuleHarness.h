@@ -1,8 +1,8 @@
 #pragma once
 
-#include "module/Tavrel.h"
 #include "sandbox/host/SandboxHost.h"
 #include "support/Bytes.h"
+#include "tavrel/Tavrel.h"
 
 #include <initializer_list>
 #include <optional>

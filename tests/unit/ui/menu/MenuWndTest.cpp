@@ -2,13 +2,13 @@
 
 #include "ui/menu/CMenuWnd.h"
 
-#include "module/Tavrel.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/PackageParser.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/Screen.h"
 #include "support/AllocationCounter.h"
+#include "tavrel/Listeners.h"
 #include "toolkit/XEdit.h"
 
 #include <gtest/gtest.h>

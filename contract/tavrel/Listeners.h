@@ -1,40 +1,12 @@
 #pragma once
 
-// The module's interface to its host and the one-operation listener interfaces it implements.
-
-#include "host/TimerListener.h"
+// The one-operation listener interfaces the module implements and the host calls.
 
 #include <cstdint>
 
-class HostServices;
-class ICharacter;
 class IAction;
 class IScriptTable;
 struct TeamMemberInfo;
-
-struct ScreenPoint {
-    int32_t x;
-    int32_t y;
-};
-
-class ITavrel {
-public:
-    virtual void Release() = 0;
-    virtual void ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) = 0;
-    virtual int32_t IsTeamMember(int32_t roleId) = 0;
-    virtual void LeaveTeam() = 0;
-    // Role ids in roster order, the rest 0; lives as long as the module.
-    virtual const int32_t* GetMemberIds(int32_t* count) = 0;
-    virtual int32_t GetLeaderId() = 0;
-    virtual int32_t GetAcceptInvites() = 0;
-    virtual void SetAcceptInvites(int32_t accept) = 0;
-    virtual void InviteByName(const char* name) = 0;
-    virtual void InviteByRoleId(int32_t roleId) = 0;
-    virtual int32_t GetTeamId() = 0;
-
-protected:
-    ~ITavrel() = default;
-};
 
 // Team messages from the event hub: the body after the type word.
 class IPacketListener {
@@ -98,10 +70,3 @@ public:
 protected:
     ~ITableSink() = default;
 };
-
-#define TAVREL_EXPORT extern "C" __attribute__((visibility("default")))
-
-// 1 with *out set on success; 0 otherwise. Version must be 1.
-TAVREL_EXPORT int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out);
-
-using CreateTavrelFn = int32_t (*)(int32_t, HostServices*, ITavrel**);
