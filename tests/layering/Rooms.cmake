@@ -21,6 +21,9 @@ set(ROOMS
     "module|src|src,contract|src,contract|standard,sanitizer"
     "platform|platform|.,contract|platform,contract|any")
 
+# Every include root of the project: the repository, the module's and the contract's.
+set(PROJECT_ROOTS . src contract)
+
 # The standard library's headers have bare names (<vector>, <cstdint>).
 function(system_header_allowed header kinds result)
     set(allowed FALSE)
@@ -96,10 +99,20 @@ foreach(row IN LISTS ROOMS)
                     break()
                 endif()
             endforeach()
-            if(resolved STREQUAL "" AND EXISTS ${SOURCE_DIR}/${header})
-                # Not in the room's roots, so the compiler would not find it either; named for the reader.
-                list(APPEND faults "${shown}: ${header} is a file of the repository outside what the ${room} may include")
-                continue()
+            if(resolved STREQUAL "")
+                # A project header by any root of the project is no system header, even though this
+                # room's roots do not reach it and the compiler would not find it either.
+                foreach(root IN LISTS PROJECT_ROOTS)
+                    if(EXISTS ${SOURCE_DIR}/${root}/${header} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${root}/${header})
+                        cmake_path(SET elsewhere NORMALIZE ${root}/${header})
+                        list(APPEND faults "${shown}: ${header} is ${elsewhere}, outside what the ${room} may include")
+                        set(resolved ${elsewhere})
+                        break()
+                    endif()
+                endforeach()
+                if(NOT resolved STREQUAL "")
+                    continue()
+                endif()
             endif()
             if(resolved STREQUAL "")
                 system_header_allowed("${header}" "${system}" allowed)
