@@ -18,6 +18,8 @@ public:
     std::vector<std::string> Take();
     // The input ended (or failed); Take gives nothing more.
     bool Ended() const { return m_bEnded; }
+    // The descriptor to wait on for more lines; -1 once the input has ended, which would never wait.
+    int WaitableFd() const { return m_bEnded ? -1 : m_nFd; }
 
 private:
     void Split(std::vector<std::string>& lines);

@@ -86,13 +86,11 @@ void PlayLoop::Run() {
         m_pTap->Take();
     }
     Paint();
-    while (!m_bClosed) {
+    for (;;) {
+        m_Window.WaitForInput(m_Statements.WaitableFd(), kFrameWaitMs);
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kFrameWaitMs) != 0) {
+        while (!m_bClosed && SDL_PollEvent(&event) != 0) {
             Handle(event);
-            while (!m_bClosed && SDL_PollEvent(&event) != 0) {
-                Handle(event);
-            }
         }
         if (m_bClosed) {
             break;
@@ -260,6 +258,10 @@ void PlayLoop::TakeStatements() {
             std::vector<std::string> lines = m_pTap->Take();
             m_pRecorder->Typed(line, lines, code != kScenarioPassed, MenuShown());
         }
+    }
+    if (m_Statements.Ended() && !m_bStatementsEndTold) {
+        m_bStatementsEndTold = true;
+        InputStep("play stdin ended");
     }
 }
 

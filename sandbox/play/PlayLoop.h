@@ -84,6 +84,7 @@ private:
     bool m_bPictureAsked = false;
     bool m_bShowAsked = false;
     bool m_bClosed = false;
+    bool m_bStatementsEndTold = false;
     SessionRecorder* m_pRecorder = nullptr;
     LineTap* m_pTap = nullptr;
     bool m_bMenuShown = false;

@@ -2,8 +2,10 @@
 
 #include "platform/wndsys/PngFile.h"
 #include "platform/wndsys/Surface.h"
+#include "sandbox/play/X11Display.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -25,6 +27,7 @@ bool Set(const char* variable) {
 } // namespace
 
 std::unique_ptr<PlayDisplay> PlayDisplay::Open(std::string& error) {
+    ReportX11Errors();
     if (Set("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
@@ -78,6 +81,7 @@ std::unique_ptr<PlayWindow> PlayWindow::Open(const PlayDisplay&, const char* tit
         return nullptr;
     }
     SDL_StartTextInput();
+    window->m_nDisplayFd = X11ConnectionOf(window->m_pWindow);
     return window;
 }
 
@@ -91,6 +95,24 @@ PlayWindow::~PlayWindow() {
     if (m_pWindow != nullptr) {
         SDL_DestroyWindow(m_pWindow);
     }
+}
+
+// SDL's own wait wakes itself, when an event comes in during it, with a message to the window sent on
+// a second X connection. Nothing orders that message after the window's destruction on the first
+// connection, and a busy server that takes it later answers BadWindow. So on X the wait is the
+// loop's own, on the window's connection and the other input.
+void PlayWindow::WaitForInput(int otherFd, int timeoutMs) {
+    if (m_nDisplayFd < 0) {
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        return;
+    }
+    // What the connection has read already (a present reads replies) is not seen by poll.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        return;
+    }
+    pollfd ready[2] = {{m_nDisplayFd, POLLIN, 0}, {otherFd, POLLIN, 0}};
+    poll(ready, otherFd < 0 ? 1 : 2, timeoutMs);
 }
 
 void PlayWindow::Show(const CSurface& frame) {

@@ -41,6 +41,9 @@ public:
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;
 
+    // Returns when an event is waiting or after timeoutMs; on X also when `otherFd` (if not
+    // negative) has input or is at its end. SDL_PollEvent then takes the events.
+    void WaitForInput(int otherFd, int timeoutMs);
     // Shows a frame of the size the window was opened with.
     void Show(const CSurface& frame);
     // Writes what the window showed last as an RGB PNG of the window's own size; false, with the
@@ -60,6 +63,7 @@ private:
     SDL_Window* m_pWindow = nullptr;
     SDL_Renderer* m_pRenderer = nullptr;
     SDL_Texture* m_pTexture = nullptr;
+    int m_nDisplayFd = -1; // the X connection, when the window is shown through one
     FrameView m_View;
     int32_t m_nWidth;
     int32_t m_nHeight;

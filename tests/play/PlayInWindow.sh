@@ -7,8 +7,8 @@
 # picture the window takes of itself is then the desktop's frame with the menu and the hint line
 # (CHECKER). Text typed into the conditions dialog's name box lands there, and a backspace takes
 # it away; a yes/no box opens by itself and takes its answer from a press. A press on the bands of a
-# widened window is off the desktop. The end of standard input leaves the window open; Ctrl+Q
-# closes it and releases the module with nothing left registered.
+# widened window is off the desktop. The end of standard input leaves the window open, taking keys;
+# Ctrl+Q closes it and releases the module with nothing left registered.
 set -euo pipefail
 
 sandbox=$1 module=$2 data=$3 checker=$4 work=$5
@@ -33,15 +33,10 @@ press_at() {
 shot=""
 picture() {
     local count
-    count=$(grep -c -F "play shot " "$trace" || true)
+    count=$(count_of "play shot ")
     xdotool key F12
-    for _ in $(seq 300); do
-        [ "$(grep -c -F "play shot " "$trace" || true)" -gt "$count" ] && break
-        sleep 0.1
-    done
-    shot=$(grep -F "play shot " "$trace" | tail -n 1)
-    shot=${shot#play shot }
-    [ -n "$shot" ] || fail "the window took no picture"
+    wait_for_more "play shot " "$count"
+    shot=${found#play shot }
 }
 
 start_xvfb 1920x1440x24
@@ -92,10 +87,13 @@ xdotool mousemove --window "$window" $((50 + 10 * scale)) $((400 * scale)) click
 wait_for "play up 1 at=10,400"
 ! grep -q -F "play down 1 at=0,400" "$trace" || fail "a press on the band reached the desktop"
 
-# The end of standard input leaves the window open; Ctrl+Q closes it.
+# The end of standard input leaves the window open: a key still reaches the desktop after it.
+# Ctrl+Q closes it.
 exec 3>&-
-sleep 0.5
-kill -0 "$play_pid" 2>/dev/null || fail "play ended with its standard input"
+wait_for "play stdin ended"
+escapes=$(count_of "play key escape")
+xdotool key Escape
+wait_for_more "play key escape" "$escapes"
 xdotool key ctrl+q
 status=0
 wait "$play_pid" || status=$?

@@ -41,7 +41,6 @@ wait_for "play key escape"
 statement "call InviteByName 红叶"
 wait_for "send Invite"
 statement "expect send Invite*"
-sleep 1
 
 type_into_conditions
 
@@ -52,8 +51,8 @@ rect_of box/1
 press_at $((left + 5)) $((top + 5)) 1
 wait_for "send LootRuleVote team=501 role=1001 rule=2 agree=1"
 
-xdotool mousemove --window "$window" 400 300
-sleep 0.3
+# The last input before Ctrl+Q: a move, which the X server hands to the window before the keys.
+xdotool mousemove --sync --window "$window" 400 300
 
 exec 3>&-
 xdotool key ctrl+q
@@ -68,7 +67,7 @@ for wanted in '^server on$' '^player role=1001 name=林风' '^press desktop [0-9
     '^dump menu$' '^expect window menu visible=1 rect=' '^key escape$' '^server board$' \
     '^expect post 48140 405' '^type desktop "a"$' '^key backspace$' '^tick [0-9]+$' '^deliver$' \
     '^expect box open id=' '^expect send LootRuleVote team=501 role=1001 rule=2 agree=1$' \
-    '^call InviteByName 红叶$' '^expect send Invite\*$' '^expect line .*红叶' '^release$'; do
+    '^call InviteByName 红叶$' '^expect send Invite\*$' '^expect line .*红叶' '^move desktop 400,300$' '^release$'; do
     grep -q -E -- "$wanted" "$record" || fail "the recording has no line like: $wanted"
 done
 

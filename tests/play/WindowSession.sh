@@ -1,9 +1,11 @@
 # What the tests that use `play` in a window share, sourced by them: the clean-up of the private X
 # server and of play, the report of a failure, waiting for a trace line, statements on play's
 # standard input, a window's rectangle, and starting both. The sourcing script sets $test_name,
-# $work and $trace, and may name in $shown_file one more file that a failure shows.
+# $work and $trace, and may name in $shown_file one more file that a failure shows, and in the
+# array play_prefix a command that play runs under (env VAR=VALUE, say).
 
 xvfb_pid="" play_pid=""
+play_prefix=()
 cleanup() {
     exec 3>&- || true
     [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
@@ -26,13 +28,15 @@ fail() {
     exit 1
 }
 
-# Waits up to TENTHS tenths of a second (default 300) for a trace line that holds the text; keeps
-# it in $found. seen_within returns 1 when none came, wait_for fails.
+# Waits up to TENTHS tenths of a second (default 300) for more than COUNT lines of FILE (the trace
+# unless said) that hold the text; keeps the last in $found. seen_within returns 1 when none came,
+# wait_for and wait_for_more fail. count_of counts the trace's lines that hold the text.
 found=""
 seen_within() {
-    local text=$1 tenths=$2
+    local text=$1 tenths=$2 count=${3:-0} file=${4:-$trace}
     for _ in $(seq "$tenths"); do
-        if found=$(grep -F -m1 -- "$text" "$trace"); then
+        if [ "$(grep -c -F -- "$text" "$file" || true)" -gt "$count" ]; then
+            found=$(grep -F -- "$text" "$file" | tail -n 1)
             return 0
         fi
         kill -0 "$play_pid" 2>/dev/null || fail "play ended while waiting for: $text"
@@ -43,19 +47,26 @@ seen_within() {
 wait_for() {
     seen_within "$1" "${2:-300}" || fail "no trace line holds: $1"
 }
+count_of() {
+    grep -c -F -- "$1" "$trace" || true
+}
+wait_for_more() {
+    seen_within "$1" 300 "$2" || fail "no further trace line holds: $1"
+}
 
-# Moves the pointer to a window pixel, clicks the button there and waits for the trace line that
+# Moves the pointer to a window pixel, clicks the button there and waits for a new trace line that
 # holds TEXT. A click the X server took before the window saw the pointer arrive leaves no "play
 # down" line at all and is made once more; one the window saw must come to TEXT.
 press_window() {
-    local x=$1 y=$2 button=$3 text=$4 downs
-    downs=$(grep -c -F "play down " "$trace" || true)
+    local x=$1 y=$2 button=$3 text=$4 downs before
+    downs=$(count_of "play down ")
+    before=$(count_of "$text")
     xdotool mousemove --sync --window "$window" "$x" "$y"
     xdotool click "$button"
-    seen_within "$text" 50 && return 0
-    [ "$(grep -c -F "play down " "$trace" || true)" -eq "$downs" ] || fail "no trace line holds: $text"
+    seen_within "$text" 50 "$before" && return 0
+    [ "$(count_of "play down ")" -eq "$downs" ] || fail "no trace line holds: $text"
     xdotool click "$button"
-    wait_for "$text"
+    wait_for_more "$text" "$before"
 }
 
 # Writes a statement to play's standard input.
@@ -83,8 +94,10 @@ type_into_conditions() {
 # The rectangle of a dumped window, from "window NAME visible=1 rect=L,T,R,B", into $left $top
 # $right $bottom.
 rect_of() {
+    local before
+    before=$(count_of "window $1 visible=1 rect=")
     statement "dump $1"
-    wait_for "window $1 visible=1 rect="
+    wait_for_more "window $1 visible=1 rect=" "$before"
     IFS=, read -r left top right bottom <<<"${found##* rect=}"
 }
 
@@ -103,14 +116,19 @@ start_xvfb() {
 }
 
 # Starts `play ARGS...` reading statements from a pipe held open on descriptor 3, and waits for its
-# window, whose id goes into $window.
+# window to be mapped; its id goes into $window.
 start_play() {
     mkfifo "$work/stdin"
-    "$sandbox" play "$@" <"$work/stdin" 2>"$work/errors.txt" &
+    "${play_prefix[@]}" "$sandbox" play "$@" <"$work/stdin" 2>"$work/errors.txt" &
     play_pid=$!
     # Held open read-write, so that opening it never blocks and play sees its end only when asked to.
     exec 3<>"$work/stdin"
     wait_for "play window 800x620"
-    window=$(xdotool search --name '^tavrel-sandbox play$' | head -n 1)
-    [ -n "$window" ] || fail "no window is named 'tavrel-sandbox play'"
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^tavrel-sandbox play$' | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no mapped window is named 'tavrel-sandbox play'"
 }
