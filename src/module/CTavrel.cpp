@@ -2,12 +2,12 @@
 
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
+#include "core/CLog.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "module/CLog.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
 #include "module/ModuleSettings.h"
-#include "module/UIMessages.h"
 #include "team/WireLayout.h"
 #include "ui/menu/CMenuWnd.h"
 #include "ui/menu/MenuTables.h"
@@ -162,7 +162,9 @@ void CTavrel::Release() {
     if (host != nullptr) {
         Teardown(*host);
     }
-    ModuleEntry::Retire(this);
+    m_Retired.pObject = this;
+    m_Retired.pFree = [](void* object) { delete static_cast<CTavrel*>(object); };
+    ModuleEntry::Retire(m_Retired);
 }
 
 ICharacter* CTavrel::GetLocalPlayer() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModuleEntry.h"
 #include "module/CBoardCloseListener.h"
 #include "module/Tavrel.h"
 #include "popup/CPopBoxController.h"
@@ -77,8 +78,6 @@ public:
     ICharacter* GetLocalPlayer() const;
     // Once released the object only waits for the outermost entry to free it (ModuleEntry).
     bool IsReleased() const { return m_bReleased; }
-    CTavrel* NextRetired() const { return m_pNextRetired; }
-    void SetNextRetired(CTavrel* next) { m_pNextRetired = next; }
     CTeamRoster& GetRoster() { return m_Roster; }
     CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
     CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
@@ -108,7 +107,7 @@ private:
     int32_t m_bCreated = 0;
     bool m_bCreating = false;
     bool m_bReleased = false;
-    CTavrel* m_pNextRetired = nullptr;
+    RetiredObject m_Retired;
     HostServices* m_pHost = nullptr;
     CTeamMsgHandler m_MsgHandler;
     CTeamRoster m_Roster;

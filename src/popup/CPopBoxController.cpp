@@ -2,10 +2,10 @@
 
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
 #include "popup/CPopBoxRequest.h"
 #include "team/LootRules.h"
 #include "team/WireLayout.h"

@@ -1,7 +1,7 @@
 #include "popup/CPopBoxRequest.h"
 
+#include "core/ModuleEntry.h"
 #include "module/CTavrel.h"
-#include "module/ModuleEntry.h"
 #include "popup/CPopBoxController.h"
 #include "team/WireLayout.h"
 

@@ -2,7 +2,7 @@
 // while the player clicks on the other one.
 #include "module/CTavrel.h"
 
-#include "module/HostCalls.h"
+#include "core/HostCalls.h"
 #include "toolkit/WinFunctions.h"
 
 namespace {

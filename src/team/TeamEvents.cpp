@@ -2,9 +2,9 @@
 
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/UIMessages.h"
 #include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/UIMessages.h"
 #include "team/CTeamMsgHandler.h"
 #include "team/LootRules.h"
 #include "team/TeamSnapshot.h"

@@ -2,11 +2,11 @@
 
 #include "common/FixedText.h"
 #include "common/GridDistance.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
 #include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
 #include "ui/menu/CMenuWnd.h"
 #include "ui/menu/MenuTables.h"
 

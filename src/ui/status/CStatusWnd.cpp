@@ -1,10 +1,10 @@
 #include "ui/status/CStatusWnd.h"
 
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
 #include "host/Character.h"
 #include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITTFont.h"
