@@ -7,10 +7,9 @@
 #include "core/ModuleEntry.h"
 #include "core/UIMessages.h"
 #include "host/HostServices.h"
+#include "module/ModuleParts.h"
 #include "module/ModuleSettings.h"
 #include "team/WireLayout.h"
-#include "ui/menu/CMenuWnd.h"
-#include "ui/menu/MenuTables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,15 +31,19 @@ constexpr int32_t kBoardCloseCode = 4;
 
 constexpr const char* kCreateName = "CTavrel::Create";
 constexpr const char* kLocationName = "CTavrel::OnAction";
-constexpr int32_t kMenuDescription = 480;
 
 } // namespace
 
-CTavrel::CTavrel() : m_MsgHandler(*this) {}
+CTavrel::CTavrel() : m_pParts(new (std::nothrow) ModuleParts) {}
 
 CTavrel* CTavrel::GetInstance() {
     if (s_pInstance == nullptr) {
-        s_pInstance = new (std::nothrow) CTavrel();
+        CTavrel* module = new (std::nothrow) CTavrel();
+        if (module != nullptr && module->m_pParts == nullptr) {
+            delete module;
+            module = nullptr;
+        }
+        s_pInstance = module;
     }
     return s_pInstance;
 }
@@ -71,32 +74,29 @@ int32_t CTavrel::CreateParts(HostServices* host) {
     if (package == nullptr || m_bReleased) {
         return 0;
     }
-    if (!m_HeadTable.Load(host, kHeadTablePath) || m_bReleased) {
+    ModuleParts& parts = *m_pParts;
+    if (!parts.headTable.Load(host, kHeadTablePath) || m_bReleased) {
         return 0;
     }
 
-    m_pMenuWnd = new (std::nothrow) CMenuWnd;
-    if (m_pMenuWnd == nullptr || !m_pMenuWnd->Create(package->GetDescription(kMenuDescription))) {
+    if (!parts.playerMenu.Create(package, this)) {
         return 0;
     }
-    m_pMenuWnd->SetListener(this);
-    FillMenu(kInviteMenu);
-
-    if (!CreateStatusWindows(package) || m_bReleased) {
+    if (!parts.statusPanel.Create(package, this) || m_bReleased) {
         return 0;
     }
 
-    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard)) || m_bReleased) {
+    if (!parts.recruitWnd.Create(package->GetDescription(kWndRecruitBoard)) || m_bReleased) {
         return 0;
     }
-    m_RecruitWnd.SetVisible(false);
-    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions)) || m_bReleased) {
+    parts.recruitWnd.SetVisible(false);
+    if (!parts.createTeamWnd.Create(package->GetDescription(kWndRecruitConditions)) || m_bReleased) {
         return 0;
     }
-    m_CreateTeamWnd.SetVisible(false);
+    parts.createTeamWnd.SetVisible(false);
 
     // The boxes work without their registration; start-up goes on whatever it answers.
-    m_PopBoxes.Register(host);
+    parts.popBoxes.Register(host);
 
     if (m_bReleased || !AddHubListener(*host, static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
         return 0;
@@ -106,7 +106,7 @@ int32_t CTavrel::CreateParts(HostServices* host) {
         m_bReleased || !AddActionListener(*host, listener, kActionResetAll, kResetChannel, kCreateName)) {
         return 0;
     }
-    if (m_bReleased || !AddHubListener(*host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode)) {
+    if (m_bReleased || !AddHubListener(*host, &parts.boardCloser, kBoardCloseType, kBoardCloseCode)) {
         return 0;
     }
     if (m_bReleased ||
@@ -119,28 +119,40 @@ int32_t CTavrel::CreateParts(HostServices* host) {
 }
 
 CTavrel::~CTavrel() {
-    delete m_pMenuWnd;
-    m_pMenuWnd = nullptr;
+    if (m_pParts != nullptr) {
+        // The menu window goes first, before any other part.
+        m_pParts->playerMenu.Destroy();
+        delete m_pParts;
+    }
+}
+
+CTeamMsgHandler& CTavrel::GetMsgHandler() {
+    return m_pParts->msgHandler;
+}
+
+CPopBoxController& CTavrel::GetPopBoxes() {
+    return m_pParts->popBoxes;
+}
+
+CMenuWnd* CTavrel::GetMenuWnd() const {
+    return m_pParts->playerMenu.GetMenuWnd();
 }
 
 void CTavrel::Teardown(HostServices& host) {
+    ModuleParts& parts = *m_pParts;
     RemoveHubListener(host, static_cast<IPacketListener*>(this), kTeamMessageType, 0);
-    RemoveHubListener(host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode);
+    RemoveHubListener(host, &parts.boardCloser, kBoardCloseType, kBoardCloseCode);
     IActionListener* listener = this;
     RemoveActionListener(host, listener, kActionResetInvites, kResetChannel);
     RemoveActionListener(host, listener, kActionResetAll, kResetChannel);
     RemoveActionListener(host, listener, kLocationAction, kLocationChannel);
     // Off the desktop, so that the host may destroy it as soon as Release returns; the objects
     // themselves go with this one.
-    if (m_pMenuWnd != nullptr) {
-        m_pMenuWnd->SetParent(nullptr);
-    }
-    m_CreateTeamWnd.SetParent(nullptr);
-    m_RecruitWnd.Shutdown();
-    m_PopBoxes.Unregister();
-    for (int k = kStatusWndCount - 1; k >= 0; --k) {
-        m_StatusWnds[k].Shutdown(host);
-    }
+    parts.playerMenu.Detach();
+    parts.createTeamWnd.SetParent(nullptr);
+    parts.recruitWnd.Shutdown();
+    parts.popBoxes.Unregister();
+    parts.statusPanel.Shutdown(host);
 }
 
 void CTavrel::Release() {
@@ -149,6 +161,7 @@ void CTavrel::Release() {
         return;
     }
     m_bReleased = true;
+    m_pParts->team.Close();
     HostServices* host = m_pHost;
     m_pHost = nullptr;
     if (s_pInstance == this) {
@@ -167,42 +180,52 @@ void CTavrel::Release() {
     ModuleEntry::Retire(m_Retired);
 }
 
-ICharacter* CTavrel::GetLocalPlayer() const {
-    return m_bReleased ? nullptr : LocalPlayer();
-}
-
 int32_t CTavrel::IsTeamMember(int32_t roleId) {
-    return m_Roster.Contains(roleId);
+    return m_pParts->roster.Contains(roleId);
 }
 
 void CTavrel::LeaveTeam() {
     ModuleEntry entry;
-    if (!m_bReleased && m_Roster.GetTeamId() != 0) {
-        m_MsgHandler.SendLeave();
+    if (!m_bReleased && m_pParts->roster.GetTeamId() != 0) {
+        m_pParts->msgHandler.SendLeave();
     }
 }
 
 const int32_t* CTavrel::GetMemberIds(int32_t* count) {
+    const CTeamRoster& roster = m_pParts->roster;
     if (count != nullptr) {
-        *count = m_Roster.Count();
+        *count = roster.Count();
     }
-    return m_Roster.MemberIds();
+    return roster.MemberIds();
 }
 
 int32_t CTavrel::GetLeaderId() {
-    return m_Roster.Count() > 0 ? m_Roster.GetLeaderId() : 0;
+    return m_pParts->team.LeaderId();
+}
+
+int32_t CTavrel::GetAcceptInvites() {
+    return m_pParts->team.AcceptsInvites();
+}
+
+void CTavrel::SetAcceptInvites(int32_t accept) {
+    m_pParts->team.SetAcceptInvites(accept);
+}
+
+int32_t CTavrel::GetTeamId() {
+    return m_pParts->roster.GetTeamId();
 }
 
 bool CTavrel::MayInvite(ICharacter& player) {
+    const CTeamRoster& roster = m_pParts->roster;
     // Without a team anyone may invite; within one only its leader, while there is room.
-    if (m_Roster.Count() == 0) {
+    if (roster.Count() == 0) {
         return true;
     }
-    if (player.GetRoleId() != m_Roster.GetLeaderId()) {
+    if (player.GetRoleId() != roster.GetLeaderId()) {
         ShowLine("您不是队长");
         return false;
     }
-    if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
+    if (roster.Count() >= CTeamRoster::kMaxMembers) {
         ShowLine("队伍成员已满");
         return false;
     }
@@ -211,7 +234,7 @@ bool CTavrel::MayInvite(ICharacter& player) {
 
 void CTavrel::InviteByRoleId(int32_t roleId) {
     ModuleEntry entry;
-    ICharacter* player = GetLocalPlayer();
+    ICharacter* player = m_pParts->team.LocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -222,12 +245,12 @@ void CTavrel::InviteByRoleId(int32_t roleId) {
     if (!MayInvite(*player)) {
         return;
     }
-    m_MsgHandler.SendInvite(roleId);
+    m_pParts->msgHandler.SendInvite(roleId);
 }
 
 void CTavrel::InviteByName(const char* name) {
     ModuleEntry entry;
-    ICharacter* player = GetLocalPlayer();
+    ICharacter* player = m_pParts->team.LocalPlayer();
     if (player == nullptr || name == nullptr) {
         return;
     }
@@ -245,18 +268,18 @@ void CTavrel::InviteByName(const char* name) {
         return;
     }
     ShowLine(line.Text());
-    m_MsgHandler.SendInviteByName(name);
+    m_pParts->msgHandler.SendInviteByName(name);
 }
 
 int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
     ModuleEntry entry;
-    return m_bReleased ? 0 : m_MsgHandler.Dispatch(data, length);
+    return m_bReleased ? 0 : m_pParts->msgHandler.Dispatch(data, length);
 }
 
 void CTavrel::ResetTeam() {
-    m_PopBoxes.ClearAll();
-    m_Roster.Clear();
-    HideStatusWindows();
+    m_pParts->popBoxes.ClearAll();
+    m_pParts->roster.Clear();
+    m_pParts->statusPanel.Hide();
 }
 
 void CTavrel::OnAction(IAction* action) {
@@ -266,12 +289,12 @@ void CTavrel::OnAction(IAction* action) {
     }
     switch (action->GetCode()) {
     case kActionResetInvites:
-        m_bAcceptInvites = 1;
+        m_pParts->team.SetAcceptInvites(1);
         LeaveTeam();
         ResetTeam();
         break;
     case kActionResetAll:
-        m_PopBoxes.ClearAll();
+        m_pParts->popBoxes.ClearAll();
         LeaveTeam();
         ResetTeam();
         PostToWindow(kWndRecruitBoard, kMsgCloseBoard, 0, 0);
@@ -283,10 +306,25 @@ void CTavrel::OnAction(IAction* action) {
         const void* data = action->GetData(&size);
         if (data != nullptr && size == kLocationAnswerSize) {
             const uint8_t* bytes = static_cast<const uint8_t*>(data);
-            m_Roster.SetLocation(LoadI32(bytes + kLocationAnswerRoleOffset),
-                                 LoadI32(bytes + kLocationAnswerLocationOffset));
+            m_pParts->roster.SetLocation(LoadI32(bytes + kLocationAnswerRoleOffset),
+                                         LoadI32(bytes + kLocationAnswerLocationOffset));
         }
         break;
     }
     }
+}
+
+void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) {
+    ModuleEntry entry;
+    if (!m_bReleased) {
+        m_pParts->playerMenu.Show(character, point, show);
+    }
+}
+
+void CTavrel::OnMenuCommand(int32_t commandId) {
+    m_pParts->playerMenu.OnCommand(commandId);
+}
+
+void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, const TeamMemberInfo* member) {
+    m_pParts->playerMenu.OnStatusWndClick(button, x, y, member);
 }
