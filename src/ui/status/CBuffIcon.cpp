@@ -4,7 +4,6 @@
 #include "core/HostCalls.h"
 #include "core/ModuleEntry.h"
 #include "host/Character.h"
-#include "module/CTavrel.h"
 #include "toolkit/XDesktop.h"
 #include "toolkit/XToolTip.h"
 
