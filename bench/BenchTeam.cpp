@@ -1,7 +1,7 @@
 #include "BenchTeam.h"
 
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "module/UIMessages.h"
 #include "sandbox/host/Screen.h"
 #include "team/WireLayout.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/CTavrel.h"
+#include "module/CTeamMsgHandler.h"
 #include "support/Bytes.h"
 #include "support/ModuleHarness.h"
 

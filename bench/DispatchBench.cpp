@@ -7,6 +7,7 @@
 #include "Register.h"
 
 #include "host/HostServices.h"
+#include "popup/CPopBoxController.h"
 #include "team/WireLayout.h"
 
 #include <functional>

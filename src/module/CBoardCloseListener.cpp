@@ -1,8 +1,8 @@
 #include "module/CBoardCloseListener.h"
 
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 
 int32_t CBoardCloseListener::OnPacket(const uint8_t*, int32_t) {
     ModuleEntry entry;

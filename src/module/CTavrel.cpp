@@ -2,15 +2,13 @@
 
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
+#include "core/CLog.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "module/CLog.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
 #include "module/ModuleSettings.h"
-#include "module/UIMessages.h"
 #include "team/WireLayout.h"
-#include "ui/menu/CMenuWnd.h"
-#include "ui/menu/MenuTables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,11 +30,10 @@ constexpr int32_t kBoardCloseCode = 4;
 
 constexpr const char* kCreateName = "CTavrel::Create";
 constexpr const char* kLocationName = "CTavrel::OnAction";
-constexpr int32_t kMenuDescription = 480;
 
 } // namespace
 
-CTavrel::CTavrel() : m_MsgHandler(*this) {}
+CTavrel::CTavrel() = default;
 
 CTavrel* CTavrel::GetInstance() {
     if (s_pInstance == nullptr) {
@@ -71,32 +68,29 @@ int32_t CTavrel::CreateParts(HostServices* host) {
     if (package == nullptr || m_bReleased) {
         return 0;
     }
-    if (!m_HeadTable.Load(host, kHeadTablePath) || m_bReleased) {
+    ModuleParts& parts = m_Parts;
+    if (!parts.headTable.Load(host, kHeadTablePath) || m_bReleased) {
         return 0;
     }
 
-    m_pMenuWnd = new (std::nothrow) CMenuWnd;
-    if (m_pMenuWnd == nullptr || !m_pMenuWnd->Create(package->GetDescription(kMenuDescription))) {
+    if (!parts.playerMenu.Create(package, this)) {
         return 0;
     }
-    m_pMenuWnd->SetListener(this);
-    FillMenu(kInviteMenu);
-
-    if (!CreateStatusWindows(package) || m_bReleased) {
+    if (!parts.statusPanel.Create(package, this) || m_bReleased) {
         return 0;
     }
 
-    if (!m_RecruitWnd.Create(package->GetDescription(kWndRecruitBoard)) || m_bReleased) {
+    if (!parts.recruitWnd.Create(package->GetDescription(kWndRecruitBoard)) || m_bReleased) {
         return 0;
     }
-    m_RecruitWnd.SetVisible(false);
-    if (!m_CreateTeamWnd.Create(package->GetDescription(kWndRecruitConditions)) || m_bReleased) {
+    parts.recruitWnd.SetVisible(false);
+    if (!parts.createTeamWnd.Create(package->GetDescription(kWndRecruitConditions)) || m_bReleased) {
         return 0;
     }
-    m_CreateTeamWnd.SetVisible(false);
+    parts.createTeamWnd.SetVisible(false);
 
     // The boxes work without their registration; start-up goes on whatever it answers.
-    m_PopBoxes.Register(host);
+    parts.popBoxes.Register(host);
 
     if (m_bReleased || !AddHubListener(*host, static_cast<IPacketListener*>(this), kTeamMessageType, 0)) {
         return 0;
@@ -106,7 +100,7 @@ int32_t CTavrel::CreateParts(HostServices* host) {
         m_bReleased || !AddActionListener(*host, listener, kActionResetAll, kResetChannel, kCreateName)) {
         return 0;
     }
-    if (m_bReleased || !AddHubListener(*host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode)) {
+    if (m_bReleased || !AddHubListener(*host, &parts.boardCloser, kBoardCloseType, kBoardCloseCode)) {
         return 0;
     }
     if (m_bReleased ||
@@ -119,28 +113,37 @@ int32_t CTavrel::CreateParts(HostServices* host) {
 }
 
 CTavrel::~CTavrel() {
-    delete m_pMenuWnd;
-    m_pMenuWnd = nullptr;
+    // The menu window goes first, before any other part.
+    m_Parts.playerMenu.Destroy();
+}
+
+CTeamMsgHandler& CTavrel::GetMsgHandler() {
+    return m_Parts.msgHandler;
+}
+
+CPopBoxController& CTavrel::GetPopBoxes() {
+    return m_Parts.popBoxes;
+}
+
+CMenuWnd* CTavrel::GetMenuWnd() const {
+    return m_Parts.playerMenu.GetMenuWnd();
 }
 
 void CTavrel::Teardown(HostServices& host) {
+    ModuleParts& parts = m_Parts;
     RemoveHubListener(host, static_cast<IPacketListener*>(this), kTeamMessageType, 0);
-    RemoveHubListener(host, &m_BoardCloser, kBoardCloseType, kBoardCloseCode);
+    RemoveHubListener(host, &parts.boardCloser, kBoardCloseType, kBoardCloseCode);
     IActionListener* listener = this;
     RemoveActionListener(host, listener, kActionResetInvites, kResetChannel);
     RemoveActionListener(host, listener, kActionResetAll, kResetChannel);
     RemoveActionListener(host, listener, kLocationAction, kLocationChannel);
     // Off the desktop, so that the host may destroy it as soon as Release returns; the objects
     // themselves go with this one.
-    if (m_pMenuWnd != nullptr) {
-        m_pMenuWnd->SetParent(nullptr);
-    }
-    m_CreateTeamWnd.SetParent(nullptr);
-    m_RecruitWnd.Shutdown();
-    m_PopBoxes.Unregister();
-    for (int k = kStatusWndCount - 1; k >= 0; --k) {
-        m_StatusWnds[k].Shutdown(host);
-    }
+    parts.playerMenu.Detach();
+    parts.createTeamWnd.SetParent(nullptr);
+    parts.recruitWnd.Shutdown();
+    parts.popBoxes.Unregister();
+    parts.statusPanel.Shutdown(host);
 }
 
 void CTavrel::Release() {
@@ -149,6 +152,7 @@ void CTavrel::Release() {
         return;
     }
     m_bReleased = true;
+    m_Parts.team.Close();
     HostServices* host = m_pHost;
     m_pHost = nullptr;
     if (s_pInstance == this) {
@@ -162,45 +166,57 @@ void CTavrel::Release() {
     if (host != nullptr) {
         Teardown(*host);
     }
-    ModuleEntry::Retire(this);
-}
-
-ICharacter* CTavrel::GetLocalPlayer() const {
-    return m_bReleased ? nullptr : LocalPlayer();
+    m_Retired.pObject = this;
+    m_Retired.pFree = [](void* object) { delete static_cast<CTavrel*>(object); };
+    ModuleEntry::Retire(m_Retired);
 }
 
 int32_t CTavrel::IsTeamMember(int32_t roleId) {
-    return m_Roster.Contains(roleId);
+    return m_Parts.roster.Contains(roleId);
 }
 
 void CTavrel::LeaveTeam() {
     ModuleEntry entry;
-    if (!m_bReleased && m_Roster.GetTeamId() != 0) {
-        m_MsgHandler.SendLeave();
+    if (!m_bReleased && m_Parts.roster.GetTeamId() != 0) {
+        m_Parts.msgHandler.SendLeave();
     }
 }
 
 const int32_t* CTavrel::GetMemberIds(int32_t* count) {
+    const CTeamRoster& roster = m_Parts.roster;
     if (count != nullptr) {
-        *count = m_Roster.Count();
+        *count = roster.Count();
     }
-    return m_Roster.MemberIds();
+    return roster.MemberIds();
 }
 
 int32_t CTavrel::GetLeaderId() {
-    return m_Roster.Count() > 0 ? m_Roster.GetLeaderId() : 0;
+    return m_Parts.team.LeaderId();
+}
+
+int32_t CTavrel::GetAcceptInvites() {
+    return m_Parts.team.AcceptsInvites();
+}
+
+void CTavrel::SetAcceptInvites(int32_t accept) {
+    m_Parts.team.SetAcceptInvites(accept);
+}
+
+int32_t CTavrel::GetTeamId() {
+    return m_Parts.roster.GetTeamId();
 }
 
 bool CTavrel::MayInvite(ICharacter& player) {
+    const CTeamRoster& roster = m_Parts.roster;
     // Without a team anyone may invite; within one only its leader, while there is room.
-    if (m_Roster.Count() == 0) {
+    if (roster.Count() == 0) {
         return true;
     }
-    if (player.GetRoleId() != m_Roster.GetLeaderId()) {
+    if (player.GetRoleId() != roster.GetLeaderId()) {
         ShowLine("您不是队长");
         return false;
     }
-    if (m_Roster.Count() >= CTeamRoster::kMaxMembers) {
+    if (roster.Count() >= CTeamRoster::kMaxMembers) {
         ShowLine("队伍成员已满");
         return false;
     }
@@ -209,7 +225,7 @@ bool CTavrel::MayInvite(ICharacter& player) {
 
 void CTavrel::InviteByRoleId(int32_t roleId) {
     ModuleEntry entry;
-    ICharacter* player = GetLocalPlayer();
+    ICharacter* player = m_Parts.team.LocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -220,12 +236,12 @@ void CTavrel::InviteByRoleId(int32_t roleId) {
     if (!MayInvite(*player)) {
         return;
     }
-    m_MsgHandler.SendInvite(roleId);
+    m_Parts.msgHandler.SendInvite(roleId);
 }
 
 void CTavrel::InviteByName(const char* name) {
     ModuleEntry entry;
-    ICharacter* player = GetLocalPlayer();
+    ICharacter* player = m_Parts.team.LocalPlayer();
     if (player == nullptr || name == nullptr) {
         return;
     }
@@ -243,18 +259,18 @@ void CTavrel::InviteByName(const char* name) {
         return;
     }
     ShowLine(line.Text());
-    m_MsgHandler.SendInviteByName(name);
+    m_Parts.msgHandler.SendInviteByName(name);
 }
 
 int32_t CTavrel::OnPacket(const uint8_t* data, int32_t length) {
     ModuleEntry entry;
-    return m_bReleased ? 0 : m_MsgHandler.Dispatch(data, length);
+    return m_bReleased ? 0 : m_Parts.msgHandler.Dispatch(data, length);
 }
 
 void CTavrel::ResetTeam() {
-    m_PopBoxes.ClearAll();
-    m_Roster.Clear();
-    HideStatusWindows();
+    m_Parts.popBoxes.ClearAll();
+    m_Parts.roster.Clear();
+    m_Parts.statusPanel.Hide();
 }
 
 void CTavrel::OnAction(IAction* action) {
@@ -264,12 +280,12 @@ void CTavrel::OnAction(IAction* action) {
     }
     switch (action->GetCode()) {
     case kActionResetInvites:
-        m_bAcceptInvites = 1;
+        m_Parts.team.SetAcceptInvites(1);
         LeaveTeam();
         ResetTeam();
         break;
     case kActionResetAll:
-        m_PopBoxes.ClearAll();
+        m_Parts.popBoxes.ClearAll();
         LeaveTeam();
         ResetTeam();
         PostToWindow(kWndRecruitBoard, kMsgCloseBoard, 0, 0);
@@ -281,10 +297,25 @@ void CTavrel::OnAction(IAction* action) {
         const void* data = action->GetData(&size);
         if (data != nullptr && size == kLocationAnswerSize) {
             const uint8_t* bytes = static_cast<const uint8_t*>(data);
-            m_Roster.SetLocation(LoadI32(bytes + kLocationAnswerRoleOffset),
-                                 LoadI32(bytes + kLocationAnswerLocationOffset));
+            m_Parts.roster.SetLocation(LoadI32(bytes + kLocationAnswerRoleOffset),
+                                       LoadI32(bytes + kLocationAnswerLocationOffset));
         }
         break;
     }
     }
+}
+
+void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) {
+    ModuleEntry entry;
+    if (!m_bReleased) {
+        m_Parts.playerMenu.Show(character, point, show);
+    }
+}
+
+void CTavrel::OnMenuCommand(int32_t commandId) {
+    m_Parts.playerMenu.OnCommand(commandId);
+}
+
+void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, const TeamMemberInfo* member) {
+    m_Parts.playerMenu.OnStatusWndClick(button, x, y, member);
 }

@@ -1,32 +1,23 @@
 #pragma once
 
-#include "module/CBoardCloseListener.h"
-#include "popup/CPopBoxController.h"
-#include "portrait/CHeadTable.h"
-#include "recruit/CCreateTeamWnd.h"
-#include "recruit/CTeamRecruitWnd.h"
+#include "core/ModuleEntry.h"
+#include "module/ModuleParts.h"
 #include "tavrel/Listeners.h"
 #include "tavrel/Tavrel.h"
-#include "team/CTeamMsgHandler.h"
-#include "team/CTeamRoster.h"
-#include "ui/menu/MenuTarget.h"
-#include "ui/status/CStatusWnd.h"
+
+#include <cstdint>
 
 class CMenuWnd;
 class HostServices;
-class ITimerService;
-struct MenuEntry;
-class IUIPackage;
 
-// The one module object: owns every part of the module and is the host's way in.
+// The one module object: the host's way in. It owns the parts, implements the listener interfaces
+// and routes the host's calls to the parts; what each part needs it is handed when it is made.
 class CTavrel final : public ITavrel,
                       public IPacketListener,
                       public IMenuListener,
                       public IStatusWndListener,
                       public IActionListener {
 public:
-    static constexpr int kStatusWndCount = 4;
-
     // Builds the object on first use; null when it cannot be allocated.
     static CTavrel* GetInstance();
     // The object when it exists; never builds one. For code that may run after Release.
@@ -44,11 +35,11 @@ public:
     void LeaveTeam() override;
     const int32_t* GetMemberIds(int32_t* count) override;
     int32_t GetLeaderId() override;
-    int32_t GetAcceptInvites() override { return m_bAcceptInvites; }
-    void SetAcceptInvites(int32_t accept) override { m_bAcceptInvites = accept; }
+    int32_t GetAcceptInvites() override;
+    void SetAcceptInvites(int32_t accept) override;
     void InviteByName(const char* name) override;
     void InviteByRoleId(int32_t roleId) override;
-    int32_t GetTeamId() override { return m_Roster.GetTeamId(); }
+    int32_t GetTeamId() override;
 
     virtual ~CTavrel();
 
@@ -56,37 +47,18 @@ public:
     int32_t OnPacket(const uint8_t* data, int32_t length) override;
     // IActionListener: host actions 2, 6 and the location answers.
     void OnAction(IAction* action) override;
-
-    // The context menus (PlayerMenus.cpp).
+    // IMenuListener: a row of the context menu.
     void OnMenuCommand(int32_t commandId) override;
-    // A press on a teammate's status window.
+    // IStatusWndListener: a press on a teammate's status window.
     void OnStatusWndClick(int32_t button, int32_t flags, int32_t x, int32_t y,
                           const TeamMemberInfo* member) override;
-    // The server's answer to the team-state query about a player.
-    void OnTeamStateAnswer(int32_t roleId, bool inTeam);
-    void FillMenu(const MenuEntry* table);
-    bool InTeam() const { return m_Roster.Count() > 0; }
-    bool CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const;
-    bool CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const;
-    CMenuWnd* GetMenuWnd() const { return m_pMenuWnd; }
 
-    // The status windows (StatusWindows.cpp). Gives each other member of the roster a status
-    // window, in roster order.
-    void RefreshStatusWindows();
-    void RefreshLeaderMarks();
-
-    ICharacter* GetLocalPlayer() const;
     // Once released the object only waits for the outermost entry to free it (ModuleEntry).
     bool IsReleased() const { return m_bReleased; }
-    CTavrel* NextRetired() const { return m_pNextRetired; }
-    void SetNextRetired(CTavrel* next) { m_pNextRetired = next; }
-    CTeamRoster& GetRoster() { return m_Roster; }
-    CTeamMsgHandler& GetMsgHandler() { return m_MsgHandler; }
-    CPopBoxController& GetPopBoxes() { return m_PopBoxes; }
-    CHeadTable& GetHeadTable() { return m_HeadTable; }
-    // Whether the pointer is over the visible dialog (recruit/DialogCursor.cpp).
-    bool IsCursorInCreateTeamWnd();
-    bool IsCursorInRecruitWnd();
+    // The parts the tests and benchmarks drive directly.
+    CTeamMsgHandler& GetMsgHandler();
+    CPopBoxController& GetPopBoxes();
+    CMenuWnd* GetMenuWnd() const;
 
 private:
     CTavrel();
@@ -97,36 +69,15 @@ private:
     void Teardown(HostServices& host);
     int32_t CreateParts(HostServices* host);
     void ResetTeam();
-    bool CreateStatusWindows(IUIPackage* package);
-    void HideStatusWindows();
     // The checks both invitation operations make after the self check; prints the refusal.
     bool MayInvite(ICharacter& player);
-    // Rows 211, 212 and 214 of the menu just filled, for the target's object.
-    void EvaluatePlayerRows();
-    // Cells between the local player and the member; 1000000 when the member is out of view.
-    int32_t DistanceTo(ICharacter& player, const TeamMemberInfo& member) const;
 
     int32_t m_bCreated = 0;
     bool m_bCreating = false;
     bool m_bReleased = false;
-    CTavrel* m_pNextRetired = nullptr;
+    RetiredObject m_Retired;
     HostServices* m_pHost = nullptr;
-    CTeamMsgHandler m_MsgHandler;
-    CTeamRoster m_Roster;
-    CMenuWnd* m_pMenuWnd = nullptr;
-    ScreenPoint m_ptMenu{0, 0};
-    // Whether the menu that waits for the server's team-state answer was asked for shown.
-    bool m_bShowOnAnswer = true;
-    CStatusWnd m_StatusWnds[kStatusWndCount];
-    MenuTarget m_Target;
-    CHeadTable m_HeadTable;
-    CPopBoxController m_PopBoxes;
-    int32_t m_bAcceptInvites = 1;
-    // Counts the status windows' refreshes, so that one can tell that another ran inside it.
-    uint32_t m_nRefreshes = 0;
-    CTeamRecruitWnd m_RecruitWnd;
-    CCreateTeamWnd m_CreateTeamWnd;
-    CBoardCloseListener m_BoardCloser;
+    ModuleParts m_Parts;
 
     static CTavrel* s_pInstance;
 };

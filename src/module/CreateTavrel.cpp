@@ -1,7 +1,7 @@
+#include "core/CLog.h"
+#include "core/ModuleEntry.h"
 #include "host/HostServices.h"
-#include "module/CLog.h"
 #include "module/CTavrel.h"
-#include "module/ModuleEntry.h"
 #include "tavrel/Tavrel.h"
 
 int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out) {

@@ -2,11 +2,11 @@
 
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
 #include "host/NoticeRecord.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
 #include "popup/CPopBoxRequest.h"
 #include "team/LootRules.h"
 #include "team/WireLayout.h"
@@ -58,7 +58,34 @@ int32_t CPopBoxController::Register(HostServices* host) {
                : 0;
 }
 
+void CPopBoxController::Open(CPopBoxRequest& request) {
+    request.pPrevOpen = nullptr;
+    request.pNextOpen = m_pOpen;
+    if (m_pOpen != nullptr) {
+        m_pOpen->pPrevOpen = &request;
+    }
+    m_pOpen = &request;
+}
+
+void CPopBoxController::Close(CPopBoxRequest& request) {
+    if (request.pPrevOpen != nullptr) {
+        request.pPrevOpen->pNextOpen = request.pNextOpen;
+    } else if (m_pOpen == &request) {
+        m_pOpen = request.pNextOpen;
+    }
+    if (request.pNextOpen != nullptr) {
+        request.pNextOpen->pPrevOpen = request.pPrevOpen;
+    }
+    request.pPrevOpen = nullptr;
+    request.pNextOpen = nullptr;
+}
+
 int32_t CPopBoxController::Unregister() {
+    while (m_pOpen != nullptr) {
+        CPopBoxRequest& request = *m_pOpen;
+        Close(request);
+        request.LetGo();
+    }
     // The host is forgotten with the registration: nothing reaches it from here on.
     HostServices* host = m_pHost;
     m_pHost = nullptr;
@@ -125,7 +152,7 @@ void CPopBoxController::OnAction(IAction* action) {
     }
     // The record's size holds every field read below.
     const uint8_t* message = record + kNoticeDataOffset;
-    CPopBoxRequest* request = new (std::nothrow) CPopBoxRequest;
+    CPopBoxRequest* request = new (std::nothrow) CPopBoxRequest(*this);
     if (request == nullptr) {
         return;
     }

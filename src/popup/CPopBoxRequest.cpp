@@ -1,17 +1,29 @@
 #include "popup/CPopBoxRequest.h"
 
-#include "module/CTavrel.h"
-#include "module/ModuleEntry.h"
+#include "core/ModuleEntry.h"
 #include "popup/CPopBoxController.h"
+#include "team/CTeamRequests.h"
 #include "team/WireLayout.h"
+
+CPopBoxRequest::CPopBoxRequest(CPopBoxController& boxes) : m_pBoxes(&boxes) {
+    boxes.Open(*this);
+}
+
+CPopBoxRequest::~CPopBoxRequest() {
+    if (m_pBoxes != nullptr) {
+        m_pBoxes->Close(*this);
+    }
+}
+
+void CPopBoxRequest::Discard() {
+    delete this;
+}
 
 int32_t CPopBoxRequest::OnAnswer(int32_t /*first*/, int32_t code, int32_t /*third*/, int32_t /*fourth*/) {
     ModuleEntry entry;
-    // A box may outlive the module: its answer then has nobody to go to.
-    CTavrel* module = CTavrel::FindInstance();
-    if (module != nullptr && (code == kAgree || code == kRefuse)) {
-        CPopBoxController& boxes = module->GetPopBoxes();
-        CTeamMsgHandler& handler = module->GetMsgHandler();
+    if (m_pBoxes != nullptr && (code == kAgree || code == kRefuse)) {
+        CPopBoxController& boxes = *m_pBoxes;
+        CTeamRequests& handler = boxes.Requests();
         // The record goes before the answer is sent.
         switch (nSubType) {
         case kInvite:

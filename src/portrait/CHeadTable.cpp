@@ -1,8 +1,8 @@
 #include "portrait/CHeadTable.h"
 
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
 #include "host/HostServices.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
 #include "portrait/CScriptValue.h"
 
 namespace {

@@ -5,12 +5,14 @@
 #include "common/DecimalText.h"
 #include "common/FixedText.h"
 #include "common/SlotConnection.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
+#include "recruit/DialogCursor.h"
 #include "recruit/RecruitEntry.h"
 #include "recruit/RecruitTexts.h"
+#include "team/CTeamRequests.h"
+#include "team/TeamContext.h"
 #include "team/WireLayout.h"
 #include "toolkit/IResObject.h"
 
@@ -71,8 +73,6 @@ bool ConditionValid(const RecruitCondition& c) {
 }
 
 } // namespace
-
-CCreateTeamWnd::CCreateTeamWnd() = default;
 
 CCreateTeamWnd::~CCreateTeamWnd() = default;
 
@@ -394,9 +394,8 @@ void CCreateTeamWnd::Publish() {
         ShowLine("条件设置有误");
         return;
     }
-    CTavrel* module = CTavrel::FindInstance();
-    if (module != nullptr) {
-        module->GetMsgHandler().SendRecruitPublish(buffer, stream.Tell());
+    if (m_Team.IsOpen()) {
+        m_Team.Requests().SendRecruitPublish(buffer, stream.Tell());
     }
     SetVisible(false);
 }
@@ -413,8 +412,7 @@ void CCreateTeamWnd::OnEscape() {
 
 void CCreateTeamWnd::OnActivate(bool active) {
     ModuleEntry entry;
-    CTavrel* module = CTavrel::FindInstance();
-    if (!active && (module == nullptr || !module->IsCursorInRecruitWnd())) {
+    if (!active && (!m_Team.IsOpen() || m_pPartner == nullptr || !IsCursorOver(*m_pPartner))) {
         SetVisible(false);
     }
     XMainWnd::OnActivate(active);

@@ -11,6 +11,7 @@
 #include <list>
 
 class IResObject;
+class TeamContext;
 struct RecruitEntry;
 
 // The recruit-conditions dialog: a leader names the team's recruitment and states up to three
@@ -18,7 +19,9 @@ struct RecruitEntry;
 // place by a row editor laid over its line and written back by a press outside that line.
 class CCreateTeamWnd final : public CMsgWnd {
 public:
-    CCreateTeamWnd();
+    explicit CCreateTeamWnd(TeamContext& team) : m_Team(team) {}
+    // The other team dialog: a press on it while this one is open keeps this one open.
+    void SetPartner(const XWindow* partner) { m_pPartner = partner; }
     ~CCreateTeamWnd() override;
 
     bool Create(IResObject* res);
@@ -53,6 +56,8 @@ private:
     void CommitRowEdit();
     void EmptyConditions();
 
+    TeamContext& m_Team;
+    const XWindow* m_pPartner = nullptr;
     XButton m_btnClose;
     XLabel m_lblText1;
     XEdit m_editName;

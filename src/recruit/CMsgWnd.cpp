@@ -1,6 +1,6 @@
 #include "recruit/CMsgWnd.h"
 
-#include "module/ModuleEntry.h"
+#include "core/ModuleEntry.h"
 #include "toolkit/IResObject.h"
 #include "ui/controls/ResWindow.h"
 

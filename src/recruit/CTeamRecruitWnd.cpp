@@ -4,12 +4,15 @@
 #include "common/FixedText.h"
 #include "common/GridDistance.h"
 #include "common/SlotConnection.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
+#include "core/UIMessages.h"
 #include "recruit/BoardLine.h"
+#include "recruit/DialogCursor.h"
 #include "recruit/RecruitTexts.h"
+#include "team/CTeamRequests.h"
+#include "team/CTeamRoster.h"
+#include "team/TeamContext.h"
 #include "team/WireLayout.h"
 #include "toolkit/ITimeAxis.h"
 #include "toolkit/XDesktop.h"
@@ -54,18 +57,19 @@ int32_t HighHalf(uint32_t packed) {
     return static_cast<int32_t>(packed >> 16);
 }
 
-CTeamRoster* Roster() {
-    CTavrel* module = CTavrel::FindInstance();
-    return module != nullptr ? &module->GetRoster() : nullptr;
-}
-
 // The player is in a team while the roster holds a member, whatever the team's id: a server may
 // number a team 0.
 bool InTeam(const CTeamRoster& roster) {
     return roster.Count() > 0;
 }
 
-std::optional<int32_t> OwnTeamId() {
+} // namespace
+
+CTeamRoster* CTeamRecruitWnd::Roster() const {
+    return m_Team.IsOpen() ? &m_Team.Roster() : nullptr;
+}
+
+std::optional<int32_t> CTeamRecruitWnd::OwnTeamId() const {
     CTeamRoster* roster = Roster();
     if (roster == nullptr || !InTeam(*roster)) {
         return std::nullopt;
@@ -73,15 +77,11 @@ std::optional<int32_t> OwnTeamId() {
     return roster->GetTeamId();
 }
 
-void SendRequest(void (CTeamMsgHandler::*request)(int32_t), int32_t value) {
-    if (CTavrel* module = CTavrel::FindInstance()) {
-        (module->GetMsgHandler().*request)(value);
+void CTeamRecruitWnd::SendRequest(void (CTeamRequests::*request)(int32_t), int32_t value) {
+    if (m_Team.IsOpen()) {
+        (m_Team.Requests().*request)(value);
     }
 }
-
-} // namespace
-
-CTeamRecruitWnd::CTeamRecruitWnd() = default;
 
 CTeamRecruitWnd::~CTeamRecruitWnd() {
     Shutdown();
@@ -350,8 +350,7 @@ void CTeamRecruitWnd::OnTimer(int32_t) {
 
 void CTeamRecruitWnd::OnActivate(bool active) {
     ModuleEntry entry;
-    CTavrel* module = CTavrel::FindInstance();
-    if (!active && (module == nullptr || !module->IsCursorInCreateTeamWnd())) {
+    if (!active && (!m_Team.IsOpen() || m_pPartner == nullptr || !IsCursorOver(*m_pPartner))) {
         Close();
     }
     XMainWnd::OnActivate(active);
@@ -393,7 +392,7 @@ void CTeamRecruitWnd::Withdraw() {
         return;
     }
     if (roster->GetLeaderId() == player->GetRoleId() && entry->nTeamId == roster->GetTeamId()) {
-        SendRequest(&CTeamMsgHandler::SendRecruitWithdraw, roster->GetTeamId());
+        SendRequest(&CTeamRequests::SendRecruitWithdraw, roster->GetTeamId());
     } else {
         ShowLine("您没有权利");
     }
@@ -419,7 +418,7 @@ void CTeamRecruitWnd::Apply() {
         .AppendField(entry->strName.c_str(), entry->strName.size())
         .Append("]")
         .Append("发出了申请");
-    SendRequest(&CTeamMsgHandler::SendRecruitApply, entry->nTeamId);
+    SendRequest(&CTeamRequests::SendRecruitApply, entry->nTeamId);
     ShowLine(line.Text());
 }
 
@@ -428,7 +427,7 @@ void CTeamRecruitWnd::NextPage() {
         ShowLine("已经是最后一页.");
         return;
     }
-    SendRequest(&CTeamMsgHandler::SendRecruitPageRequest, m_nCurPage + 1);
+    SendRequest(&CTeamRequests::SendRecruitPageRequest, m_nCurPage + 1);
 }
 
 void CTeamRecruitWnd::PrevPage() {
@@ -436,5 +435,5 @@ void CTeamRecruitWnd::PrevPage() {
         ShowLine("已经是第一页.");
         return;
     }
-    SendRequest(&CTeamMsgHandler::SendRecruitPageRequest, m_nCurPage - 1);
+    SendRequest(&CTeamRequests::SendRecruitPageRequest, m_nCurPage - 1);
 }

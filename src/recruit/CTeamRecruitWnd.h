@@ -11,14 +11,20 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class IResObject;
+class CTeamRequests;
+class CTeamRoster;
+class TeamContext;
 
 // The recruit board: the teams of one page, one line each, and the conditions of the team picked.
 // The server opens it with the first page; it closes itself once the player walks 15 cells away.
 class CTeamRecruitWnd final : public CMsgWnd, public ITimerListener {
 public:
-    CTeamRecruitWnd();
+    explicit CTeamRecruitWnd(TeamContext& team) : m_Team(team) {}
+    // The other team dialog: a press on it while this one is open keeps this one open.
+    void SetPartner(const XWindow* partner) { m_pPartner = partner; }
     // Leaves the time axis if the board is still open.
     ~CTeamRecruitWnd() override;
     // Ends the time-axis timer and leaves the desktop, for a module that is going away.
@@ -35,6 +41,11 @@ public:
     void OnEscape() override;
 
 private:
+    // The team while the module is open; null otherwise.
+    CTeamRoster* Roster() const;
+    std::optional<int32_t> OwnTeamId() const;
+    void SendRequest(void (CTeamRequests::*request)(int32_t), int32_t value);
+
     void FillPage(const uint8_t* records, int32_t count);
     void OpenFirstPage(const uint8_t* records, uint32_t packed);
     void ShowPage(const uint8_t* records, uint32_t packed);
@@ -57,6 +68,8 @@ private:
     void Apply();
     void OnTeamPicked(int32_t index);
 
+    TeamContext& m_Team;
+    const XWindow* m_pPartner = nullptr;
     XButton m_btnClose;
     XEdit m_editReadOnly2;
     XLabel m_lblText1;

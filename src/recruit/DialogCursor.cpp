@@ -1,13 +1,10 @@
-// Whether the mouse pointer is over one of the two team dialogs, so that each dialog can stay open
-// while the player clicks on the other one.
-#include "module/CTavrel.h"
+#include "recruit/DialogCursor.h"
 
-#include "module/HostCalls.h"
+#include "core/HostCalls.h"
 #include "toolkit/WinFunctions.h"
+#include "toolkit/XWindow.h"
 
-namespace {
-
-bool IsCursorIn(const XWindow& dialog) {
+bool IsCursorOver(const XWindow& dialog) {
     if (!dialog.IsVisible()) {
         return false;
     }
@@ -20,14 +17,4 @@ bool IsCursorIn(const XWindow& dialog) {
     WRect rect{0, 0, 0, 0};
     WinCopyRect(&rect, &dialog.GetWindowRect());
     return WinPtInRect(&rect, cursor) != 0;
-}
-
-} // namespace
-
-bool CTavrel::IsCursorInCreateTeamWnd() {
-    return IsCursorIn(m_CreateTeamWnd);
-}
-
-bool CTavrel::IsCursorInRecruitWnd() {
-    return IsCursorIn(m_RecruitWnd);
 }

@@ -1,7 +1,7 @@
 #include "recruit/RecruitTexts.h"
 
-#include "module/CLog.h"
-#include "module/HostCalls.h"
+#include "core/CLog.h"
+#include "core/HostCalls.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/menu/CMenuWnd.h"
 
-#include "module/ModuleEntry.h"
+#include "core/ModuleEntry.h"
 #include "tavrel/Listeners.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"

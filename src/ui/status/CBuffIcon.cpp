@@ -1,10 +1,9 @@
 #include "ui/status/CBuffIcon.h"
 
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
 #include "host/Character.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
 #include "toolkit/XDesktop.h"
 #include "toolkit/XToolTip.h"
 

@@ -1,10 +1,14 @@
 #include "ui/status/CStatusWnd.h"
 
 #include "common/FixedText.h"
+#include "core/HostCalls.h"
+#include "core/ModuleEntry.h"
 #include "host/Character.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
+#include "tavrel/Listeners.h"
+#include "tavrel/Tavrel.h"
+#include "team/CTeamRequests.h"
+#include "team/CTeamRoster.h"
+#include "team/TeamContext.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/IResObject.h"
 #include "toolkit/ITTFont.h"
@@ -72,7 +76,8 @@ void AppendBarLine(CLineBuffer& line, const char* label, const ProgressBarEx& ba
 
 } // namespace
 
-CStatusWnd::CStatusWnd() : m_Member{0, kNoObjectHalf, kNoObjectHalf, 0, {}, 0} {}
+CStatusWnd::CStatusWnd(TeamContext& team)
+    : m_Team(team), m_Member{0, kNoObjectHalf, kNoObjectHalf, 0, {}, 0} {}
 
 CStatusWnd::~CStatusWnd() = default;
 
@@ -152,16 +157,14 @@ void CStatusWnd::SetMember(const TeamMemberInfo& member) {
     for (CBuffIcon& icon : m_BuffIcons) {
         icon.SetOwner(m_Member.nObjIdLow, m_Member.nObjIdHigh);
     }
-    CTavrel* module = CTavrel::FindInstance();
-    m_LeaderMark.SetVisible(module != nullptr && module->GetLeaderId() == m_Member.nRoleId);
+    m_LeaderMark.SetVisible(m_Team.IsLeader(m_Member.nRoleId));
 }
 
 void CStatusWnd::RefreshLeaderMark() {
     if (!IsVisible()) {
         return;
     }
-    CTavrel* module = CTavrel::FindInstance();
-    m_LeaderMark.SetVisible(module != nullptr && module->GetLeaderId() == m_Member.nRoleId);
+    m_LeaderMark.SetVisible(m_Team.IsLeader(m_Member.nRoleId));
 }
 
 bool CStatusWnd::HasObject() const {
@@ -232,8 +235,7 @@ int32_t CStatusWnd::BuildToolTipLine(WPoint point, CLineBuffer& line) const {
         AppendBarLine(line, "MP", m_MPBar);
         return 1;
     }
-    CTavrel* module = CTavrel::FindInstance();
-    const int32_t location = module != nullptr ? module->GetRoster().GetLocation(m_Member.nRoleId) : -1;
+    const int32_t location = m_Team.IsOpen() ? m_Team.Roster().GetLocation(m_Member.nRoleId) : -1;
     if (location == -1) {
         return 0;
     }
@@ -270,11 +272,11 @@ int32_t CStatusWnd::OnMouseMove(int32_t button, int32_t flags, WPoint point) {
 
 int32_t CStatusWnd::OnMouseEnter() {
     ModuleEntry entry;
-    if (CTavrel* module = CTavrel::FindInstance()) {
+    if (m_Team.IsOpen()) {
         if (m_Member.bOnline) {
-            module->GetMsgHandler().SendLocationQuery();
+            m_Team.Requests().SendLocationQuery();
         } else {
-            module->GetRoster().SetLocation(m_Member.nRoleId, -1);
+            m_Team.Roster().SetLocation(m_Member.nRoleId, -1);
         }
     }
     return XMainWnd::OnMouseEnter();

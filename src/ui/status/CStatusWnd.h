@@ -14,6 +14,7 @@ class HostServices;
 class IBuffList;
 class IResObject;
 class IStatusWndListener;
+class TeamContext;
 
 // One teammate on the game screen: portrait, leader mark, HP and MP bars, three buff places and the
 // name above. While shown it follows the member's character every 500 ms.
@@ -21,7 +22,8 @@ class CStatusWnd : public XMainWnd, public ITimerListener {
 public:
     static constexpr int32_t kBuffIconCount = 3;
 
-    CStatusWnd();
+    // The team gives the leader mark, the whereabouts and the location query.
+    explicit CStatusWnd(TeamContext& team);
     ~CStatusWnd() override;
 
     // Ends the refresh timer and leaves the desktop, for a module that is going away.
@@ -72,6 +74,7 @@ private:
     // is to be swallowed.
     int32_t BuildToolTipLine(WPoint point, CLineBuffer& line) const;
 
+    TeamContext& m_Team;
     TeamMemberInfo m_Member;
     XStaticBitmap m_Portrait;
     XStaticBitmap m_LeaderMark;

@@ -5,10 +5,12 @@
 
 #include "host/ActionService.h"
 #include "module/CTavrel.h"
+#include "module/CTeamMsgHandler.h"
 #include "platform/wndsys/Fonts.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "platform/wndsys/TTFont.h"
+#include "popup/CPopBoxController.h"
 #include "sandbox/host/Screen.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"

@@ -1,6 +1,6 @@
 // Start-up and release: every failing step answers 0, logs its line and leaves nothing registered.
 
-#include "module/CLog.h"
+#include "core/CLog.h"
 #include "sandbox/host/PackageLoader.h"
 #include "sandbox/scenario/LineMatch.h"
 #include "support/DataFolder.h"

@@ -5,6 +5,8 @@
 #include "popup/CPopBoxController.h"
 #include "support/Bytes.h"
 #include "support/ModuleHarness.h"
+#include "team/CTeamRequests.h"
+#include "team/CTeamRoster.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +78,9 @@ TEST(PopBoxRecords, WithoutARouterTheRequestGoesAndNoBoxOpens) {
 TEST(PopBoxRequests, ARequestWithoutAnEventHubStaysRecordedAndPostsNothing) {
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     host.Without(sandbox::Service::EventHub);
-    CPopBoxController boxes;
+    CTeamRoster roster;
+    CTeamRequests requests(roster);
+    CPopBoxController boxes(requests);
     ASSERT_EQ(boxes.Register(host.Services()), 1);
     const std::vector<uint8_t> invite = Bytes().U8(0).I32(1005).I32(7).Field("青竹").I32(0);
     boxes.AddRequest(CPopBoxController::kInviteRequest, 1005, invite.data(),
@@ -88,23 +92,25 @@ TEST(PopBoxRequests, ARequestWithoutAnEventHubStaysRecordedAndPostsNothing) {
 }
 
 TEST(PopBoxRegistration, AnswersWhetherTheActionServiceTookIt) {
-    CPopBoxController unbound;
+    CTeamRoster roster;
+    CTeamRequests requests(roster);
+    CPopBoxController unbound(requests);
     EXPECT_EQ(unbound.Register(nullptr), 0);
     EXPECT_EQ(unbound.Unregister(), 0) << "nothing to withdraw";
 
     sandbox::SandboxHost refusing(TAVREL_TEST_DATA_DIR);
     refusing.RefuseAction(3, 13);
-    CPopBoxController refused;
+    CPopBoxController refused(requests);
     EXPECT_EQ(refused.Register(refusing.Services()), 0);
 
     sandbox::SandboxHost without(TAVREL_TEST_DATA_DIR);
     without.Without(sandbox::Service::ActionService);
-    CPopBoxController alone;
+    CPopBoxController alone(requests);
     EXPECT_EQ(alone.Register(without.Services()), 0);
 
     sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
     {
-        CPopBoxController boxes;
+        CPopBoxController boxes(requests);
         EXPECT_EQ(boxes.Register(host.Services()), 1);
         EXPECT_EQ(host.Leftovers(), std::vector<std::string>{"action 3 13"});
     }

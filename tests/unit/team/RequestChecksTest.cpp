@@ -1,6 +1,7 @@
 // The checks and hint lines of the requests that look at the team first.
 
 #include "module/CTavrel.h"
+#include "module/CTeamMsgHandler.h"
 #include "support/ModuleHarness.h"
 
 #include <gtest/gtest.h>

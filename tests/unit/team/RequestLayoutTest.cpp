@@ -1,6 +1,7 @@
 // The bytes of every request, against the layouts as the server reads them.
 
 #include "module/CTavrel.h"
+#include "module/CTeamMsgHandler.h"
 #include "support/ModuleHarness.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 // follow one another with no full paint between them: a window that keeps something from its
 // last paint would otherwise always have kept it from a full one.
 
+#include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "module/UIMessages.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"

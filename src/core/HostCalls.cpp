@@ -1,6 +1,6 @@
-#include "module/HostCalls.h"
+#include "core/HostCalls.h"
 
-#include "module/ModuleEntry.h"
+#include "core/ModuleEntry.h"
 
 HostServices* g_pHost = nullptr;
 

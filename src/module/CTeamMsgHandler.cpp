@@ -1,60 +1,42 @@
 // What the module does with each team message the server sends.
 
+#include "module/CTeamMsgHandler.h"
+
 #include "common/ByteOrder.h"
 #include "common/FixedText.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/UIMessages.h"
-#include "team/CTeamMsgHandler.h"
+#include "core/HostCalls.h"
+#include "core/UIMessages.h"
+#include "popup/CPopBoxController.h"
+#include "team/CTeamRoster.h"
 #include "team/LootRules.h"
+#include "team/TeamContext.h"
 #include "team/TeamSnapshot.h"
 #include "team/WireLayout.h"
+#include "ui/menu/CPlayerMenu.h"
+#include "ui/status/CStatusPanel.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
-// The body length each inbound sub-type must have, checked before a handler reads a byte.
-struct LengthRule {
-    int32_t nLength; // 0: the module does not accept this sub-type
-    bool bAtLeast;   // the handler checks the exact length itself
-};
+// Reached only while a rule table is built: a sub-type listed twice makes the table no constant.
+bool SubTypeListedTwice() {
+    return false;
+}
 
-constexpr LengthRule kInboundLengths[kInboundSubTypeLimit] = {
-    /* 0 Invite */ {sizeof(InviteMsg), false},
-    /* 1 InviteAnswer */ {sizeof(InviteAnswerMsg), false},
-    /* 2 Apply */ {sizeof(ApplyMsg), false},
-    /* 3 ApplyAnswer */ {sizeof(ApplyAnswerMsg), false},
-    /* 4 */ {0, false},
-    /* 5 Kicked */ {sizeof(MemberEventMsg), false},
-    /* 6 */ {0, false},
-    /* 7 Left */ {sizeof(MemberEventMsg), false},
-    /* 8 LootRuleProposal */ {sizeof(LootRuleProposalMsg), false},
-    /* 9 */ {0, false},
-    /* 10 LootRuleResult */ {sizeof(LootRuleResultMsg), false},
-    /* 11 */ {0, false},
-    /* 12 LeaderChanged */ {sizeof(MemberEventMsg), false},
-    /* 13 TeamInfo */ {kTeamInfoMinLength, true},
-    /* 14 MemberJoined */ {sizeof(MemberRecordMsg), false},
-    /* 15 */ {0, false},
-    /* 16 TeamStateAnswer */ {sizeof(TeamStateAnswerMsg), false},
-    /* 17 */ {0, false},
-    /* 18 MemberUpdate */ {sizeof(MemberRecordMsg), false},
-    /* 19 TeamDisbanded */ {sizeof(TeamDisbandedMsg), false},
-    /* 20 MemberObjectId */ {sizeof(MemberObjectIdMsg), false},
-    /* 21 ServerText */ {sizeof(ServerTextHead) + 1, true},
-    /* 22 */ {0, false},
-    /* 23 */ {0, false},
-    /* 24 */ {0, false},
-    /* 25 */ {0, false},
-    /* 26 RecruitOwnEntry */ {sizeof(RecruitEntryHead), true},
-    /* 27 */ {0, false},
-    /* 28 RecruitFirstPage */ {sizeof(RecruitPageHead), true},
-    /* 29 */ {0, false},
-    /* 30 RecruitPage */ {sizeof(RecruitPageHead), true},
-    /* 31 RecruitWithdraw */ {sizeof(RecruitWithdrawMsg), false},
-    /* 32 RecruitApply */ {sizeof(RecruitApplyInMsg), false},
-};
+// The rules by sub-type; the sub-types no rule names stay without a handler.
+template <size_t N, typename Rule, size_t Count>
+constexpr std::array<Rule, N> BySubType(const Rule (&rules)[Count]) {
+    std::array<Rule, N> table{};
+    for (const Rule& rule : rules) {
+        if (table[rule.bySubType].pHandler != nullptr) {
+            SubTypeListedTwice();
+        }
+        table[rule.bySubType] = rule;
+    }
+    return table;
+}
 
 TeamMemberInfo ReadMember(const uint8_t* at) {
     TeamMemberInfo member;
@@ -146,110 +128,104 @@ bool RecordsInside(const uint8_t* body, int32_t length, int32_t records) {
 
 } // namespace
 
+CTeamMsgHandler::CTeamMsgHandler(CTeamRoster& roster, TeamContext& team, CPopBoxController& boxes,
+                                 CStatusPanel& status, CPlayerMenu& menu)
+    : CTeamRequests(roster), m_Team(team), m_Boxes(boxes), m_Status(status), m_Menu(menu) {}
+
+const CTeamMsgHandler::InboundRule* CTeamMsgHandler::FindRule(uint8_t subType) {
+    using M = CTeamMsgHandler;
+    static constexpr bool kExact = false;
+    static constexpr bool kAtLeast = true;
+    static constexpr InboundRule kRules[] = {
+        {kInvite, sizeof(InviteMsg), kExact, &M::OnInvite},
+        {kInviteAnswer, sizeof(InviteAnswerMsg), kExact, &M::OnInviteAnswer},
+        {kApply, sizeof(ApplyMsg), kExact, &M::OnApply},
+        {kApplyAnswer, sizeof(ApplyAnswerMsg), kExact, &M::OnApplyAnswer},
+        {kKicked, sizeof(MemberEventMsg), kExact, &M::OnKicked},
+        {kLeft, sizeof(MemberEventMsg), kExact, &M::OnLeft},
+        {kLootRuleProposal, sizeof(LootRuleProposalMsg), kExact, &M::OnLootRuleProposal},
+        {kLootRuleResult, sizeof(LootRuleResultMsg), kExact, &M::OnLootRuleResult},
+        {kLeaderChanged, sizeof(MemberEventMsg), kExact, &M::OnLeaderChanged},
+        {kTeamInfo, kTeamInfoMinLength, kAtLeast, &M::OnTeamInfo},
+        {kMemberJoined, sizeof(MemberRecordMsg), kExact, &M::OnMemberJoined},
+        {kTeamStateAnswer, sizeof(TeamStateAnswerMsg), kExact, &M::OnTeamStateAnswer},
+        {kMemberUpdate, sizeof(MemberRecordMsg), kExact, &M::OnMemberUpdate},
+        {kTeamDisbanded, sizeof(TeamDisbandedMsg), kExact, &M::OnTeamDisbanded},
+        {kMemberObjectId, sizeof(MemberObjectIdMsg), kExact, &M::OnMemberObjectId},
+        {kServerText, sizeof(ServerTextHead) + 1, kAtLeast, &M::OnServerText},
+        {kRecruitOwnEntry, sizeof(RecruitEntryHead), kAtLeast, &M::OnRecruitOwnEntry},
+        {kRecruitFirstPage, sizeof(RecruitPageHead), kAtLeast, &M::OnRecruitFirstPage},
+        {kRecruitPage, sizeof(RecruitPageHead), kAtLeast, &M::OnRecruitNextPage},
+        {kRecruitWithdraw, sizeof(RecruitWithdrawMsg), kExact, &M::OnRecruitWithdraw},
+        {kRecruitApply, sizeof(RecruitApplyInMsg), kExact, &M::OnRecruitApply},
+    };
+    static constexpr std::array<InboundRule, kInboundSubTypeLimit> kTable =
+        BySubType<kInboundSubTypeLimit>(kRules);
+    if (subType >= kTable.size() || kTable[subType].pHandler == nullptr) {
+        return nullptr;
+    }
+    return &kTable[subType];
+}
+
 int32_t CTeamMsgHandler::Dispatch(const uint8_t* body, int32_t length) {
-    if (body == nullptr || length <= 0 || body[0] >= kInboundSubTypeLimit) {
+    // The length is checked before a handler reads a byte.
+    const InboundRule* rule = body != nullptr && length > 0 ? FindRule(body[0]) : nullptr;
+    if (rule == nullptr || length < rule->nLength || (!rule->bAtLeast && length != rule->nLength)) {
         return 0;
     }
-    const LengthRule rule = kInboundLengths[body[0]];
-    if (rule.nLength == 0 || length < rule.nLength || (!rule.bAtLeast && length != rule.nLength)) {
+    if (!m_Team.IsOpen()) {
         return 0;
     }
-    if (m_Module.IsReleased()) {
-        return 0;
-    }
-    switch (body[0]) {
-    case kInvite:
-        return OnInvite(body);
-    case kInviteAnswer:
-        return OnInviteAnswer(body);
-    case kApply:
-        return OnApply(body);
-    case kApplyAnswer:
-        return OnApplyAnswer(body);
-    case kKicked:
-        return OnKicked(body);
-    case kLeft:
-        return OnLeft(body);
-    case kLootRuleProposal:
-        return OnLootRuleProposal(body);
-    case kLootRuleResult:
-        return OnLootRuleResult(body);
-    case kLeaderChanged:
-        return OnLeaderChanged(body);
-    case kTeamInfo:
-        return OnTeamInfo(body, length);
-    case kMemberJoined:
-        return OnMemberJoined(body);
-    case kTeamStateAnswer:
-        return OnTeamStateAnswer(body);
-    case kMemberUpdate:
-        return OnMemberUpdate(body);
-    case kTeamDisbanded:
-        return OnTeamDisbanded(body);
-    case kMemberObjectId:
-        return OnMemberObjectId(body);
-    case kServerText:
-        return OnServerText(body, length);
-    case kRecruitOwnEntry:
-        return OnRecruitOwnEntry(body, length);
-    case kRecruitFirstPage:
-        return OnRecruitPage(body, length, true);
-    case kRecruitPage:
-        return OnRecruitPage(body, length, false);
-    case kRecruitWithdraw:
-        return OnRecruitWithdraw(body);
-    case kRecruitApply:
-        return OnRecruitApply(body);
-    default:
-        return 0;
-    }
+    return (this->*rule->pHandler)(body, length);
+}
+
+CTeamRoster& CTeamMsgHandler::Roster() {
+    return m_Team.Roster();
 }
 
 void CTeamMsgHandler::PostSnapshot(const TeamSnapshot& snapshot) {
     PostTeamAction(snapshot.Data(), TeamSnapshot::kSize, TeamSnapshot::kAction, TeamSnapshot::kChannel);
 }
 
-int32_t CTeamMsgHandler::OnInvite(const uint8_t* body) {
-    CTavrel& module = m_Module;
-    if (!module.GetAcceptInvites()) {
+int32_t CTeamMsgHandler::OnInvite(const uint8_t* body, int32_t) {
+    if (!m_Team.AcceptsInvites()) {
         AnswerInvite(LoadI32(body + offsetof(InviteMsg, nInviterId)),
                      LoadI32(body + offsetof(InviteMsg, nInviterHead)),
                      reinterpret_cast<const char*>(body + offsetof(InviteMsg, szInviterName)), 0);
         return 1;
     }
-    module.GetPopBoxes().AddRequest(CPopBoxController::kInviteRequest,
-                                    LoadI32(body + offsetof(InviteMsg, nInviterId)), body, sizeof(InviteMsg));
+    m_Boxes.AddRequest(CPopBoxController::kInviteRequest, LoadI32(body + offsetof(InviteMsg, nInviterId)),
+                       body, sizeof(InviteMsg));
     NotifyEvent(kEventInvited);
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnInviteAnswer(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnInviteAnswer(const uint8_t* body, int32_t) {
     ShowNameLine(reinterpret_cast<const char*>(body + kInviteAnswerNameOffset), "拒绝和你组队！");
     return 1;
 }
 
 // Applications wait for their yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnApply(const uint8_t* body) {
-    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kApplyRequest,
-                                      LoadI32(body + offsetof(ApplyMsg, nApplicantId)), body,
-                                      sizeof(ApplyMsg));
+int32_t CTeamMsgHandler::OnApply(const uint8_t* body, int32_t) {
+    m_Boxes.AddRequest(CPopBoxController::kApplyRequest, LoadI32(body + offsetof(ApplyMsg, nApplicantId)),
+                       body, sizeof(ApplyMsg));
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnApplyAnswer(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnApplyAnswer(const uint8_t* body, int32_t) {
     if (LoadU8(body + offsetof(ApplyAnswerMsg, byAccept)) == 0) {
         ShowLine("您申请加入队伍的请求被拒绝了.");
     }
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnKicked(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnKicked(const uint8_t* body, int32_t) {
     static constexpr Departure kKicked{"你被队长踢出了队伍!", false, "被踢出了队伍!", false};
     return OnDeparture(body, kKicked);
 }
 
-int32_t CTeamMsgHandler::OnLeft(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnLeft(const uint8_t* body, int32_t) {
     static constexpr Departure kLeft{"你离开了队伍!", true, "离开了队伍！", true};
     return OnDeparture(body, kLeft);
 }
@@ -275,7 +251,7 @@ int32_t CTeamMsgHandler::OnDeparture(const uint8_t* body, const Departure& depar
     } else if (!RemoveOtherMember(roster, snapshot, change, roleId, departure.szOtherText)) {
         return 0;
     }
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     if (change.Current()) {
         PostSnapshot(snapshot);
     }
@@ -286,14 +262,14 @@ int32_t CTeamMsgHandler::OnDeparture(const uint8_t* body, const Departure& depar
 }
 
 // Members vote on a proposal in a yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnLootRuleProposal(const uint8_t* body) {
-    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kLootRuleRequest,
-                                      LoadU8(body + offsetof(LootRuleProposalMsg, byRule)), body,
-                                      sizeof(LootRuleProposalMsg));
+int32_t CTeamMsgHandler::OnLootRuleProposal(const uint8_t* body, int32_t) {
+    m_Boxes.AddRequest(CPopBoxController::kLootRuleRequest,
+                       LoadU8(body + offsetof(LootRuleProposalMsg, byRule)), body,
+                       sizeof(LootRuleProposalMsg));
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body, int32_t) {
     const uint8_t rule = LoadU8(body + offsetof(LootRuleResultMsg, byRule));
     const char* text = nullptr;
     if (LoadU8(body + offsetof(LootRuleResultMsg, byOutcome)) == 0) {
@@ -311,7 +287,7 @@ int32_t CTeamMsgHandler::OnLootRuleResult(const uint8_t* body) {
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnLeaderChanged(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnLeaderChanged(const uint8_t* body, int32_t) {
     CTeamRoster& roster = Roster();
     const int32_t roleId = LoadI32(body + offsetof(MemberEventMsg, nRoleId));
     int32_t ownId = 0;
@@ -331,7 +307,7 @@ int32_t CTeamMsgHandler::OnLeaderChanged(const uint8_t* body) {
     }
     NotifyEvent(kEventLeaderChanged);
     ShowTeamDisplay(change, roleId);
-    m_Module.RefreshLeaderMarks();
+    m_Status.RefreshLeaderMarks();
     return 1;
 }
 
@@ -356,7 +332,7 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
     }
     snapshot.FillAfter(roster);
     const TeamChange change(roster);
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
 
     if (formed && HasMessageOutput()) {
         int32_t ownId = 0;
@@ -382,7 +358,7 @@ int32_t CTeamMsgHandler::OnTeamInfo(const uint8_t* body, int32_t length) {
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body, int32_t) {
     CTeamRoster& roster = Roster();
     const TeamMemberInfo member = ReadMember(body + offsetof(MemberRecordMsg, member));
     TeamSnapshot snapshot;
@@ -391,7 +367,7 @@ int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
     snapshot.FillAfter(roster);
     const TeamChange change(roster);
     ShowNameLine(member.szName, "加入了队伍！");
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     NotifyEvent(kEventMemberJoined);
     if (change.Current()) {
         PostSnapshot(snapshot);
@@ -400,29 +376,29 @@ int32_t CTeamMsgHandler::OnMemberJoined(const uint8_t* body) {
 }
 
 // The answer opens the context menu that asked for it.
-int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnTeamStateAnswer(const uint8_t* body, int32_t) {
     const int32_t roleId = LoadI32(body + offsetof(TeamStateAnswerMsg, nRoleId));
     const uint8_t state = LoadU8(body + offsetof(TeamStateAnswerMsg, byState));
     if (state == kStateInTeam || state == kStateNotInTeam) {
-        m_Module.OnTeamStateAnswer(roleId, state == kStateInTeam);
+        m_Menu.OnTeamStateAnswer(roleId, state == kStateInTeam);
     }
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnMemberUpdate(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnMemberUpdate(const uint8_t* body, int32_t) {
     Roster().Update(ReadMember(body + offsetof(MemberRecordMsg, member)));
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnTeamDisbanded(const uint8_t*) {
+int32_t CTeamMsgHandler::OnTeamDisbanded(const uint8_t*, int32_t) {
     CTeamRoster& roster = Roster();
     TeamSnapshot snapshot;
     snapshot.FillBefore(roster);
     roster.Clear();
     snapshot.FillAfter(roster);
     const TeamChange change(roster);
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     ShowTeamDisplay(change, 0);
     NotifyEvent(kEventTeamLeft);
     if (change.Current()) {
@@ -431,7 +407,7 @@ int32_t CTeamMsgHandler::OnTeamDisbanded(const uint8_t*) {
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body, int32_t) {
     CTeamRoster& roster = Roster();
     TeamMemberInfo member;
     if (LoadI32(body + offsetof(MemberObjectIdMsg, nTeamId)) != roster.GetTeamId() ||
@@ -441,7 +417,7 @@ int32_t CTeamMsgHandler::OnMemberObjectId(const uint8_t* body) {
     member.nObjIdLow = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdLow));
     member.nObjIdHigh = LoadU32(body + offsetof(MemberObjectIdMsg, nObjIdHigh));
     roster.Update(member);
-    m_Module.RefreshStatusWindows();
+    m_Status.Refresh();
     return 1;
 }
 
@@ -469,6 +445,14 @@ int32_t CTeamMsgHandler::OnRecruitOwnEntry(const uint8_t* body, int32_t length) 
     return 1;
 }
 
+int32_t CTeamMsgHandler::OnRecruitFirstPage(const uint8_t* body, int32_t length) {
+    return OnRecruitPage(body, length, true);
+}
+
+int32_t CTeamMsgHandler::OnRecruitNextPage(const uint8_t* body, int32_t length) {
+    return OnRecruitPage(body, length, false);
+}
+
 int32_t CTeamMsgHandler::OnRecruitPage(const uint8_t* body, int32_t length, bool firstPage) {
     const int32_t pageValue = LoadI32(body + offsetof(RecruitPageHead, nPageValue));
     const int32_t records = LoadI32(body + offsetof(RecruitPageHead, nRecords));
@@ -487,15 +471,15 @@ int32_t CTeamMsgHandler::OnRecruitPage(const uint8_t* body, int32_t length, bool
     return 1;
 }
 
-int32_t CTeamMsgHandler::OnRecruitWithdraw(const uint8_t* body) {
+int32_t CTeamMsgHandler::OnRecruitWithdraw(const uint8_t* body, int32_t) {
     PostToBoard(kMsgRemoveTeam, LoadI32(body + offsetof(RecruitWithdrawMsg, nTeamId)), 0);
     return 1;
 }
 
 // Board applications wait for their yes/no box, which the confirmation boxes open.
-int32_t CTeamMsgHandler::OnRecruitApply(const uint8_t* body) {
-    m_Module.GetPopBoxes().AddRequest(CPopBoxController::kApplyDetailRequest,
-                                      LoadI32(body + offsetof(RecruitApplyInMsg, nApplicantId)), body,
-                                      sizeof(RecruitApplyInMsg));
+int32_t CTeamMsgHandler::OnRecruitApply(const uint8_t* body, int32_t) {
+    m_Boxes.AddRequest(CPopBoxController::kApplyDetailRequest,
+                       LoadI32(body + offsetof(RecruitApplyInMsg, nApplicantId)), body,
+                       sizeof(RecruitApplyInMsg));
     return 1;
 }

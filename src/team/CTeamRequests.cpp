@@ -1,12 +1,12 @@
-// Every request the module sends to the server. Each is filled into a fixed buffer of its own.
+// Each request is filled into a fixed buffer of its own.
 
+#include "team/CTeamRequests.h"
 #include "common/ByteOrder.h"
 #include "common/CMemStream.h"
 #include "common/FixedText.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
+#include "core/HostCalls.h"
 #include "team/CPacketBuffer.h"
-#include "team/CTeamMsgHandler.h"
+#include "team/CTeamRoster.h"
 #include "team/LootRules.h"
 #include "team/WireLayout.h"
 
@@ -50,11 +50,7 @@ void FillApplyAnswer(uint8_t* body, uint8_t subType, int32_t teamId, int32_t app
 
 } // namespace
 
-CTeamRoster& CTeamMsgHandler::Roster() {
-    return m_Module.GetRoster();
-}
-
-void CTeamMsgHandler::SendTeamMessage(const void* body, int32_t length) {
+void CTeamRequests::SendTeamMessage(const void* body, int32_t length) {
     CPacketBuffer packet;
     packet.AppendU16(kTeamMessageType);
     // A body that does not fit beside the type word would leave as a bare type word: send nothing.
@@ -64,9 +60,8 @@ void CTeamMsgHandler::SendTeamMessage(const void* body, int32_t length) {
     SendToNetwork(packet.Data(), packet.Used());
 }
 
-int32_t CTeamMsgHandler::SendInvite(int32_t roleId) {
-    CTeamRoster& roster = Roster();
-    if (LocalPlayer() == nullptr || TeamIsFull(roster)) {
+int32_t CTeamRequests::SendInvite(int32_t roleId) {
+    if (LocalPlayer() == nullptr || TeamIsFull(m_Roster)) {
         return 0;
     }
     uint8_t body[sizeof(InviteMsg)] = {kInvite};
@@ -75,9 +70,8 @@ int32_t CTeamMsgHandler::SendInvite(int32_t roleId) {
     return 1;
 }
 
-void CTeamMsgHandler::SendInviteByName(const char* name) {
-    CTeamRoster& roster = Roster();
-    if (LocalPlayer() == nullptr || TeamIsFull(roster)) {
+void CTeamRequests::SendInviteByName(const char* name) {
+    if (LocalPlayer() == nullptr || TeamIsFull(m_Roster)) {
         return;
     }
     uint8_t body[sizeof(InviteByNameMsg)] = {kInviteByName};
@@ -87,15 +81,14 @@ void CTeamMsgHandler::SendInviteByName(const char* name) {
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::AnswerInvite(int32_t inviterId, int32_t headKey, const char* name, int32_t agree) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::AnswerInvite(int32_t inviterId, int32_t headKey, const char* name, int32_t agree) {
     if (LocalPlayer() == nullptr) {
         return;
     }
     // The team checks hold whether or not the host can print their lines: an acceptance while in a
     // team must never leave.
-    const bool inTeam = roster.Count() > 0;
-    const bool inviterIsMember = inTeam && roster.Contains(inviterId);
+    const bool inTeam = m_Roster.Count() > 0;
+    const bool inviterIsMember = inTeam && m_Roster.Contains(inviterId);
     if (!agree) {
         if (inviterIsMember) {
             return;
@@ -123,7 +116,7 @@ void CTeamMsgHandler::AnswerInvite(int32_t inviterId, int32_t headKey, const cha
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendApply(int32_t roleId) {
+void CTeamRequests::SendApply(int32_t roleId) {
     ICharacter* player = LocalPlayer();
     if (player == nullptr) {
         return;
@@ -135,24 +128,22 @@ void CTeamMsgHandler::SendApply(int32_t roleId) {
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::AnswerApply(int32_t applicantId, int32_t headKey, const char* name, int32_t agree) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::AnswerApply(int32_t applicantId, int32_t headKey, const char* name, int32_t agree) {
     if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t body[sizeof(ApplyAnswerMsg)] = {};
-    FillApplyAnswer(body, kApplyAnswer, roster.GetTeamId(), applicantId, headKey, name, agree);
+    FillApplyAnswer(body, kApplyAnswer, m_Roster.GetTeamId(), applicantId, headKey, name, agree);
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::AnswerApplyDetail(int32_t applicantId, int32_t headKey, const char* name, int32_t prof,
-                                        int32_t level, int32_t agree) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::AnswerApplyDetail(int32_t applicantId, int32_t headKey, const char* name, int32_t prof,
+                                      int32_t level, int32_t agree) {
     if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t head[sizeof(ApplyAnswerMsg)] = {};
-    FillApplyAnswer(head, kApplyDetailAnswer, roster.GetTeamId(), applicantId, headKey, name, agree);
+    FillApplyAnswer(head, kApplyDetailAnswer, m_Roster.GetTeamId(), applicantId, headKey, name, agree);
     CPacketBuffer body;
     body.Append(head, sizeof(head));
     body.AppendI32(prof);
@@ -160,39 +151,36 @@ void CTeamMsgHandler::AnswerApplyDetail(int32_t applicantId, int32_t headKey, co
     SendTeamMessage(body.Data(), body.Used());
 }
 
-void CTeamMsgHandler::SendKick(int32_t roleId) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendKick(int32_t roleId) {
     if (LocalPlayer() == nullptr) {
         return;
     }
     uint8_t body[sizeof(TeamTargetMsg)] = {kKick};
-    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster.GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), m_Roster.GetTeamId());
     StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendLeave() {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendLeave() {
     ICharacter* player = LocalPlayer();
     if (player == nullptr) {
         return;
     }
     uint8_t body[sizeof(LeaveMsg)] = {kLeave};
-    StoreI32(body + offsetof(LeaveMsg, nTeamId), roster.GetTeamId());
+    StoreI32(body + offsetof(LeaveMsg, nTeamId), m_Roster.GetTeamId());
     StoreI32(body + offsetof(LeaveMsg, nRoleId), player->GetRoleId());
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendLootRule(uint8_t rule) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendLootRule(uint8_t rule) {
     if (LocalPlayer() == nullptr) {
         return;
     }
     // Filled before the line: the host may change the team while it prints.
     uint8_t body[sizeof(LootRuleProposalMsg)] = {kLootRuleProposal};
-    StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), roster.GetTeamId());
+    StoreI32(body + offsetof(LootRuleProposalMsg, nTeamId), m_Roster.GetTeamId());
     StoreU8(body + offsetof(LootRuleProposalMsg, byRule), rule);
-    if (rule == roster.GetLootRule()) {
+    if (rule == m_Roster.GetLootRule()) {
         if (const LootRuleTexts* texts = FindLootRuleTexts(rule)) {
             ShowLine(texts->szAlready);
         }
@@ -200,24 +188,22 @@ void CTeamMsgHandler::SendLootRule(uint8_t rule) {
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendLootVote(uint8_t rule, int32_t agree) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendLootVote(uint8_t rule, int32_t agree) {
     ICharacter* player = LocalPlayer();
     if (player == nullptr) {
         return;
     }
     uint8_t body[sizeof(LootRuleVoteMsg)] = {kLootRuleVote};
-    StoreI32(body + offsetof(LootRuleVoteMsg, nTeamId), roster.GetTeamId());
+    StoreI32(body + offsetof(LootRuleVoteMsg, nTeamId), m_Roster.GetTeamId());
     StoreI32(body + offsetof(LootRuleVoteMsg, nRoleId), player->GetRoleId());
     StoreU8(body + offsetof(LootRuleVoteMsg, byRule), rule);
     StoreU8(body + offsetof(LootRuleVoteMsg, byAgree), Flag(agree));
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendChangeLeader(int32_t roleId) {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendChangeLeader(int32_t roleId) {
     TeamMemberInfo member;
-    if (LocalPlayer() == nullptr || !roster.Get(roleId, &member)) {
+    if (LocalPlayer() == nullptr || !m_Roster.Get(roleId, &member)) {
         return;
     }
     if (member.bOnline == 0) {
@@ -227,12 +213,12 @@ void CTeamMsgHandler::SendChangeLeader(int32_t roleId) {
         return;
     }
     uint8_t body[sizeof(TeamTargetMsg)] = {kChangeLeader};
-    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), roster.GetTeamId());
+    StoreI32(body + offsetof(TeamTargetMsg, nTeamId), m_Roster.GetTeamId());
     StoreI32(body + offsetof(TeamTargetMsg, nTargetId), roleId);
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendTeamStateQuery(int32_t roleId) {
+void CTeamRequests::SendTeamStateQuery(int32_t roleId) {
     if (LocalPlayer() == nullptr) {
         return;
     }
@@ -241,10 +227,9 @@ void CTeamMsgHandler::SendTeamStateQuery(int32_t roleId) {
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendLocationQuery() {
-    CTeamRoster& roster = Roster();
+void CTeamRequests::SendLocationQuery() {
     uint8_t block[sizeof(LocationQueryMsg::abyIds)] = {};
-    const int32_t* ids = roster.MemberIds();
+    const int32_t* ids = m_Roster.MemberIds();
     int count = 0;
     while (count < CTeamRoster::kMaxMembers && ids[count] != 0) {
         StoreI32(block + 4 * count, ids[count]);
@@ -262,23 +247,23 @@ void CTeamMsgHandler::SendLocationQuery() {
     SendToNetwork(buffer, stream.Tell());
 }
 
-void CTeamMsgHandler::SendRecruitPublish(const void* body, int32_t length) {
+void CTeamRequests::SendRecruitPublish(const void* body, int32_t length) {
     SendTeamMessage(body, length);
 }
 
-void CTeamMsgHandler::SendRecruitPageRequest(int32_t page) {
+void CTeamRequests::SendRecruitPageRequest(int32_t page) {
     uint8_t body[sizeof(RecruitPageRequestMsg)] = {kRecruitPageRequest};
     StoreI32(body + offsetof(RecruitPageRequestMsg, nPage), page);
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendRecruitWithdraw(int32_t teamId) {
+void CTeamRequests::SendRecruitWithdraw(int32_t teamId) {
     uint8_t body[sizeof(RecruitWithdrawMsg)] = {kRecruitWithdraw};
     StoreI32(body + offsetof(RecruitWithdrawMsg, nTeamId), teamId);
     SendTeamMessage(body, sizeof(body));
 }
 
-void CTeamMsgHandler::SendRecruitApply(int32_t teamId) {
+void CTeamRequests::SendRecruitApply(int32_t teamId) {
     uint8_t body[sizeof(RecruitApplyMsg)] = {kRecruitApply};
     StoreI32(body + offsetof(RecruitApplyMsg, nTeamId), teamId);
     SendTeamMessage(body, sizeof(body));

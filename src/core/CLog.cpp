@@ -1,7 +1,7 @@
-#include "module/CLog.h"
+#include "core/CLog.h"
 
+#include "core/ModuleEntry.h"
 #include "host/Messaging.h"
-#include "module/ModuleEntry.h"
 #include "toolkit/WinFunctions.h"
 
 #include <cstdarg>

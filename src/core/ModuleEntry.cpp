@@ -1,6 +1,4 @@
-#include "module/ModuleEntry.h"
-
-#include "module/CTavrel.h"
+#include "core/ModuleEntry.h"
 
 namespace {
 
@@ -8,14 +6,15 @@ namespace {
 uint32_t g_nLife = 0;
 uint32_t g_nEntryLife = 0;
 int32_t g_nDepth = 0;
-// Released objects waiting for the outermost entry, linked through their own field.
-CTavrel* g_pRetired = nullptr;
+// Released objects waiting for the outermost entry, linked through their own records.
+RetiredObject* g_pRetired = nullptr;
 
 void FreeRetired() {
     while (g_pRetired != nullptr) {
-        CTavrel* module = g_pRetired;
-        g_pRetired = module->NextRetired();
-        delete module;
+        RetiredObject* retired = g_pRetired;
+        // The record goes with the object it frees.
+        g_pRetired = retired->pNext;
+        retired->pFree(retired->pObject);
     }
 }
 
@@ -43,9 +42,9 @@ void ModuleEntry::EndLife() {
     ++g_nLife;
 }
 
-void ModuleEntry::Retire(CTavrel* module) {
-    module->SetNextRetired(g_pRetired);
-    g_pRetired = module;
+void ModuleEntry::Retire(RetiredObject& retired) {
+    retired.pNext = g_pRetired;
+    g_pRetired = &retired;
     if (g_nDepth == 0) {
         FreeRetired();
     }

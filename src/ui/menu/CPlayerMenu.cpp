@@ -1,19 +1,26 @@
-// The context menus the module object opens for players and teammates, and their commands.
+#include "ui/menu/CPlayerMenu.h"
 
 #include "common/FixedText.h"
 #include "common/GridDistance.h"
+#include "core/HostCalls.h"
+#include "core/UIMessages.h"
+#include "host/DataServices.h"
 #include "host/HostServices.h"
-#include "module/CTavrel.h"
-#include "module/HostCalls.h"
-#include "module/ModuleEntry.h"
-#include "module/UIMessages.h"
+#include "tavrel/Listeners.h"
+#include "tavrel/Tavrel.h"
+#include "team/CTeamRequests.h"
+#include "team/CTeamRoster.h"
+#include "team/LootRules.h"
+#include "team/TeamContext.h"
 #include "ui/menu/CMenuWnd.h"
 #include "ui/menu/MenuTables.h"
 
 #include <iterator>
+#include <new>
 
 namespace {
 
+constexpr int32_t kMenuDescription = 480;
 constexpr intptr_t kFollowParam = 2;
 
 // Teammates farther than this many cells lose the rows that need them near.
@@ -40,9 +47,47 @@ intptr_t ObjectIdParam(const MenuTarget& target) {
     return reinterpret_cast<intptr_t>(&target.nObjIdLow);
 }
 
+// Cells between the local player and the member; 1000000 when the member is out of view.
+int32_t DistanceTo(ICharacter& player, const TeamMemberInfo& member) {
+    ICharacter* character = FindPlayerObject(member.nObjIdLow, member.nObjIdHigh);
+    if (character == nullptr) {
+        return kOutOfViewCells;
+    }
+    CellPos own{0, 0};
+    CellPos theirs{0, 0};
+    player.GetCellPos(&own);
+    character->GetCellPos(&theirs);
+    return GridDistance(own, theirs);
+}
+
 } // namespace
 
-void CTavrel::FillMenu(const MenuEntry* table) {
+CPlayerMenu::~CPlayerMenu() {
+    Destroy();
+}
+
+bool CPlayerMenu::Create(IUIPackage* package, IMenuListener* listener) {
+    m_pMenuWnd = new (std::nothrow) CMenuWnd;
+    if (m_pMenuWnd == nullptr || !m_pMenuWnd->Create(package->GetDescription(kMenuDescription))) {
+        return false;
+    }
+    m_pMenuWnd->SetListener(listener);
+    Fill(kInviteMenu);
+    return true;
+}
+
+void CPlayerMenu::Detach() {
+    if (m_pMenuWnd != nullptr) {
+        m_pMenuWnd->SetParent(nullptr);
+    }
+}
+
+void CPlayerMenu::Destroy() {
+    delete m_pMenuWnd;
+    m_pMenuWnd = nullptr;
+}
+
+void CPlayerMenu::Fill(const MenuEntry* table) {
     if (m_pMenuWnd == nullptr || table == nullptr) {
         return;
     }
@@ -52,8 +97,8 @@ void CTavrel::FillMenu(const MenuEntry* table) {
     }
 }
 
-bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const {
-    ICharacter* player = GetLocalPlayer();
+bool CPlayerMenu::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t commandId) const {
+    ICharacter* player = m_Team.LocalPlayer();
     ICharacter* target = FindPlayerObject(idLow, idHigh);
     if (!HasMasterService() || player == nullptr || target == nullptr) {
         return false;
@@ -72,8 +117,8 @@ bool CTavrel::CanMasterApprentice(uint32_t idLow, uint32_t idHigh, int32_t comma
     }
 }
 
-bool CTavrel::CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const {
-    ICharacter* player = GetLocalPlayer();
+bool CPlayerMenu::CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const {
+    ICharacter* player = m_Team.LocalPlayer();
     ICharacter* target = FindPlayerObject(idLow, idHigh);
     if (player == nullptr || target == nullptr) {
         return false;
@@ -83,7 +128,7 @@ bool CTavrel::CanJoinBattleTeam(uint32_t idLow, uint32_t idHigh) const {
     return own != nullptr && theirs != nullptr && own->GetCount() >= 1 && theirs->GetCount() == 0;
 }
 
-void CTavrel::EvaluatePlayerRows() {
+void CPlayerMenu::EvaluatePlayerRows() {
     const uint32_t low = m_Target.nObjIdLow;
     const uint32_t high = m_Target.nObjIdHigh;
     m_pMenuWnd->SetItemEnabled(kCmdBecomeApprentice, CanMasterApprentice(low, high, kCmdBecomeApprentice));
@@ -91,29 +136,31 @@ void CTavrel::EvaluatePlayerRows() {
     m_pMenuWnd->SetItemEnabled(kCmdBattleTeam, CanJoinBattleTeam(low, high));
 }
 
-void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, int32_t show) {
-    ModuleEntry entry;
-    if (m_pMenuWnd == nullptr || m_bReleased) {
+void CPlayerMenu::Show(ICharacter* character, const ScreenPoint* point, int32_t show) {
+    if (m_pMenuWnd == nullptr) {
         return;
     }
     if (!show) {
         m_pMenuWnd->Popup(nullptr, false);
     }
-    ICharacter* player = GetLocalPlayer();
+    ICharacter* player = m_Team.LocalPlayer();
     if (character == nullptr || point == nullptr || player == nullptr) {
         return;
     }
-    m_ptMenu = *point;
+    m_nMenuX = point->x;
+    m_nMenuY = point->y;
     const uint64_t objectId = character->GetObjectId();
     SetTarget(m_Target, ObjectIdLow(objectId), ObjectIdHigh(objectId), character->GetRoleId(),
               character->GetName());
 
-    const bool leader = InTeam() && m_Roster.GetLeaderId() == player->GetRoleId();
+    CTeamRoster& roster = m_Team.Roster();
+    const bool inTeam = m_Team.InTeam();
+    const bool leader = inTeam && roster.GetLeaderId() == player->GetRoleId();
     if (character == player || m_Target.nRoleId == player->GetRoleId()) {
-        if (!InTeam()) {
+        if (!inTeam) {
             return;
         }
-        const char* header = LootRuleHeader(m_Roster.GetLootRule());
+        const char* header = LootRuleHeader(roster.GetLootRule());
         if (header == nullptr) {
             return;
         }
@@ -123,50 +170,38 @@ void CTavrel::ShowPlayerMenu(ICharacter* character, const ScreenPoint* point, in
             own[i] = table[i];
         }
         own[0].pText = header;
-        FillMenu(own);
-    } else if (!InTeam() || (leader && !m_Roster.Contains(m_Target.nRoleId))) {
+        Fill(own);
+    } else if (!inTeam || (leader && !roster.Contains(m_Target.nRoleId))) {
         // The menu opens when the server says whether the player is in a team, and only when it
         // was asked for shown.
         m_bShowOnAnswer = show != 0;
-        m_MsgHandler.SendTeamStateQuery(m_Target.nRoleId);
+        m_Team.Requests().SendTeamStateQuery(m_Target.nRoleId);
         return;
     } else {
-        FillMenu(leader ? kLeaderTeammateMenu : kPlayerMenu);
+        Fill(leader ? kLeaderTeammateMenu : kPlayerMenu);
         EvaluatePlayerRows();
     }
-    const WPoint at{m_ptMenu.x, m_ptMenu.y};
+    const WPoint at{m_nMenuX, m_nMenuY};
     m_pMenuWnd->Popup(&at, show != 0);
 }
 
-void CTavrel::OnTeamStateAnswer(int32_t roleId, bool inTeam) {
+void CPlayerMenu::OnTeamStateAnswer(int32_t roleId, bool inTeam) {
     // Without the local player there is no menu at all.
-    if (m_pMenuWnd == nullptr || GetLocalPlayer() == nullptr || roleId != m_Target.nRoleId) {
+    if (m_pMenuWnd == nullptr || m_Team.LocalPlayer() == nullptr || roleId != m_Target.nRoleId) {
         return;
     }
     const MenuEntry* table = kInviteMenu;
     if (inTeam) {
-        table = InTeam() ? kPlayerMenu : kApplyMenu;
+        table = m_Team.InTeam() ? kPlayerMenu : kApplyMenu;
     }
-    FillMenu(table);
+    Fill(table);
     EvaluatePlayerRows();
-    const WPoint at{m_ptMenu.x, m_ptMenu.y};
+    const WPoint at{m_nMenuX, m_nMenuY};
     m_pMenuWnd->Popup(&at, m_bShowOnAnswer);
 }
 
-int32_t CTavrel::DistanceTo(ICharacter& player, const TeamMemberInfo& member) const {
-    ICharacter* character = FindPlayerObject(member.nObjIdLow, member.nObjIdHigh);
-    if (character == nullptr) {
-        return kOutOfViewCells;
-    }
-    CellPos own{0, 0};
-    CellPos theirs{0, 0};
-    player.GetCellPos(&own);
-    character->GetCellPos(&theirs);
-    return GridDistance(own, theirs);
-}
-
-void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, const TeamMemberInfo* member) {
-    ICharacter* player = GetLocalPlayer();
+void CPlayerMenu::OnStatusWndClick(int32_t button, int32_t x, int32_t y, const TeamMemberInfo* member) {
+    ICharacter* player = m_Team.LocalPlayer();
     if (member == nullptr || player == nullptr || m_pMenuWnd == nullptr) {
         return;
     }
@@ -188,8 +223,8 @@ void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, co
                             reinterpret_cast<intptr_t>(&member->nObjIdLow), 0);
         return;
     }
-    const bool leader = m_Roster.GetLeaderId() == player->GetRoleId();
-    FillMenu(leader ? kLeaderTeammateMenu : kPlayerMenu);
+    const bool leader = m_Team.Roster().GetLeaderId() == player->GetRoleId();
+    Fill(leader ? kLeaderTeammateMenu : kPlayerMenu);
     EvaluatePlayerRows();
     if (!member->bOnline) {
         if (leader) {
@@ -206,45 +241,46 @@ void CTavrel::OnStatusWndClick(int32_t button, int32_t, int32_t x, int32_t y, co
     m_pMenuWnd->Popup(&at, true);
 }
 
-void CTavrel::OnMenuCommand(int32_t commandId) {
+void CPlayerMenu::OnCommand(int32_t commandId) {
     const MenuTarget& t = m_Target;
+    CTeamRequests& requests = m_Team.Requests();
     switch (commandId) {
     case kCmdInvite: {
         // The line names the target as it is now: the host may change it while the request goes out.
         CLineBuffer line;
         line.Append("您向[").AppendField(t.szName).Append("]发出了组队邀请.");
-        if (m_MsgHandler.SendInvite(t.nRoleId)) {
+        if (requests.SendInvite(t.nRoleId)) {
             ShowLine(line.Text());
         }
         break;
     }
     case kCmdApply:
-        m_MsgHandler.SendApply(t.nRoleId);
+        requests.SendApply(t.nRoleId);
         break;
     case kCmdLeave:
-        m_MsgHandler.SendLeave();
+        requests.SendLeave();
         break;
     case kCmdKick:
-        m_MsgHandler.SendKick(t.nRoleId);
+        requests.SendKick(t.nRoleId);
         break;
     case kCmdChangeLeader:
-        m_MsgHandler.SendChangeLeader(t.nRoleId);
+        requests.SendChangeLeader(t.nRoleId);
         break;
     case kCmdChangeLootRule:
         // The menu comes back where it was, with the three rules.
-        FillMenu(kLootRuleMenu);
+        Fill(kLootRuleMenu);
         if (m_pMenuWnd != nullptr) {
             m_pMenuWnd->Popup(nullptr, true);
         }
         break;
     case kCmdLootFree:
-        m_MsgHandler.SendLootRule(kLootFree);
+        requests.SendLootRule(kLootFree);
         break;
     case kCmdLootLeader:
-        m_MsgHandler.SendLootRule(kLootLeader);
+        requests.SendLootRule(kLootLeader);
         break;
     case kCmdLootRoundRobin:
-        m_MsgHandler.SendLootRule(kLootRoundRobin);
+        requests.SendLootRule(kLootRoundRobin);
         break;
     case kCmdFamily:
         InviteToFamily(t.nRoleId);
@@ -265,7 +301,7 @@ void CTavrel::OnMenuCommand(int32_t commandId) {
         PostCommandToWindow(kWndCharacterCommand, kCmdCodeFollow, ObjectIdParam(t), kFollowParam);
         break;
     case kCmdWorkSkills:
-        if (ICharacter* player = GetLocalPlayer()) {
+        if (ICharacter* player = m_Team.LocalPlayer()) {
             if (IGameList* list = player->GetList(kListWorkSkills)) {
                 static_cast<IWorkSkillList*>(list)->ShowFor(t.nObjIdLow, t.nObjIdHigh);
             }

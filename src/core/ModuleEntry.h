@@ -2,7 +2,13 @@
 
 #include <cstdint>
 
-class CTavrel;
+// What the entries keep of a released object until the outermost one frees it. It lives inside
+// the object it frees.
+struct RetiredObject {
+    void* pObject = nullptr;
+    void (*pFree)(void* object) = nullptr;
+    RetiredObject* pNext = nullptr;
+};
 
 // A call into the host may call back into the module before it returns, and may release the module
 // there. Every way into the module (the interface, the listeners, the dialogs' messages, the
@@ -23,7 +29,7 @@ public:
     // Ends the life of the module that is live now; entries already running see it released.
     static void EndLife();
     // Frees the released object when the outermost entry returns, or now when none runs.
-    static void Retire(CTavrel* module);
+    static void Retire(RetiredObject& retired);
 
 private:
     uint32_t m_nOuterLife;

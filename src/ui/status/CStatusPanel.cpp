@@ -1,8 +1,9 @@
-// The module object's four teammate status windows: built at start-up, stacked top to bottom, and
-// handed to the other members whenever the team changes.
+#include "ui/status/CStatusPanel.h"
+
 #include "host/Character.h"
 #include "host/DataServices.h"
-#include "module/CTavrel.h"
+#include "team/CTeamRoster.h"
+#include "team/TeamContext.h"
 #include "toolkit/Geometry.h"
 #include "toolkit/IResObject.h"
 
@@ -17,9 +18,12 @@ constexpr int32_t kWindowHeight = 45;
 
 } // namespace
 
-bool CTavrel::CreateStatusWindows(IUIPackage* package) {
-    for (int k = 0; k < kStatusWndCount; ++k) {
-        CStatusWnd& window = m_StatusWnds[k];
+CStatusPanel::CStatusPanel(TeamContext& team)
+    : m_Team(team), m_Windows{CStatusWnd(team), CStatusWnd(team), CStatusWnd(team), CStatusWnd(team)} {}
+
+bool CStatusPanel::Create(IUIPackage* package, IStatusWndListener* listener) {
+    for (int k = 0; k < kWindowCount; ++k) {
+        CStatusWnd& window = m_Windows[k];
         if (!window.Create(package->GetDescription(kStatusDescription))) {
             return false;
         }
@@ -28,26 +32,32 @@ bool CTavrel::CreateStatusWindows(IUIPackage* package) {
         if (k == 0) {
             rc = OffsetRectClamped(rc, 0, kFirstWindowDrop);
         } else {
-            const WRect& above = m_StatusWnds[k - 1].GetWindowRect();
+            const WRect& above = m_Windows[k - 1].GetWindowRect();
             const int64_t top = int64_t{above.top} + kWindowStep;
             rc = ClampedRect(above.left, top, above.right, top + kWindowHeight);
         }
         window.SetWindowPos(rc);
         window.LayoutChildren();
         window.SetVisible(false);
-        window.SetClickListener(this);
+        window.SetClickListener(listener);
     }
     return true;
 }
 
-void CTavrel::HideStatusWindows() {
-    for (CStatusWnd& window : m_StatusWnds) {
+void CStatusPanel::Shutdown(HostServices& host) {
+    for (int k = kWindowCount - 1; k >= 0; --k) {
+        m_Windows[k].Shutdown(host);
+    }
+}
+
+void CStatusPanel::Hide() {
+    for (CStatusWnd& window : m_Windows) {
         window.SetVisible(false);
     }
 }
 
-void CTavrel::RefreshStatusWindows() {
-    ICharacter* player = GetLocalPlayer();
+void CStatusPanel::Refresh() {
+    ICharacter* player = m_Team.LocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -55,10 +65,10 @@ void CTavrel::RefreshStatusWindows() {
     // inside the call. A refresh the host causes there has shown the team as it then is, and this
     // one stops.
     const int32_t ownId = player->GetRoleId();
-    TeamMemberInfo shown[kStatusWndCount];
+    TeamMemberInfo shown[kWindowCount];
     int count = 0;
-    for (const TeamMemberInfo& member : m_Roster.Members()) {
-        if (count >= kStatusWndCount) {
+    for (const TeamMemberInfo& member : m_Team.Roster().Members()) {
+        if (count >= kWindowCount) {
             break;
         }
         if (member.nRoleId != ownId) {
@@ -66,21 +76,21 @@ void CTavrel::RefreshStatusWindows() {
         }
     }
     const uint32_t refresh = ++m_nRefreshes;
-    const auto overtaken = [this, refresh] { return refresh != m_nRefreshes || m_bReleased; };
-    for (CStatusWnd& window : m_StatusWnds) {
+    const auto overtaken = [this, refresh] { return refresh != m_nRefreshes || !m_Team.IsOpen(); };
+    for (CStatusWnd& window : m_Windows) {
         if (overtaken()) {
             return;
         }
         window.SetVisible(false);
     }
     for (int index = 0; index < count && !overtaken(); ++index) {
-        m_StatusWnds[index].SetMember(shown[index]);
-        m_StatusWnds[index].SetVisible(true);
+        m_Windows[index].SetMember(shown[index]);
+        m_Windows[index].SetVisible(true);
     }
 }
 
-void CTavrel::RefreshLeaderMarks() {
-    for (CStatusWnd& window : m_StatusWnds) {
+void CStatusPanel::RefreshLeaderMarks() {
+    for (CStatusWnd& window : m_Windows) {
         window.RefreshLeaderMark();
     }
 }
