@@ -9,7 +9,6 @@ install(TARGETS tavrel tavrel_contract winapi wndsys EXPORT TavrelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
 # The contract is installed as it lies, so that a client includes it by the same names.
 install(DIRECTORY contract/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
-install(FILES src/team/TeamMemberInfo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/team)
 # The host's side of the toolkit's desktop: a client makes it and drives it. The module never
 # includes it.
 install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)

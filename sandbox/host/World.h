@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sandbox/host/SandboxCharacter.h"
-#include "team/TeamMemberInfo.h"
+#include "tavrel/TeamMemberInfo.h"
 
 #include <map>
 #include <memory>

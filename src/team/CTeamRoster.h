@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/CNodePool.h"
-#include "team/TeamMemberInfo.h"
+#include "tavrel/TeamMemberInfo.h"
 
 #include <cstdint>
 #include <list>

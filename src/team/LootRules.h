@@ -1,8 +1,9 @@
 #pragma once
 
-#include "team/TeamMemberInfo.h"
-
 #include <cstdint>
+
+// Loot rules.
+enum : int32_t { kLootFree = 0, kLootRoundRobin = 1, kLootLeader = 2 };
 
 // Everything the module says of a loot rule, one row per rule in the order of their numbers.
 struct LootRuleTexts {

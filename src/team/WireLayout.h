@@ -5,7 +5,7 @@
 // common/ByteOrder.h at offsetof(...), never by casting a structure onto a buffer.
 
 #include "team/RecruitCondition.h"
-#include "team/TeamMemberInfo.h"
+#include "tavrel/TeamMemberInfo.h"
 
 #include <cstddef>
 #include <cstdint>

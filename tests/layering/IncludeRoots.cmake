@@ -13,7 +13,7 @@ endforeach()
 # room | the folder of its sources | headers it must reach | headers it must not find
 set(ROOMS
     "module|src/|tavrel/Tavrel.h,tavrel/Listeners.h,host/HostServices.h,host/NoticeRecord.h,toolkit/XWindow.h,\
-team/TeamMemberInfo.h|sandbox/host/World.h,sandbox/host/SandboxHost.h,platform/wndsys/Surface.h,\
+tavrel/TeamMemberInfo.h|sandbox/host/World.h,sandbox/host/SandboxHost.h,platform/wndsys/Surface.h,\
 platform/win/DebugOutput.h,src/module/CTavrel.h,contract/host/HostServices.h"
     "platform|platform/wndsys/|toolkit/XWindow.h,host/HostServices.h,tavrel/Tavrel.h,platform/win/DebugOutput.h|\
 module/CTavrel.h,team/CTeamRoster.h,ui/status/CStatusWnd.h")

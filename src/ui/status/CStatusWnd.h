@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/TimerListener.h"
-#include "team/TeamMemberInfo.h"
+#include "tavrel/TeamMemberInfo.h"
 #include "toolkit/XMainWnd.h"
 #include "toolkit/XStaticBitmap.h"
 #include "ui/controls/ProgressBarEx.h"

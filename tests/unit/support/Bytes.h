@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sandbox/host/Gbk.h"
-#include "team/TeamMemberInfo.h"
+#include "tavrel/TeamMemberInfo.h"
 
 #include <cstdint>
 #include <cstring>

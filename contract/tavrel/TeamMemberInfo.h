@@ -18,6 +18,3 @@ static_assert(offsetof(TeamMemberInfo, nObjIdHigh) == 8);
 static_assert(offsetof(TeamMemberInfo, nHeadKey) == 12);
 static_assert(offsetof(TeamMemberInfo, szName) == 16);
 static_assert(offsetof(TeamMemberInfo, bOnline) == 48);
-
-// Loot rules.
-enum : int32_t { kLootFree = 0, kLootRoundRobin = 1, kLootLeader = 2 };
