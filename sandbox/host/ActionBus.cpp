@@ -4,7 +4,7 @@
 #include "module/Tavrel.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
-#include "sandbox/host/WireText.h"
+#include "sandbox/wire/TraceText.h"
 
 #include <algorithm>
 #include <cstring>
