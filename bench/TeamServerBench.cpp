@@ -7,7 +7,7 @@
 #include "Register.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/TcpServer.h"

@@ -3,11 +3,11 @@
 // and `play` (sandbox/play) shows the desktop in a window; this file reads the command line and
 // hands each command to its program.
 
+#include "sandbox/client/CastRunner.h"
+#include "sandbox/client/ClientProgram.h"
 #include "sandbox/demo/DemoProgram.h"
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/net/CastRunner.h"
-#include "sandbox/net/ClientProgram.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
@@ -544,7 +544,7 @@ int main(int argc, char** argv) {
         fileText = *text;
     }
     if (options.command == "cast") {
-        sandbox::net::CastSettings settings;
+        sandbox::client::CastSettings settings;
         settings.castFile = options.paths.front();
         settings.castText = fileText;
         settings.sandboxProgram = (exeDir / "tavrel-sandbox").string();
@@ -552,10 +552,10 @@ int main(int argc, char** argv) {
         settings.modulePath = paths.module;
         settings.dataDir = paths.data;
         settings.shotsDir = options.shots.value_or(kCastShotsDir);
-        return sandbox::net::RunCast(settings, std::cout, std::cerr);
+        return sandbox::client::RunCast(settings, std::cout, std::cerr);
     }
     if (options.command == "run" && options.connect) {
-        sandbox::net::ClientSettings settings;
+        sandbox::client::ClientSettings settings;
         settings.scenarioFile = options.paths.front();
         settings.scenarioText = fileText;
         settings.modulePath = paths.module;
@@ -563,7 +563,7 @@ int main(int argc, char** argv) {
         settings.shotsDir = options.shots;
         settings.address = *options.connect;
         settings.seat = *seat;
-        return sandbox::net::RunConnected(settings, std::cout, std::cerr);
+        return sandbox::client::RunConnected(settings, std::cout, std::cerr);
     }
     if (options.command == "run") {
         std::error_code error;

@@ -3,7 +3,7 @@
 #include "host/HostServices.h"
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/HostHooks.h"
-#include "sandbox/host/WireText.h"
+#include "sandbox/wire/TraceText.h"
 #include "tavrel/Listeners.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/Seat.h"
-#include "sandbox/scenario/RemoteTeam.h"
+#include "sandbox/server/RemoteTeam.h"
 
 #include <asio.hpp>
 

@@ -4,7 +4,6 @@
 #include "sandbox/host/Trace.h"
 #include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
-#include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/server/TeamServer.h"
 
 #include <utility>
@@ -228,17 +227,15 @@ void WorldHub::Route(const ServerMessage& message) {
     if (seat == m_Seats.end()) {
         return;
     }
-    const BuiltAnswer built = BuildServerAnswer(message, m_World);
-    const std::string line = message.Line();
-    if (built.body) {
-        Send(seat->second, FrameKind::TeamMessage, Encode(TeamMessage{*built.body, line}));
-    } else if (built.action) {
-        Send(seat->second, FrameKind::Action,
-             Encode(ActionMessage{built.action->code, built.action->channel.value_or(0), built.action->data,
-                                  line}));
-    } else {
-        Log("fault \"" + built.failure + "\" building " + line);
+    std::vector<uint8_t> bytes = message.Bytes(m_World);
+    std::string line = message.Line();
+    if (message.TeamMessage() != nullptr) {
+        Send(seat->second, FrameKind::TeamMessage, Encode(TeamMessage{std::move(bytes), std::move(line)}));
+        return;
     }
+    using L = wire::LocationAnswer;
+    Send(seat->second, FrameKind::Action,
+         Encode(ActionMessage{L::kAction, L::kChannel, std::move(bytes), std::move(line)}));
 }
 
 std::string WorldHub::Who(const Connection& c) {

@@ -1,7 +1,7 @@
 #include "sandbox/scenario/HookStatement.h"
 
 #include "sandbox/host/HostHooks.h"
-#include "sandbox/host/WireText.h"
+#include "sandbox/wire/TraceText.h"
 #include "sandbox/scenario/Arguments.h"
 
 #include <algorithm>

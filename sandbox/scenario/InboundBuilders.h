@@ -32,20 +32,18 @@ struct ActionValue {
 // nullopt with the failure in the arguments.
 std::optional<ActionValue> BuildAction(Arguments& args);
 
-// The body of `recv ...`: the team message NAME built from its fields with the wire layout the
-// server uses, or the raw body of hex=BYTES; then pad=N zero bytes are appended and cut=N bytes
-// dropped from the end. Records and names of characters come from the world as it is now.
-// nullopt with the failure in the arguments.
+// The body of `recv ...`: the team message NAME read into the typed fields that the server answers
+// with and written as the server writes them, or the raw body of hex=BYTES; then pad=N zero bytes are
+// appended and cut=N bytes dropped from the end. Records and names of characters come from the world as it is
+// now. nullopt with the failure in the arguments.
 std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world);
 
 class ServerMessage;
 
-// A team server's answer built as the statement it is written as would build it: the team message's
-// body, or the action; `failure` says why nothing could be built.
+// A team server's answer as the session delivers it: the team message's body, or the action.
 struct BuiltAnswer {
     std::optional<std::vector<uint8_t>> body;
     std::optional<ActionValue> action;
-    std::string failure;
 };
 BuiltAnswer BuildServerAnswer(const ServerMessage& message, World& world);
 

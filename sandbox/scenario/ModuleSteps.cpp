@@ -2,7 +2,7 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "sandbox/scenario/InboundBuilders.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 
 #include <string>
 #include <vector>
@@ -120,9 +120,6 @@ void Session::DeliverBuiltAnswer(const std::string& words, const BuiltAnswer& bu
         results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *built.body));
     } else if (built.action) {
         results = DeliverAction(*built.action);
-    }
-    if (!built.failure.empty()) {
-        results.push_back("server fault \"" + built.failure + "\"");
     }
     for (std::string& result : results) {
         trace.Add(std::move(result));

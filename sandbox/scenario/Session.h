@@ -9,8 +9,8 @@
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
-#include "sandbox/scenario/RemoteTeam.h"
 #include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/server/RemoteTeam.h"
 #include "sandbox/server/TeamServer.h"
 #include "tavrel/Tavrel.h"
 

@@ -1,23 +1,28 @@
 // The queries (team state, whereabouts), the members' changes and the recruit board.
 #include "sandbox/server/TeamServer.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/World.h"
 
 namespace sandbox {
 
+namespace in = wire::inbound;
+
 namespace {
 
-std::string ConditionText(const BoardCondition& c) {
-    return std::to_string(c.nProf) + ":" + std::to_string(c.nMinLevel) + "-" + std::to_string(c.nMaxLevel);
+std::vector<wire::ConditionFields> Conditions(const std::vector<BoardCondition>& conditions) {
+    std::vector<wire::ConditionFields> fields;
+    for (const BoardCondition& c : conditions) {
+        fields.push_back({c.nProf, c.nMinLevel, c.nMaxLevel});
+    }
+    return fields;
 }
 
 } // namespace
 
 void TeamServer::OnTeamStateQuery(const RequestBody& body) {
     const int32_t role = body.I32("role");
-    const int32_t state = m_Teams.TeamOf(role) != nullptr ? 3 : 2;
-    Reply(std::move(ServerMessage::Team("TeamStateAnswer").Add("role", role).Add("state", state)));
+    const uint8_t state = m_Teams.TeamOf(role) != nullptr ? 3 : 2;
+    Reply(in::TeamStateAnswer{.role = role, .state = state});
 }
 
 void TeamServer::OnLocationQuery(const wire::Reader& message) {
@@ -30,7 +35,7 @@ void TeamServer::OnLocationQuery(const wire::Reader& message) {
         // Only a character the server knows and that is online has a place to tell.
         const SandboxCharacter* c = m_World.Find(role);
         if (c != nullptr && c->m_bOnline != 0) {
-            Reply(ServerMessage::Location(role, c->m_nLocationId));
+            Reply(wire::inbound::Location{.role = role, .location = c->m_nLocationId});
         }
     }
 }
@@ -43,14 +48,12 @@ void TeamServer::OnCharacterChanged(int32_t roleId, bool objectChanged, bool onl
     }
     if (objectChanged) {
         ToMembers(*team,
-                  std::move(ServerMessage::Team("MemberObjectId")
-                                .Add("team", team->nId)
-                                .Add("role", roleId)
-                                .Add("obj", FormatObjectId(c->m_nObjLow, c->m_nObjHigh))),
+                  in::MemberObjectId{
+                      .team = team->nId, .role = roleId, .objLow = c->m_nObjLow, .objHigh = c->m_nObjHigh},
                   0);
     }
     if (onlineChanged) {
-        ToMembers(*team, std::move(ServerMessage::Team("MemberUpdate").Add("role", roleId)), 0);
+        ToMembers(*team, in::MemberUpdate{.role = roleId}, 0);
     }
 }
 
@@ -61,29 +64,21 @@ void TeamServer::OnRecruitPublish(const RequestBody& body) {
         return;
     }
     BoardEntry entry{own->nId, body.Name("name"), body.Conditions("conds")};
-    ServerMessage answer = ServerMessage::Team("RecruitOwnEntry");
-    answer.AddGbkText("name", entry.strName);
-    for (const BoardCondition& c : entry.conditions) {
-        answer.Add("cond", ConditionText(c));
-    }
+    in::RecruitOwnEntry answer{.name = entry.strName, .conditions = Conditions(entry.conditions)};
     m_Board.Publish(std::move(entry));
     Reply(std::move(answer));
 }
 
-ServerMessage TeamServer::PageMessage(const char* name, const char* pageKey, int32_t pageValue,
-                                      int32_t page) {
-    ServerMessage message = ServerMessage::Team(name);
-    message.Add(pageKey, pageValue);
+std::vector<in::BoardTeam> TeamServer::PageTeams(int32_t page) {
+    std::vector<in::BoardTeam> teams;
     for (const BoardEntry& entry : m_Board.Page(page)) {
         const ServerTeam* team = m_Teams.Find(entry.nTeamId);
-        std::string record = std::to_string(entry.nTeamId) + "," + GbkToUtf8(entry.strName).value_or("?") +
-                             "," + std::to_string(team != nullptr ? team->members.size() : 0);
-        for (const BoardCondition& c : entry.conditions) {
-            record += "," + ConditionText(c);
-        }
-        message.Add("team", record);
+        teams.push_back({.team = entry.nTeamId,
+                         .name = entry.strName,
+                         .members = team != nullptr ? static_cast<int32_t>(team->members.size()) : 0,
+                         .conditions = Conditions(entry.conditions)});
     }
-    return message;
+    return teams;
 }
 
 void TeamServer::OpenBoard() {
@@ -92,7 +87,7 @@ void TeamServer::OpenBoard() {
 }
 
 void TeamServer::OpenBoard(int32_t role) {
-    Deliver(role, PageMessage("RecruitFirstPage", "pages", m_Board.PageCount(), 1));
+    Deliver(role, in::RecruitFirstPage{.pages = m_Board.PageCount(), .teams = PageTeams(1)});
 }
 
 void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
@@ -102,7 +97,7 @@ void TeamServer::OnRecruitPageRequest(const RequestBody& body) {
                "page " + std::to_string(page) + " of " + std::to_string(m_Board.PageCount()));
         return;
     }
-    Reply(PageMessage("RecruitPage", "page", page, page));
+    Reply(in::RecruitPage{.page = page, .teams = PageTeams(page)});
 }
 
 void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
@@ -114,7 +109,7 @@ void TeamServer::OnRecruitWithdraw(const RequestBody& body) {
         Ignore("RecruitWithdraw", "team " + std::to_string(teamId) + " has no entry");
         return;
     }
-    Reply(std::move(ServerMessage::Team("RecruitWithdraw").Add("team", teamId)));
+    Reply(in::RecruitWithdraw{.team = teamId});
 }
 
 void TeamServer::OnRecruitApply(const RequestBody& body) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,36 +1,27 @@
 #pragma once
 
+#include "sandbox/wire/Inbound.h"
+
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace sandbox {
 
-// One message the team server sends the player, written as the statement that would send it in a
-// scenario: a team message as `recv NAME key=value ...`, a location answer as
-// `action 4185 channel=3 loc role=R id=L`. The scenario runner builds the bytes from these words
-// with the builders of those statements, so the server and a scenario write messages alike.
+class World;
+
+// One message the team server sends a player: a team message or the location answer, as typed
+// fields, and the player it goes to. Its bytes are written when it is delivered, with the
+// world's records as they are then.
 class ServerMessage {
 public:
-    enum class Kind { TeamMessage, Action };
-
-    // A word of the statement: key=value, or a bare word when the key is empty. Text values are
-    // UTF-8, as a scenario writes them, and are quoted in the trace line.
-    struct Word {
-        std::string key;
-        std::string value;
-        bool bText = false;
-    };
-
-    static ServerMessage Team(std::string name);
-    static ServerMessage Location(int32_t roleId, int32_t locationId);
-
-    ServerMessage& Add(std::string key, int64_t value);
-    ServerMessage& Add(std::string key, std::string value);
-    // A text value in GBK, as the world keeps names.
-    ServerMessage& AddGbkText(std::string key, const std::string& gbk);
-    ServerMessage& AddText(std::string key, std::string utf8);
-    ServerMessage& AddBare(std::string word);
+    template <typename Fields>
+    requires std::constructible_from<wire::Inbound, Fields> ServerMessage(Fields fields)
+        : m_Fields(wire::Inbound(std::move(fields))) {}
+    ServerMessage(wire::inbound::Location answer) : m_Fields(answer) {}
 
     // The role id of the player it goes to.
     ServerMessage& To(int32_t roleId) {
@@ -39,20 +30,16 @@ public:
     }
     int32_t Recipient() const { return m_nTo; }
 
-    Kind GetKind() const { return m_Kind; }
-    // The statement's first word: the team message's name or the action code.
-    const std::string& Head() const { return m_Head; }
-    const std::vector<Word>& Words() const { return m_Words; }
+    // Null for the location answer.
+    const wire::Inbound* TeamMessage() const { return std::get_if<wire::Inbound>(&m_Fields); }
+    // The team message's body, or the location answer's data.
+    std::vector<uint8_t> Bytes(World& world) const;
     // "recv TeamInfo team=601 ..." / "action 4185 channel=3 loc role=R id=L".
     std::string Line() const;
 
 private:
-    ServerMessage(Kind kind, std::string head) : m_Kind(kind), m_Head(std::move(head)) {}
-
-    Kind m_Kind;
+    std::variant<wire::Inbound, wire::inbound::Location> m_Fields;
     int32_t m_nTo = 0;
-    std::string m_Head;
-    std::vector<Word> m_Words;
 };
 
 } // namespace sandbox

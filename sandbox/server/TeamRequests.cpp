@@ -7,6 +7,8 @@
 
 namespace sandbox {
 
+namespace in = wire::inbound;
+
 namespace {
 
 const char* AnswerWord(Answer answer) {
@@ -93,20 +95,20 @@ void TeamServer::Invite(SandboxCharacter* target, const std::string& shown) {
         // The invitee's own module asks its player; its InviteAnswer decides.
         Note("invite " + shown + " asked");
         m_Invitations.insert({target->m_nRoleId, PlayerId()});
-        Deliver(target->m_nRoleId, std::move(ServerMessage::Team("Invite").Add("from", PlayerId())));
+        Deliver(target->m_nRoleId, in::Invite{.sender = in::Sender::Of(PlayerId())});
         return;
     }
     Note("invite " + shown + " answer=" + AnswerWord(target->m_Answer));
     if (target->m_Answer == Answer::Accept) {
         AddToOwnTeam(target->m_nRoleId);
     } else if (target->m_Answer == Answer::Refuse) {
-        Reply(std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", target->m_strName)));
+        Reply(in::InviteAnswer{.name = target->m_strName});
     }
 }
 
 void TeamServer::AddToOwnTeam(int32_t roleId) {
     if (ServerTeam* own = Own()) {
-        ToMembers(*own, std::move(ServerMessage::Team("MemberJoined").Add("role", roleId)), roleId);
+        ToMembers(*own, in::MemberJoined{.role = roleId}, roleId);
         m_Teams.Join(*own, roleId);
         Deliver(roleId, TeamInfo(*own, 4));
         return;
@@ -119,7 +121,7 @@ void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
         SendTeamInfo(m_Teams.Form(leaderOfNew, {leaderOfNew, PlayerId()}, 0));
         return;
     }
-    ToMembers(*team, std::move(ServerMessage::Team("MemberJoined").Add("role", PlayerId())), PlayerId());
+    ToMembers(*team, in::MemberJoined{.role = PlayerId()}, PlayerId());
     m_Teams.Join(*team, PlayerId());
     Reply(TeamInfo(*team, 4));
 }
@@ -133,8 +135,7 @@ void TeamServer::OnInviteAnswer(const RequestBody& body) {
     }
     if (body.U8("accept") == 0) {
         if (const SandboxCharacter* me = m_World.Find(PlayerId()); me != nullptr && Seated(inviter)) {
-            Deliver(inviter,
-                    std::move(ServerMessage::Team("InviteAnswer").AddGbkText("name", me->m_strName)));
+            Deliver(inviter, in::InviteAnswer{.name = me->m_strName});
         }
         return;
     }
@@ -180,16 +181,16 @@ void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
         // The leader's own module asks its player; its ApplyAnswer decides.
         Note("apply " + shown + " asked");
         m_Applications.insert({teamId, PlayerId()});
-        ServerMessage ask = ServerMessage::Team(recruit ? "RecruitApply" : "Apply");
-        ask.Add("from", PlayerId());
-        if (recruit) {
-            SandboxCharacter* me = m_World.Find(PlayerId());
-            const int32_t levelMinusOne = me != nullptr ? me->GetAttribute(kAttrLevelMinusOne) : 0;
-            ask.Add("prof", me != nullptr ? me->GetAttribute(kAttrProfession) : 0)
-                .Add("level", int64_t{levelMinusOne} + 1)
-                .Add("team", teamId);
+        if (!recruit) {
+            Deliver(team.nLeader, in::Apply{.sender = in::Sender::Of(PlayerId())});
+            return;
         }
-        Deliver(team.nLeader, std::move(ask));
+        SandboxCharacter* me = m_World.Find(PlayerId());
+        const int32_t levelMinusOne = me != nullptr ? me->GetAttribute(kAttrLevelMinusOne) : 0;
+        Deliver(team.nLeader, in::RecruitApply{.sender = in::Sender::Of(PlayerId()),
+                                               .prof = me != nullptr ? me->GetAttribute(kAttrProfession) : 0,
+                                               .level = static_cast<int32_t>(int64_t{levelMinusOne} + 1),
+                                               .team = teamId});
         return;
     }
     // An offline leader never sees the application.
@@ -198,9 +199,7 @@ void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
     if (answer == Answer::Ignore) {
         return;
     }
-    Reply(std::move(ServerMessage::Team("ApplyAnswer")
-                        .Add("team", teamId)
-                        .Add("accept", answer == Answer::Accept ? 1 : 0)));
+    Reply(in::ApplyAnswer{.team = teamId, .accept = answer == Answer::Accept ? uint8_t{1} : uint8_t{0}});
     if (answer == Answer::Accept) {
         PlayerJoins(&team, team.nLeader);
     }
@@ -216,8 +215,7 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
         return;
     }
     if (body.U8("accept") == 0) {
-        Deliver(applicant,
-                std::move(ServerMessage::Team("ApplyAnswer").Add("team", body.I32("team")).Add("accept", 0)));
+        Deliver(applicant, in::ApplyAnswer{.team = body.I32("team"), .accept = 0});
         return;
     }
     SandboxCharacter* c = m_World.Find(applicant);
@@ -239,8 +237,7 @@ void TeamServer::OnApplyAnswer(const RequestBody& body) {
     }
     Note("admit " + Shown(applicant));
     if (own != nullptr) {
-        Deliver(applicant,
-                std::move(ServerMessage::Team("ApplyAnswer").Add("team", own->nId).Add("accept", 1)));
+        Deliver(applicant, in::ApplyAnswer{.team = own->nId, .accept = 1});
     }
     AddToOwnTeam(applicant);
 }
@@ -257,7 +254,7 @@ void TeamServer::OnKick(const RequestBody& body) {
     }
     const int32_t teamId = own->nId;
     // A kick that leaves the player alone ends the team; the module says so on the Kicked itself.
-    const ServerMessage kicked = std::move(ServerMessage::Team("Kicked").Add("role", target));
+    const ServerMessage kicked = ServerMessage(in::Kicked{.role = target});
     ToMembers(*own, kicked, PlayerId());
     DropVoter(*own, target, false);
     Removed(teamId, m_Teams.Remove(teamId, target));
@@ -274,7 +271,7 @@ void TeamServer::OnLeave(const RequestBody& body) {
         return;
     }
     const int32_t teamId = own->nId;
-    const ServerMessage left = std::move(ServerMessage::Team("Left").Add("role", PlayerId()));
+    const ServerMessage left = ServerMessage(in::Left{.role = PlayerId()});
     Reply(left);
     const bool leader = own->nLeader == PlayerId();
     DropVoter(*own, PlayerId(), false);
@@ -282,7 +279,7 @@ void TeamServer::OnLeave(const RequestBody& body) {
     if (const ServerTeam* rest = removal.bDissolved ? nullptr : m_Teams.Find(teamId)) {
         ToMembers(*rest, left, 0);
         if (leader) {
-            ToMembers(*rest, std::move(ServerMessage::Team("LeaderChanged").Add("role", rest->nLeader)), 0);
+            ToMembers(*rest, in::LeaderChanged{.role = rest->nLeader}, 0);
         }
     } else if (removal.nLastMember != 0) {
         Deliver(removal.nLastMember, left);
@@ -348,9 +345,7 @@ void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>
             // The voter's own module asks its player; its LootRuleVote counts.
             Note("vote " + Shown(voter) + " asked");
             ballot.waiting.insert(voter);
-            Deliver(
-                voter,
-                std::move(ServerMessage::Team("LootRuleProposal").Add("rule", rule).Add("team", team.nId)));
+            Deliver(voter, in::LootRuleProposal{.team = team.nId, .rule = rule});
             continue;
         }
         Note("vote " + Shown(voter) + " answer=" + AnswerWord(c->m_Answer));
@@ -397,10 +392,7 @@ void TeamServer::CloseBallot(ServerTeam& team) {
     if (ballot.bAgreed) {
         team.nRule = ballot.nRule;
     }
-    ToMembers(team,
-              std::move(ServerMessage::Team("LootRuleResult")
-                            .Add("rule", ballot.nRule)
-                            .Add("ok", ballot.bAgreed ? 1 : 0)),
+    ToMembers(team, in::LootRuleResult{.rule = ballot.nRule, .ok = ballot.bAgreed ? uint8_t{1} : uint8_t{0}},
               0);
 }
 
@@ -416,7 +408,7 @@ void TeamServer::OnChangeLeader(const RequestBody& body) {
         return;
     }
     own->nLeader = target;
-    ToMembers(*own, std::move(ServerMessage::Team("LeaderChanged").Add("role", target)), 0);
+    ToMembers(*own, in::LeaderChanged{.role = target}, 0);
 }
 
 void TeamServer::OnSeatLeft(int32_t role) {
@@ -435,7 +427,7 @@ void TeamServer::OnSeatJoined(int32_t role, bool rejoining) {
         Deliver(role, TeamInfo(*team, 0));
     } else if (rejoining) {
         // A module that comes back may still hold a team the server no longer has.
-        Deliver(role, ServerMessage::Team("TeamDisbanded"));
+        Deliver(role, in::TeamDisbanded{});
     }
     OnCharacterChanged(role, false, true);
 }

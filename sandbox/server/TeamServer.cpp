@@ -10,6 +10,8 @@
 
 namespace sandbox {
 
+namespace in = wire::inbound;
+
 const TeamServer::Request TeamServer::kRequests[] = {
     {wire::kInvite, &TeamServer::OnInvite},
     {wire::kInviteAnswer, &TeamServer::OnInviteAnswer},
@@ -224,7 +226,8 @@ void TeamServer::Ignore(std::string_view request, const std::string& why) {
 }
 
 void TeamServer::Tell(std::string utf8) {
-    Reply(std::move(ServerMessage::Team("ServerText").AddText("text", std::move(utf8))));
+    // The server's own texts are written in GBK.
+    Reply(in::ServerText{.text = Utf8ToGbk(utf8).value_or("?")});
 }
 
 void TeamServer::Refuse(const std::string& kind, const std::string& shown, const Refusal& refusal) {
@@ -232,17 +235,12 @@ void TeamServer::Refuse(const std::string& kind, const std::string& shown, const
     Tell(refusal.strText);
 }
 
-ServerMessage TeamServer::TeamInfo(const ServerTeam& team, int32_t reason) {
-    std::string members;
-    for (int32_t member : team.members) {
-        members += (members.empty() ? "" : ",") + std::to_string(member);
-    }
-    return std::move(ServerMessage::Team("TeamInfo")
-                         .Add("team", team.nId)
-                         .Add("reason", reason)
-                         .Add("rule", team.nRule)
-                         .Add("leader", team.nLeader)
-                         .Add("members", members));
+ServerMessage TeamServer::TeamInfo(const ServerTeam& team, uint8_t reason) {
+    return in::TeamInfo{.team = team.nId,
+                        .reason = reason,
+                        .rule = team.nRule,
+                        .leader = team.nLeader,
+                        .members = team.members};
 }
 
 void TeamServer::SendTeamInfo(const ServerTeam& team) {

@@ -139,7 +139,8 @@ private:
     void OnRecruitPageRequest(const RequestBody& body);
     void OnRecruitWithdraw(const RequestBody& body);
     void OnRecruitApply(const RequestBody& body);
-    ServerMessage PageMessage(const char* name, const char* pageKey, int32_t pageValue, int32_t page);
+    // The teams of a board page as its message lists them.
+    std::vector<wire::inbound::BoardTeam> PageTeams(int32_t page);
 
     // The team and role id of the one whose request is being handled.
     ServerTeam* Own();
@@ -153,7 +154,7 @@ private:
     void Ignore(std::string_view request, const std::string& why);
     void Tell(std::string utf8);
     void Refuse(const std::string& kind, const std::string& shown, const Refusal& refusal);
-    static ServerMessage TeamInfo(const ServerTeam& team, int32_t reason);
+    static ServerMessage TeamInfo(const ServerTeam& team, uint8_t reason);
     // Every member hears the team as it now is.
     void SendTeamInfo(const ServerTeam& team);
     void Forget(int32_t teamId);

@@ -4,7 +4,7 @@
 
 #include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableParser.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"

@@ -31,7 +31,7 @@
 // connections; every team has two to five members, its leader among them, none in two teams.
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/WorldHub.h"

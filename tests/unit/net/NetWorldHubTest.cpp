@@ -1,6 +1,6 @@
 #include "sandbox/host/Gbk.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"

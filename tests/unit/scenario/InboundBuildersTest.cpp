@@ -3,6 +3,7 @@
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/host/Trace.h"
 #include "sandbox/host/World.h"
+#include "sandbox/server/ServerMessage.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -140,5 +141,56 @@ TEST_F(InboundBuilders, RefuseWhatTheyCannotBuild) {
         ASSERT_TRUE(std::holds_alternative<std::string>(built));
         EXPECT_NE(std::get<std::string>(built).find(c.reason), std::string::npos)
             << std::get<std::string>(built);
+    }
+}
+
+// The server's answer and its trace line are one message: the line, played as the statement it
+// is, writes the very bytes the server delivers, so a scenario can restate any answer it saw.
+TEST_F(InboundBuilders, ServerAnswersReadBackFromTheirLines) {
+    namespace in = sandbox::wire::inbound;
+    const std::vector<in::BoardTeam> board = {{77, test::Gbk("一起打怪"), 3, {{1, 10, 50}, {2, -5, 60}}},
+                                              {78, "d", 2, {}}};
+    const sandbox::ServerMessage messages[] = {
+        in::Invite{in::Sender::Of(1002)},
+        in::Apply{in::Sender::Of(1003)},
+        in::InviteAnswer{.name = kName33},
+        in::ApplyAnswer{.team = 501, .accept = 1},
+        in::Kicked{.role = 1003},
+        in::Left{.role = 1002},
+        in::LeaderChanged{.role = 1003},
+        in::LootRuleProposal{.team = 501, .rule = 2},
+        in::LootRuleResult{.rule = 1, .ok = 1},
+        in::TeamInfo{.team = 501, .reason = 4, .rule = 2, .leader = 1003, .members = {1002, 1003, 1009}},
+        in::MemberJoined{.role = 1002},
+        in::MemberUpdate{.role = 1003},
+        in::TeamStateAnswer{.role = 1002, .state = 3},
+        in::TeamDisbanded{},
+        in::MemberObjectId{.team = 501, .role = 1002, .objLow = 12, .objHigh = 0},
+        in::MemberObjectId{.team = 501, .role = 1002, .objLow = 0xFFFFFFFFu, .objHigh = 0xFFFFFFFFu},
+        in::ServerText{.text = test::Gbk("队伍人数已满!") + " \"quoted\" \\"},
+        in::RecruitOwnEntry{.name = test::Gbk("我的队"), .conditions = {{1, 10, 20}, {2, 30, 40}}},
+        in::RecruitFirstPage{.pages = 3, .teams = board},
+        in::RecruitPage{.page = 2, .teams = {}},
+        in::RecruitWithdraw{.team = 77},
+        in::RecruitApply{.sender = in::Sender::Of(1002), .prof = 3, .level = 45, .team = 77},
+        in::Location{.role = 1002, .location = 7},
+    };
+    for (const sandbox::ServerMessage& message : messages) {
+        const std::string line = message.Line();
+        SCOPED_TRACE(line);
+        const sandbox::LexResult lexed = sandbox::Lex(line);
+        ASSERT_FALSE(lexed.error);
+        sandbox::Arguments a(lexed.statements.at(0).words, 0);
+        if (message.TeamMessage() != nullptr) {
+            const auto body = sandbox::BuildRecvBody(a, m_World);
+            ASSERT_TRUE(body) << a.Failure();
+            EXPECT_EQ(*body, message.Bytes(m_World));
+        } else {
+            const auto action = sandbox::BuildAction(a);
+            ASSERT_TRUE(action) << a.Failure();
+            EXPECT_EQ(action->code, 4185);
+            EXPECT_EQ(action->channel, 3);
+            EXPECT_EQ(action->data, message.Bytes(m_World));
+        }
     }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 sandbox::ServerMessage Text(const std::string& text) {
-    return std::move(sandbox::ServerMessage::Team("ServerText").AddText("text", text));
+    return sandbox::wire::inbound::ServerText{.text = text};
 }
 
 } // namespace
@@ -51,9 +51,4 @@ TEST(AnswerQueue, AnswersThatAnswerEachOtherAreCutOff) {
     // The next step starts afresh.
     queue.Push(Text("again"));
     EXPECT_EQ(queue.Pump([](const sandbox::ServerMessage&) {}), 1u);
-}
-
-TEST(ServerMessage, LineQuotesTexts) {
-    EXPECT_EQ(Text("say \"hi\" \\").Line(), R"(recv ServerText text="say \"hi\" \\")");
-    EXPECT_EQ(sandbox::ServerMessage::Location(1002, 7).Line(), "action 4185 channel=3 loc role=1002 id=7");
 }

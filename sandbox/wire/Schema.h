@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/wire/Reader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,8 +15,6 @@ namespace sandbox::wire {
 
 // The message type word in front of every team message the module sends.
 constexpr uint16_t kTeamMessageType = 9;
-// Every name field: the GBK bytes, NUL-padded when shorter.
-constexpr size_t kNameWidth = 32;
 
 // The member record that stands inside several messages.
 struct MemberRecord {
@@ -173,24 +173,6 @@ const Message& Get(Dir dir, SubType subType);
 
 // The bytes of one item of a list of that kind; 0 for a list of items of varying size.
 size_t ItemSize(Kind list);
-
-// Little-endian reads at offsets into bytes; a read beyond them gives 0, or an empty name.
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> bytes) : m_Bytes(bytes) {}
-
-    std::span<const uint8_t> Bytes() const { return m_Bytes; }
-    size_t Size() const { return m_Bytes.size(); }
-    uint8_t U8(size_t at) const { return at < m_Bytes.size() ? m_Bytes[at] : 0; }
-    uint16_t U16(size_t at) const;
-    uint32_t U32(size_t at) const;
-    int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
-    // A name field up to its first NUL.
-    std::string_view Name(size_t at) const;
-
-private:
-    std::span<const uint8_t> m_Bytes;
-};
 
 // The number of items that the message's count field gives, as a signed number (a 32-bit count
 // can be negative); 0 for a message without a list.

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace sandbox::net {
+namespace sandbox::client {
 
 // `cast FILE`: a team server and several clients, each a process of its own with its own module,
 // played from one file (docs/team-server.md):
@@ -33,4 +33,4 @@ struct CastSettings {
 
 int RunCast(const CastSettings& settings, std::ostream& out, std::ostream& errors);
 
-} // namespace sandbox::net
+} // namespace sandbox::client

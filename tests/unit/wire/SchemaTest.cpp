@@ -1,7 +1,7 @@
 // The sandbox's wire schema against the module's declared layouts: the two are written apart on
 // purpose, so a change to either that the other did not follow shows here.
 
-#include "sandbox/host/WireSchema.h"
+#include "sandbox/wire/Schema.h"
 #include "team/TeamSnapshot.h"
 #include "team/WireLayout.h"
 

@@ -1,4 +1,4 @@
-#include "sandbox/net/ClientProgram.h"
+#include "sandbox/client/ClientProgram.h"
 
 #include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
@@ -9,15 +9,15 @@
 
 #include <iostream>
 
-namespace sandbox::net {
+namespace sandbox::client {
 
 int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream& errors) {
     const std::string prefix = "tavrel-sandbox run: ";
     ModuleLoader loader;
     const bool loaded = loader.Load(settings.modulePath);
     SandboxHost host(settings.dataDir);
-    TeamLink link(settings.seat.address, settings.seat.name, settings.seat.key, host.GetWorld(),
-                  host.GetTrace());
+    net::TeamLink link(settings.seat.address, settings.seat.name, settings.seat.key, host.GetWorld(),
+                       host.GetTrace());
     if (const std::optional<std::string> failure = link.Connect()) {
         errors << prefix << "--connect " << settings.address << ": " << *failure << "\n";
         return kScenarioUnplayable;
@@ -50,4 +50,4 @@ int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream
     return worst;
 }
 
-} // namespace sandbox::net
+} // namespace sandbox::client

@@ -1,7 +1,7 @@
-#include "sandbox/net/CastRunner.h"
+#include "sandbox/client/CastRunner.h"
 
+#include "sandbox/client/ClientProgram.h"
 #include "sandbox/net/ChildProcess.h"
-#include "sandbox/net/ClientProgram.h"
 #include "sandbox/scenario/LineMatch.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
@@ -14,11 +14,12 @@
 #include <sstream>
 #include <vector>
 
-namespace sandbox::net {
+namespace sandbox::client {
 
 namespace {
 
 namespace fs = std::filesystem;
+using net::ChildProcess;
 
 std::string Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -370,4 +371,4 @@ int RunCast(const CastSettings& settings, std::ostream& out, std::ostream& error
     return ended;
 }
 
-} // namespace sandbox::net
+} // namespace sandbox::client

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace sandbox::net {
+namespace sandbox::client {
 
 // `run --connect HOST:PORT --as NAME FILE`: one player of a team server's world, with its own
 // module, desktop and trace. FILE `-` takes statements from standard input, a line at a time, each
@@ -18,7 +18,7 @@ struct ClientSettings {
     std::string dataDir;
     std::optional<std::string> shotsDir;
     std::string address; // HOST:PORT, as given
-    Seat seat;
+    net::Seat seat;
 };
 
 inline constexpr const char* kStepEnd = "\x1d"
@@ -26,4 +26,4 @@ inline constexpr const char* kStepEnd = "\x1d"
 
 int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream& errors);
 
-} // namespace sandbox::net
+} // namespace sandbox::client

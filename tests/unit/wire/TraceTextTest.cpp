@@ -1,6 +1,6 @@
 // The trace lines of what the module sends, read as the server reads the layouts.
 
-#include "sandbox/host/WireText.h"
+#include "sandbox/wire/TraceText.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
