@@ -4,8 +4,8 @@
 // hands each command to its program.
 
 #include "sandbox/demo/DemoProgram.h"
-#include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/CastRunner.h"
 #include "sandbox/net/ClientProgram.h"
 #include "sandbox/play/PlayProgram.h"

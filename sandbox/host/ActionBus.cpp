@@ -2,9 +2,9 @@
 
 #include "host/HostServices.h"
 #include "module/Tavrel.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/WireText.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "sandbox/host/EventHub.h"
 
 #include "module/Tavrel.h"
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 
 #include <algorithm>
 #include <cstring>

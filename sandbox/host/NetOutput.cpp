@@ -1,7 +1,7 @@
 #include "sandbox/host/NetOutput.h"
 
-#include "sandbox/host/HostHooks.h"
 #include "sandbox/host/WireText.h"
+#include "sandbox/trace/HostHooks.h"
 
 #include <algorithm>
 #include <cstring>

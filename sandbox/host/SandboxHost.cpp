@@ -5,7 +5,6 @@
 #include "sandbox/host/ActionBus.h"
 #include "sandbox/host/DataCenter.h"
 #include "sandbox/host/EventNotifier.h"
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/LogSink.h"
 #include "sandbox/host/MessageOutput.h"
 #include "sandbox/host/NetOutput.h"
@@ -13,9 +12,10 @@
 #include "sandbox/host/ResourceManager.h"
 #include "sandbox/host/SandboxPeerServices.h"
 #include "sandbox/host/SceneManager.h"
-#include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableLoader.h"
 #include "sandbox/host/TimerService.h"
+#include "sandbox/screen/Screen.h"
+#include "sandbox/text/Gbk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -166,8 +166,14 @@ struct SandboxHost::Impl {
 };
 
 SandboxHost::SandboxHost(std::string dataDir)
-    : m_World(m_Trace), m_pImpl(std::make_unique<Impl>(m_Trace, m_Hooks, m_World, std::move(dataDir))) {
-    m_World.SetHooks(&m_Hooks);
+    : m_pImpl(std::make_unique<Impl>(m_Trace, m_Hooks, m_World, std::move(dataDir))) {
+    // The characters' work skill lists are a service of the host's, traced and hooked like the others.
+    m_World.SetWorkSkillsCall([this](uint32_t objIdLow, uint32_t objIdHigh) {
+        if (m_Hooks.Tracing()) {
+            m_Hooks.TraceCall("workskills " + FormatObjectId(objIdLow, objIdHigh));
+        }
+        m_Hooks.Served("workskills");
+    });
     WinSetDebugOutputHook(&OnDebugOutput, &m_Trace);
 }
 

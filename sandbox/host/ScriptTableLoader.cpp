@@ -1,9 +1,9 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
 #include "module/Tavrel.h"
-#include "sandbox/host/DataFile.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/data/DataFile.h"
+#include "sandbox/data/ScriptTableParser.h"
+#include "sandbox/trace/HostHooks.h"
 
 namespace sandbox {
 

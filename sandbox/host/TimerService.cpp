@@ -1,8 +1,8 @@
 #include "sandbox/host/TimerService.h"
 
 #include "module/Tavrel.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
 
 #include <algorithm>
 

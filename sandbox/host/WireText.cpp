@@ -1,7 +1,7 @@
 #include "sandbox/host/WireText.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/WireSchema.h"
+#include "sandbox/text/Gbk.h"
 
 #include <algorithm>
 #include <span>

@@ -1,7 +1,7 @@
 #include "sandbox/net/CharacterRecord.h"
 
-#include "sandbox/host/SandboxCharacter.h"
 #include "sandbox/net/Payload.h"
+#include "sandbox/world/SandboxCharacter.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "sandbox/net/TeamLink.h"
 
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <thread>
 

@@ -1,11 +1,11 @@
 #include "sandbox/net/WorldHub.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <utility>
 

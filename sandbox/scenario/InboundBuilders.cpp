@@ -2,9 +2,9 @@
 
 #include "sandbox/server/ServerMessage.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/WireSchema.h"
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/World.h"
 
 #include <algorithm>
 #include <array>

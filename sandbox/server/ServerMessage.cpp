@@ -1,7 +1,7 @@
 #include "sandbox/server/ServerMessage.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/WireSchema.h"
+#include "sandbox/text/Gbk.h"
 
 #include <utility>
 

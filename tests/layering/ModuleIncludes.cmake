@@ -9,7 +9,7 @@ foreach(var BINARY_DIR SOURCE_DIR WORK_DIR)
 endforeach()
 
 set(ALLOWED module/Tavrel.h host/HostServices.h toolkit/XWindow.h team/TeamMemberInfo.h)
-set(FORBIDDEN sandbox/host/World.h sandbox/host/SandboxHost.h platform/wndsys/Surface.h
+set(FORBIDDEN sandbox/world/World.h sandbox/host/SandboxHost.h platform/wndsys/Surface.h
               platform/win/DebugOutput.h src/module/Tavrel.h)
 
 file(READ ${BINARY_DIR}/compile_commands.json commands)

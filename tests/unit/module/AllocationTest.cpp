@@ -9,7 +9,7 @@
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "platform/wndsys/TTFont.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/XWindow.h"

@@ -5,8 +5,8 @@
 
 #include "module/CTavrel.h"
 #include "module/Tavrel.h"
-#include "sandbox/host/ModuleLoader.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/loader/ModuleLoader.h"
+#include "sandbox/screen/Screen.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/XWindow.h"
 

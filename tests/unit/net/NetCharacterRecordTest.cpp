@@ -1,8 +1,8 @@
 // A world character's shared state as a Character frame's payload.
 
-#include "sandbox/host/SandboxCharacter.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Payload.h"
+#include "sandbox/world/SandboxCharacter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/host/WireSchema.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/World.h"
 
 #include <gtest/gtest.h>
 

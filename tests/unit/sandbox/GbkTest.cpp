@@ -1,4 +1,4 @@
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,9 @@
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace sandbox {
-
-World::World(Trace& trace) : m_Trace(trace) {}
 
 SandboxCharacter& World::SetPlayer(int32_t roleId) {
     if (!m_pPlayer) {

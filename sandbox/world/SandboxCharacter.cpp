@@ -1,8 +1,6 @@
-#include "sandbox/host/SandboxCharacter.h"
+#include "sandbox/world/SandboxCharacter.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 
@@ -61,14 +59,9 @@ void SandboxCharacter::BuffList::Add(Buff buff) {
 }
 
 void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh) {
-    HostHooks* hooks = m_Owner.m_pWorld != nullptr ? m_Owner.m_pWorld->Hooks() : nullptr;
-    if (hooks == nullptr) {
-        return;
+    if (m_Owner.m_pWorld != nullptr) {
+        m_Owner.m_pWorld->ShowWorkSkills(objIdLow, objIdHigh);
     }
-    if (hooks->Tracing()) {
-        hooks->TraceCall("workskills " + FormatObjectId(objIdLow, objIdHigh));
-    }
-    hooks->Served("workskills");
 }
 
 } // namespace sandbox
