@@ -1,6 +1,7 @@
 #include "sandbox/net/CharacterRecord.h"
 
 #include "sandbox/net/Payload.h"
+#include "sandbox/text/Gbk.h"
 #include "sandbox/world/SandboxCharacter.h"
 
 #include <algorithm>
@@ -9,20 +10,6 @@
 namespace sandbox::net {
 
 namespace {
-
-// The longest start of a GBK text within maxBytes that does not end inside a two-byte character.
-std::string_view CutGbk(std::string_view text, size_t maxBytes) {
-    size_t end = 0;
-    while (end < text.size()) {
-        const bool lead = static_cast<uint8_t>(text[end]) >= 0x81 && end + 1 < text.size();
-        const size_t next = end + (lead ? 2 : 1);
-        if (next > maxBytes) {
-            break;
-        }
-        end = next;
-    }
-    return text.substr(0, end);
-}
 
 std::string_view Safe(const char* text) {
     return text != nullptr ? std::string_view(text) : std::string_view();

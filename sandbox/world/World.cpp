@@ -1,5 +1,7 @@
 #include "sandbox/world/World.h"
 
+#include "sandbox/text/Gbk.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -127,8 +129,7 @@ bool World::HoldsBlockedWord(std::string_view gbk) const {
                 return true;
             }
         }
-        const auto byte = static_cast<unsigned char>(gbk[i]);
-        i += (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        i += GbkCharLength(gbk, i);
     }
     return false;
 }

@@ -231,7 +231,10 @@ TEST_F(NetCharacterRecordTest, LongTextsAreCutAtAWholeCharacter) {
         std::string text;
         size_t kept;
     };
-    for (const Case& t : {Case{chars, 64}, Case{"a" + chars, 63}, Case{std::string(65, 'a'), 64}}) {
+    // 0xFF leads no character: taken as a lead byte, it would shift every pair after it and leave
+    // half a character at the cut.
+    for (const Case& t :
+         {Case{chars, 64}, Case{"a" + chars, 63}, Case{std::string(65, 'a'), 64}, Case{"\xff" + chars, 63}}) {
         c.m_strName = t.text;
         const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(c));
         ASSERT_TRUE(state) << t.text.size();
