@@ -4,7 +4,13 @@
 
 namespace sandbox {
 
-SandboxCharacter::SandboxCharacter(int32_t roleId) : m_nRoleId(roleId) {}
+SandboxCharacter::SandboxCharacter(int32_t roleId) {
+    m_nRoleId = roleId;
+}
+
+std::vector<std::optional<BuffState>> SandboxCharacter::Buffs() const {
+    return m_BuffList.States();
+}
 
 uint64_t SandboxCharacter::GetObjectId() {
     return MakeObjectId(m_nObjLow, m_nObjHigh);
@@ -52,6 +58,14 @@ IBuffEntry* SandboxCharacter::BuffList::GetItem(int32_t index) {
         return nullptr;
     }
     return m_Entries[static_cast<size_t>(index)].get();
+}
+
+std::vector<std::optional<BuffState>> SandboxCharacter::BuffList::States() const {
+    std::vector<std::optional<BuffState>> states;
+    for (const std::unique_ptr<BuffEntry>& entry : m_Entries) {
+        states.push_back(entry ? std::optional<BuffState>(entry->State()) : std::nullopt);
+    }
+    return states;
 }
 
 void SandboxCharacter::BuffList::Add(Buff buff) {
