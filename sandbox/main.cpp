@@ -7,14 +7,13 @@
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/CastRunner.h"
+#include "sandbox/net/ChildProcess.h"
 #include "sandbox/net/ClientProgram.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -388,44 +387,15 @@ std::vector<Entry> Collect(const std::vector<std::string>& paths) {
 // sees what another left in the module or the toolkit. Its exit code and the first line it wrote
 // to standard error: the reason of a stop.
 int PlayApart(const std::string& file, const Paths& paths, std::string& firstError) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        firstError = file + ": cannot be played: " + std::strerror(errno);
+    using Stream = sandbox::net::ChildProcess::Stream;
+    sandbox::net::ChildProcess child([&] { return RunScenario(file, paths); },
+                                     {Stream::Kept, Stream::Discarded, Stream::Piped});
+    if (!child.Running()) {
+        firstError = file + ": cannot be played: " + std::strerror(child.StartError());
         return sandbox::kScenarioUnplayable;
     }
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child < 0) {
-        firstError = file + ": cannot be played: " + std::strerror(errno);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return sandbox::kScenarioUnplayable;
-    }
-    if (child == 0) {
-        close(pipeFds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(devNull);
-        close(pipeFds[1]);
-        std::exit(RunScenario(file, paths));
-    }
-    close(pipeFds[1]);
-    std::string errors;
-    std::array<char, 4096> buffer;
-    for (;;) {
-        const ssize_t n = read(pipeFds[0], buffer.data(), buffer.size());
-        if (n > 0) {
-            errors.append(buffer.data(), static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const std::string errors = child.ReadToEnd();
+    const int status = child.Wait();
     firstError = errors.substr(0, errors.find('\n'));
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
