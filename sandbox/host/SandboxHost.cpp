@@ -16,6 +16,7 @@
 #include "sandbox/host/TimerService.h"
 #include "sandbox/screen/Screen.h"
 #include "sandbox/text/Gbk.h"
+#include "sandbox/wire/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,13 +65,6 @@ void OnDebugOutput(const char* text, void* context) {
     Trace& trace = *static_cast<Trace*>(context);
     if (trace.Enabled()) {
         trace.Add("debug " + QuoteGbk(text == nullptr ? "" : text));
-    }
-}
-
-void PutI32(std::vector<uint8_t>& out, size_t offset, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i) {
-        out[offset + i] = static_cast<uint8_t>(u >> (8 * i));
     }
 }
 
@@ -232,8 +226,8 @@ int SandboxHost::DeliverNotices() {
             continue;
         }
         std::vector<uint8_t> record(kNoticeRecordSize, 0);
-        PutI32(record, 0, notice->nType);
-        PutI32(record, 4, notice->nHandle);
+        StoreLittleEndian<int32_t>(record.data(), notice->nType);
+        StoreLittleEndian<int32_t>(record.data() + 4, notice->nHandle);
         static_assert(kNoticeDataOffset + Notice::kMaxData == kNoticeRecordSize);
         if (notice->nLength > 0) {
             std::memcpy(record.data() + kNoticeDataOffset, notice->data.data(), notice->nLength);

@@ -4,6 +4,7 @@
 
 #include "sandbox/host/WireSchema.h"
 #include "sandbox/text/Gbk.h"
+#include "sandbox/wire/LittleEndian.h"
 #include "sandbox/world/World.h"
 
 #include <algorithm>
@@ -27,15 +28,8 @@ public:
     explicit Bytes(size_t size) : m_Bytes(size, 0) {}
 
     void U8(size_t at, uint8_t v) { m_Bytes[at] = v; }
-    void U16(size_t at, uint16_t v) {
-        m_Bytes[at] = static_cast<uint8_t>(v);
-        m_Bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    void U32(size_t at, uint32_t v) {
-        for (size_t i = 0; i < 4; ++i) {
-            m_Bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        }
-    }
+    void U16(size_t at, uint16_t v) { StoreLittleEndian(m_Bytes.data() + at, v); }
+    void U32(size_t at, uint32_t v) { StoreLittleEndian(m_Bytes.data() + at, v); }
     void I32(size_t at, int32_t v) { U32(at, static_cast<uint32_t>(v)); }
     // A fixed text field: NUL-padded when shorter, all of the field without a NUL when exactly as
     // long, cut when longer.

@@ -1,6 +1,7 @@
 #include "sandbox/world/World.h"
 
 #include "sandbox/text/Gbk.h"
+#include "sandbox/wire/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,10 +87,7 @@ TeamMemberInfo World::MemberRecord(int32_t roleId) {
 void World::SetLocation(int32_t id, std::string gbkName) {
     // The record: the id, zeros up to byte 12, then the NUL-terminated name.
     std::string record(12, '\0');
-    const auto u = static_cast<uint32_t>(id);
-    for (size_t i = 0; i < 4; ++i) {
-        record[i] = static_cast<char>(u >> (8 * i));
-    }
+    StoreLittleEndian(reinterpret_cast<uint8_t*>(record.data()), id);
     record += gbkName;
     m_LocationRecords[id] = std::move(record);
 }
