@@ -2,7 +2,7 @@
 
 #include "core/UIMessages.h"
 #include "host/HostServices.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "team/WireLayout.h"
 
 #include <cstdio>

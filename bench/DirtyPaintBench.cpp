@@ -10,7 +10,7 @@
 
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "ui/status/CStatusWnd.h"
 
 namespace bench {

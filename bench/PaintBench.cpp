@@ -8,7 +8,7 @@
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "toolkit/XWindow.h"
 
 namespace bench {

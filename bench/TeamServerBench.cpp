@@ -7,12 +7,12 @@
 #include "Register.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/wire/Schema.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/wire/Schema.h"
 #include "support/AllocationCounter.h"
 
 #include <asio.hpp>

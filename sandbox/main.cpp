@@ -6,15 +6,14 @@
 #include "sandbox/client/CastRunner.h"
 #include "sandbox/client/ClientProgram.h"
 #include "sandbox/demo/DemoProgram.h"
-#include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/loader/ModuleLoader.h"
+#include "sandbox/net/ChildProcess.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -71,11 +70,19 @@ constexpr std::string_view kUsage =
     "Exit status: 0 every expectation held, 1 one failed, 2 a scenario cannot be played or the\n"
     "command line is wrong.\n";
 
-// Where the demo and play write their pictures unless told otherwise, relative to the working
-// folder.
-constexpr const char* kDemoShotsDir = "build/demo-shots";
-constexpr const char* kPlayShotsDir = "build/play-shots";
-constexpr const char* kCastShotsDir = "build/cast-shots";
+// Where a command writes its pictures unless told otherwise, relative to the working folder.
+std::string DefaultShotsDir(std::string_view command) {
+    if (command == "demo") {
+        return "build/demo-shots";
+    }
+    if (command == "play") {
+        return "build/play-shots";
+    }
+    if (command == "cast") {
+        return "build/cast-shots";
+    }
+    return ".";
+}
 
 struct Options {
     std::string command;
@@ -273,10 +280,9 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& reason
     return text.str();
 }
 
+// `run`'s settings: the common ones, and the report's.
 struct Paths {
-    std::string module;
-    std::string data;
-    std::optional<std::string> shots;
+    sandbox::ProgramSettings program;
     // `--report`: the folder, the scenario's page in it and the index it links back to (none for
     // the page of a single scenario, which is the index).
     std::optional<std::string> report;
@@ -307,14 +313,14 @@ int RunScenario(const std::string& file, const Paths& paths) {
     // The loader outlives the host, so that the library stays mapped until the host lets go of
     // everything the module handed it.
     sandbox::ModuleLoader loader;
-    const bool loaded = loader.Load(paths.module);
+    const bool loaded = loader.Load(paths.program.modulePath);
     // The recorder outlives the host, which tells it the lines of the module's last release.
     std::optional<sandbox::RunRecorder> recorder;
     if (paths.report) {
         recorder.emplace(file, *text, *paths.report,
                          fs::path(paths.reportPage).stem().string() + "-pictures");
     }
-    sandbox::SandboxHost host(paths.data);
+    sandbox::SandboxHost host(paths.program.dataDir);
     sandbox::ScenarioRunner runner(*text, file, host, loaded ? loader.Entry() : nullptr, std::cout,
                                    std::cerr);
     if (recorder) {
@@ -324,9 +330,7 @@ int RunScenario(const std::string& file, const Paths& paths) {
     if (!loaded) {
         runner.SetEntryError(loader.Error());
     }
-    if (paths.shots) {
-        runner.SetShotsDir(*paths.shots);
-    }
+    runner.SetShotsDir(paths.program.shotsDir);
     const int result = runner.Run();
     if (recorder) {
         host.GetTrace().SetListener(nullptr);
@@ -388,44 +392,15 @@ std::vector<Entry> Collect(const std::vector<std::string>& paths) {
 // sees what another left in the module or the toolkit. Its exit code and the first line it wrote
 // to standard error: the reason of a stop.
 int PlayApart(const std::string& file, const Paths& paths, std::string& firstError) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        firstError = file + ": cannot be played: " + std::strerror(errno);
+    using Stream = sandbox::net::ChildProcess::Stream;
+    sandbox::net::ChildProcess child([&] { return RunScenario(file, paths); },
+                                     {Stream::Kept, Stream::Discarded, Stream::Piped});
+    if (!child.Running()) {
+        firstError = file + ": cannot be played: " + std::strerror(child.StartError());
         return sandbox::kScenarioUnplayable;
     }
-    std::cout.flush();
-    std::cerr.flush();
-    const pid_t child = fork();
-    if (child < 0) {
-        firstError = file + ": cannot be played: " + std::strerror(errno);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return sandbox::kScenarioUnplayable;
-    }
-    if (child == 0) {
-        close(pipeFds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(devNull);
-        close(pipeFds[1]);
-        std::exit(RunScenario(file, paths));
-    }
-    close(pipeFds[1]);
-    std::string errors;
-    std::array<char, 4096> buffer;
-    for (;;) {
-        const ssize_t n = read(pipeFds[0], buffer.data(), buffer.size());
-        if (n > 0) {
-            errors.append(buffer.data(), static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const std::string errors = child.ReadToEnd();
+    const int status = child.Wait();
     firstError = errors.substr(0, errors.find('\n'));
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
@@ -507,11 +482,11 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
 
     const fs::path exeDir = ExecutableDir(argv[0]);
-    Paths paths;
-    paths.module = options.module.value_or(DefaultModulePath(exeDir));
-    paths.data = options.data.value_or(DefaultDataDir(exeDir));
-    paths.shots = options.shots;
-    paths.report = options.report;
+    sandbox::ProgramSettings common;
+    common.modulePath = options.module.value_or(DefaultModulePath(exeDir));
+    common.dataDir = options.data.value_or(DefaultDataDir(exeDir));
+    common.shotsDir = options.shots.value_or(DefaultShotsDir(options.command));
+    common.tracePath = options.trace;
     if (options.data) {
         std::error_code error;
         if (!fs::is_directory(*options.data, error)) {
@@ -543,24 +518,18 @@ int main(int argc, char** argv) {
         }
         fileText = *text;
     }
+    if (options.command == "cast" || (options.command == "run" && options.connect)) {
+        common.scenarioFile = options.paths.front();
+        common.scenarioText = fileText;
+    }
     if (options.command == "cast") {
-        sandbox::client::CastSettings settings;
-        settings.castFile = options.paths.front();
-        settings.castText = fileText;
+        sandbox::client::CastSettings settings(common);
         settings.sandboxProgram = (exeDir / "tavrel-sandbox").string();
         settings.serverProgram = (exeDir / "tavrel-server").string();
-        settings.modulePath = paths.module;
-        settings.dataDir = paths.data;
-        settings.shotsDir = options.shots.value_or(kCastShotsDir);
         return sandbox::client::RunCast(settings, std::cout, std::cerr);
     }
     if (options.command == "run" && options.connect) {
-        sandbox::client::ClientSettings settings;
-        settings.scenarioFile = options.paths.front();
-        settings.scenarioText = fileText;
-        settings.modulePath = paths.module;
-        settings.dataDir = paths.data;
-        settings.shotsDir = options.shots;
+        sandbox::client::ClientSettings settings(common);
         settings.address = *options.connect;
         settings.seat = *seat;
         return sandbox::client::RunConnected(settings, std::cout, std::cerr);
@@ -575,6 +544,9 @@ int main(int argc, char** argv) {
                 return sandbox::kScenarioUnplayable;
             }
         }
+        Paths paths;
+        paths.program = common;
+        paths.report = options.report;
         if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
             return RunScenario(options.paths.front(), paths);
         }
@@ -584,8 +556,9 @@ int main(int argc, char** argv) {
     const bool demo = options.command == "demo";
     // A connected play's world is the server's: its default scenario only dresses the desktop.
     const char* bundled = demo ? "demo.scn" : options.connect ? "play-connected.scn" : "play.scn";
-    const std::string file = options.paths.empty() ? (fs::path(paths.data) / "scenarios" / bundled).string()
-                                                   : options.paths.front();
+    const std::string file = options.paths.empty()
+                                 ? (fs::path(common.dataDir) / "scenarios" / bundled).string()
+                                 : options.paths.front();
     std::string reason;
     const std::optional<std::string> text = ReadFile(file, reason);
     if (!text) {
@@ -593,25 +566,15 @@ int main(int argc, char** argv) {
         return sandbox::kScenarioUnplayable;
     }
 
+    common.scenarioFile = file;
+    common.scenarioText = *text;
     if (demo) {
-        sandbox::DemoSettings settings;
-        settings.scenarioFile = file;
-        settings.scenarioText = *text;
-        settings.modulePath = paths.module;
-        settings.dataDir = paths.data;
-        settings.shotsDir = options.shots.value_or(kDemoShotsDir);
-        settings.tracePath = options.trace;
+        sandbox::DemoSettings settings(common);
         settings.traceToOutput = options.verbose;
         return sandbox::RunDemo(settings, std::cout, std::cerr);
     }
 
-    sandbox::PlaySettings settings;
-    settings.scenarioFile = file;
-    settings.scenarioText = *text;
-    settings.modulePath = paths.module;
-    settings.dataDir = paths.data;
-    settings.shotsDir = options.shots.value_or(kPlayShotsDir);
-    settings.tracePath = options.trace;
+    sandbox::PlaySettings settings(common);
     settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
     settings.recordPath = options.record;
     settings.connect = options.connect;

@@ -86,7 +86,7 @@ std::optional<Failure> Cast::Play(const std::string& text) {
             continue;
         }
         if (std::optional<Failure> failure = Statement(statement)) {
-            failure->reason = m_Settings.castFile + ":" + std::to_string(number) + ": " + failure->reason;
+            failure->reason = m_Settings.scenarioFile + ":" + std::to_string(number) + ": " + failure->reason;
             return failure;
         }
     }
@@ -362,7 +362,7 @@ int Cast::Shutdown() {
 
 int RunCast(const CastSettings& settings, std::ostream& out, std::ostream& errors) {
     Cast cast(settings, out);
-    const std::optional<Failure> failure = cast.Play(settings.castText);
+    const std::optional<Failure> failure = cast.Play(settings.scenarioText);
     const int ended = cast.Shutdown();
     if (failure) {
         errors << failure->reason << '\n';

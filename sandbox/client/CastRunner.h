@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sandbox/program/ProgramSettings.h"
+
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 namespace sandbox::client {
 
@@ -19,14 +22,12 @@ namespace sandbox::client {
 //
 // After every step the cast settles: each client syncs with the server until none has anything
 // left to deliver. Every line is printed as `NAME| LINE`; the server's as `server| LINE`.
-struct CastSettings {
-    std::string castFile;
-    std::string castText;
+// The cast file is the program's file.
+struct CastSettings : ProgramSettings {
+    explicit CastSettings(ProgramSettings common) : ProgramSettings(std::move(common)) {}
+
     std::string sandboxProgram;
     std::string serverProgram;
-    std::string modulePath;
-    std::string dataDir;
-    std::string shotsDir;
     // How long one client or the server may take to answer one step.
     int stepTimeoutMs = 20000;
 };

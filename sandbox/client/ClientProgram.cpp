@@ -1,7 +1,7 @@
 #include "sandbox/client/ClientProgram.h"
 
-#include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TeamLink.h"
 #include "sandbox/scenario/LiveScenario.h"
@@ -31,12 +31,10 @@ int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream
         if (!loaded) {
             runner.SetEntryError(entryError);
         }
-        if (settings.shotsDir) {
-            runner.SetShotsDir(*settings.shotsDir);
-        }
+        runner.SetShotsDir(settings.shotsDir);
         return runner.Run();
     }
-    LiveScenario live(host, entry, entryError, out, settings.shotsDir.value_or("."));
+    LiveScenario live(host, entry, entryError, out, settings.shotsDir);
     live.SetRemote(&link);
     std::string line;
     int number = 0;

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "sandbox/net/Seat.h"
+#include "sandbox/program/ProgramSettings.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sandbox::client {
 
 // `run --connect HOST:PORT --as NAME FILE`: one player of a team server's world, with its own
 // module, desktop and trace. FILE `-` takes statements from standard input, a line at a time, each
 // answered by its trace lines and then the line kStepEnd followed by its exit code.
-struct ClientSettings {
-    std::string scenarioFile; // `-` for standard input
-    std::string scenarioText; // the file's text
-    std::string modulePath;
-    std::string dataDir;
-    std::optional<std::string> shotsDir;
+struct ClientSettings : ProgramSettings {
+    explicit ClientSettings(ProgramSettings common) : ProgramSettings(std::move(common)) {}
+
     std::string address; // HOST:PORT, as given
     net::Seat seat;
 };

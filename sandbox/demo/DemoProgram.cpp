@@ -1,7 +1,7 @@
 #include "sandbox/demo/DemoProgram.h"
 
-#include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include <cerrno>

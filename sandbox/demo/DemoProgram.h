@@ -1,23 +1,21 @@
 #pragma once
 
-#include "sandbox/host/Trace.h"
+#include "sandbox/program/ProgramSettings.h"
+#include "sandbox/trace/Trace.h"
 
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sandbox {
 
-struct DemoSettings {
-    // The demo scenario: its file name and its text.
-    std::string scenarioFile;
-    std::string scenarioText;
-    std::string modulePath;
-    std::string dataDir;
-    std::string shotsDir;                 // made when it is missing
-    std::optional<std::string> tracePath; // where the full trace goes; none without one
-    bool traceToOutput = false;           // the full trace on the output, in place of the story
+// The demo scenario is the program's file; the full trace goes nowhere without a trace path.
+struct DemoSettings : ProgramSettings {
+    explicit DemoSettings(ProgramSettings common) : ProgramSettings(std::move(common)) {}
+
+    bool traceToOutput = false; // the full trace on the output, in place of the story
 };
 
 // The story the demo tells as it plays: each chapter's title as it starts, then the chat lines the

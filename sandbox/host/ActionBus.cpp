@@ -1,8 +1,8 @@
 #include "sandbox/host/ActionBus.h"
 
 #include "host/HostServices.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
 #include "sandbox/wire/TraceText.h"
 #include "tavrel/Listeners.h"
 

@@ -1,8 +1,8 @@
 #include "sandbox/host/ConfirmBoxWindow.h"
 
 #include "platform/wndsys/GameDesktop.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/ResDescription.h"
+#include "sandbox/data/ResDescription.h"
+#include "sandbox/text/Gbk.h"
 #include "toolkit/CWndSysHelper.h"
 #include "toolkit/ITTFont.h"
 #include "toolkit/Signal.h"

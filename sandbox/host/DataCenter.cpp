@@ -1,6 +1,6 @@
 #include "sandbox/host/DataCenter.h"
 
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 

@@ -1,6 +1,6 @@
 #include "sandbox/host/EventHub.h"
 
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 #include "tavrel/Listeners.h"
 
 #include <algorithm>

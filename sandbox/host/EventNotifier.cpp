@@ -1,6 +1,6 @@
 #include "sandbox/host/EventNotifier.h"
 
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "sandbox/host/LogSink.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
 
 namespace sandbox {
 

@@ -1,6 +1,6 @@
 #include "sandbox/host/NetOutput.h"
 
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 #include "sandbox/wire/TraceText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "sandbox/host/PackageLoader.h"
 
-#include "sandbox/host/DataFile.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/PackageParser.h"
+#include "sandbox/data/DataFile.h"
+#include "sandbox/data/PackageParser.h"
+#include "sandbox/trace/HostHooks.h"
 
 namespace sandbox {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/DataServices.h"
-#include "sandbox/host/ResDescription.h"
+#include "sandbox/data/ResDescription.h"
 
 #include <array>
 #include <map>

@@ -5,7 +5,6 @@
 #include "sandbox/host/ActionBus.h"
 #include "sandbox/host/DataCenter.h"
 #include "sandbox/host/EventNotifier.h"
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/LogSink.h"
 #include "sandbox/host/MessageOutput.h"
 #include "sandbox/host/NetOutput.h"
@@ -13,9 +12,11 @@
 #include "sandbox/host/ResourceManager.h"
 #include "sandbox/host/SandboxPeerServices.h"
 #include "sandbox/host/SceneManager.h"
-#include "sandbox/host/Screen.h"
 #include "sandbox/host/ScriptTableLoader.h"
 #include "sandbox/host/TimerService.h"
+#include "sandbox/screen/Screen.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/wire/LittleEndian.h"
 #include "tavrel/Tavrel.h"
 
 #include <algorithm>
@@ -59,13 +60,6 @@ void OnDebugOutput(const char* text, void* context) {
     Trace& trace = *static_cast<Trace*>(context);
     if (trace.Enabled()) {
         trace.Add("debug " + QuoteGbk(text == nullptr ? "" : text));
-    }
-}
-
-void PutI32(std::vector<uint8_t>& out, size_t offset, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i) {
-        out[offset + i] = static_cast<uint8_t>(u >> (8 * i));
     }
 }
 
@@ -161,8 +155,14 @@ struct SandboxHost::Impl {
 };
 
 SandboxHost::SandboxHost(std::string dataDir)
-    : m_World(m_Trace), m_pImpl(std::make_unique<Impl>(m_Trace, m_Hooks, m_World, std::move(dataDir))) {
-    m_World.SetHooks(&m_Hooks);
+    : m_pImpl(std::make_unique<Impl>(m_Trace, m_Hooks, m_World, std::move(dataDir))) {
+    // The characters' work skill lists are a service of the host's, traced and hooked like the others.
+    m_World.SetWorkSkillsCall([this](uint32_t objIdLow, uint32_t objIdHigh) {
+        if (m_Hooks.Tracing()) {
+            m_Hooks.TraceCall("workskills " + FormatObjectId(objIdLow, objIdHigh));
+        }
+        m_Hooks.Served("workskills");
+    });
     WinSetDebugOutputHook(&OnDebugOutput, &m_Trace);
 }
 
@@ -221,8 +221,8 @@ int SandboxHost::DeliverNotices() {
             continue;
         }
         std::vector<uint8_t> record(static_cast<size_t>(kNoticeRecordSize), 0);
-        PutI32(record, kNoticeTypeOffset, notice->nType);
-        PutI32(record, kNoticeHandleOffset, notice->nHandle);
+        StoreLittleEndian<int32_t>(record.data() + kNoticeTypeOffset, notice->nType);
+        StoreLittleEndian<int32_t>(record.data() + kNoticeHandleOffset, notice->nHandle);
         static_assert(Notice::kMaxData == static_cast<size_t>(kNoticeMaxData));
         if (notice->nLength > 0) {
             std::memcpy(record.data() + kNoticeDataOffset, notice->data.data(), notice->nLength);

@@ -2,10 +2,10 @@
 
 #include "host/HostServices.h"
 #include "sandbox/host/EventHub.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/Trace.h"
 #include "sandbox/host/UiMessageRouter.h"
-#include "sandbox/host/World.h"
+#include "sandbox/trace/HostHooks.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "sandbox/host/SandboxPeerServices.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
+#include "sandbox/world/World.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "sandbox/host/SceneManager.h"
 
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 

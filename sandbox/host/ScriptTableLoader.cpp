@@ -1,8 +1,8 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "sandbox/host/DataFile.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/data/DataFile.h"
+#include "sandbox/data/ScriptTableParser.h"
+#include "sandbox/trace/HostHooks.h"
 #include "tavrel/Listeners.h"
 
 namespace sandbox {

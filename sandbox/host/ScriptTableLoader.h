@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/DataServices.h"
-#include "sandbox/host/ScriptTable.h"
+#include "sandbox/data/ScriptTable.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,10 @@
 #include "sandbox/host/TimerService.h"
 
 #include "host/TimerListener.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
+#include "tavrel/Listeners.h"
+#include "tavrel/Tavrel.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/HostHooks.h"
+#include "sandbox/trace/Trace.h"
 #include "tavrel/Listeners.h"
 
 #include <cstring>

@@ -1,7 +1,8 @@
 #include "sandbox/net/CharacterRecord.h"
 
-#include "sandbox/host/SandboxCharacter.h"
 #include "sandbox/net/Payload.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/SandboxCharacter.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,24 +10,6 @@
 namespace sandbox::net {
 
 namespace {
-
-// The longest start of a GBK text within maxBytes that does not end inside a two-byte character.
-std::string_view CutGbk(std::string_view text, size_t maxBytes) {
-    size_t end = 0;
-    while (end < text.size()) {
-        const bool lead = static_cast<uint8_t>(text[end]) >= 0x81 && end + 1 < text.size();
-        const size_t next = end + (lead ? 2 : 1);
-        if (next > maxBytes) {
-            break;
-        }
-        end = next;
-    }
-    return text.substr(0, end);
-}
-
-std::string_view Safe(const char* text) {
-    return text != nullptr ? std::string_view(text) : std::string_view();
-}
 
 // A flag byte is 0 or 1; anything else fails the reader.
 bool ReadFlag(PayloadReader& r, bool& ok) {
@@ -60,40 +43,40 @@ std::vector<uint8_t> EncodeCharacter(SandboxCharacter& c) {
     }
     w.I32(c.m_nBattleTeam).U8(c.m_bWorkSkills ? 1 : 0);
 
-    auto* buffs = static_cast<IBuffList*>(c.GetList(kListBuffs));
-    const int32_t count = buffs != nullptr ? std::max(buffs->GetCount(), 0) : 0;
-    const auto written = static_cast<int32_t>(std::min(static_cast<size_t>(count), kMaxBuffs));
+    const std::vector<std::optional<BuffState>> buffs = c.Buffs();
+    const size_t written = std::min(buffs.size(), kMaxBuffs);
     w.U8(static_cast<uint8_t>(written));
-    for (int32_t i = 0; i < written; ++i) {
-        IBuffEntry* entry = buffs->GetItem(i);
-        if (entry == nullptr) {
+    for (size_t i = 0; i < written; ++i) {
+        const std::optional<BuffState>& buff = buffs[i];
+        if (!buff) {
             w.U8(0);
             continue;
         }
         w.U8(1)
-            .I32(entry->GetIconKey())
-            .I32(entry->GetIndex())
-            .I32(entry->GetRemainingMs())
-            .Text(CutGbk(Safe(entry->GetName()), kMaxBuffNameBytes))
-            .Text(CutGbk(Safe(entry->GetDescription()), kMaxBuffDescBytes));
+            .I32(buff->nIconKey)
+            .I32(buff->nIndex)
+            .I32(buff->nRemainingMs)
+            .Text(CutGbk(buff->strName, kMaxBuffNameBytes))
+            .Text(CutGbk(buff->strDesc, kMaxBuffDescBytes));
     }
     return w.Take();
 }
 
-std::optional<CharacterState> ReadCharacter(std::span<const uint8_t> payload) {
+std::optional<CharacterRecord> ReadCharacter(std::span<const uint8_t> payload) {
     PayloadReader r(payload);
     bool ok = true;
-    CharacterState s;
-    s.role = r.I32();
-    s.name = r.Text(kMaxCharacterNameBytes);
-    s.objLow = r.U32();
-    s.objHigh = r.U32();
-    s.headKey = r.I32();
-    s.online = r.I32();
-    s.inView = r.I32();
-    s.x = static_cast<int16_t>(r.U16());
-    s.y = static_cast<int16_t>(r.U16());
-    s.locationId = r.I32();
+    CharacterRecord record;
+    CharacterState& s = record.state;
+    s.m_nRoleId = r.I32();
+    s.m_strName = r.Text(kMaxCharacterNameBytes);
+    s.m_nObjLow = r.U32();
+    s.m_nObjHigh = r.U32();
+    s.m_nHeadKey = r.I32();
+    s.m_bOnline = r.I32();
+    s.m_bInView = r.I32();
+    s.m_Pos.x = static_cast<int16_t>(r.U16());
+    s.m_Pos.y = static_cast<int16_t>(r.U16());
+    s.m_nLocationId = r.I32();
 
     const uint8_t attributes = r.U8();
     ok = ok && attributes <= kMaxAttributes;
@@ -101,52 +84,44 @@ std::optional<CharacterState> ReadCharacter(std::span<const uint8_t> payload) {
         const int32_t key = r.I32();
         const int32_t value = r.I32();
         // A key given twice would make the map hold fewer than the count says.
-        ok = s.attributes.emplace(key, value).second;
+        ok = s.m_Attributes.emplace(key, value).second;
     }
-    s.battleTeam = r.I32();
-    s.workSkills = ReadFlag(r, ok);
+    s.m_nBattleTeam = r.I32();
+    s.m_bWorkSkills = ReadFlag(r, ok);
 
     const uint8_t buffs = r.U8();
     ok = ok && buffs <= kMaxBuffs;
     for (uint8_t i = 0; ok && r.Ok() && i < buffs; ++i) {
         if (!ReadFlag(r, ok)) {
-            s.buffs.emplace_back();
+            record.buffs.emplace_back();
             continue;
         }
         BuffState buff;
-        buff.iconKey = r.I32();
-        buff.index = r.I32();
-        buff.remainingMs = r.I32();
-        buff.name = r.Text(kMaxBuffNameBytes);
-        buff.desc = r.Text(kMaxBuffDescBytes);
-        s.buffs.emplace_back(std::move(buff));
+        buff.nIconKey = r.I32();
+        buff.nIndex = r.I32();
+        buff.nRemainingMs = r.I32();
+        buff.strName = r.Text(kMaxBuffNameBytes);
+        buff.strDesc = r.Text(kMaxBuffDescBytes);
+        record.buffs.emplace_back(std::move(buff));
     }
 
-    if (!ok || !r.Done() || s.role <= 0 || s.name.empty()) {
+    if (!ok || !r.Done() || s.m_nRoleId <= 0 || s.m_strName.empty()) {
         return std::nullopt;
     }
-    return s;
+    return record;
 }
 
-void ApplyCharacter(const CharacterState& state, SandboxCharacter& c) {
-    c.m_strName = state.name;
-    c.m_nObjLow = state.objLow;
-    c.m_nObjHigh = state.objHigh;
-    c.m_nHeadKey = state.headKey;
-    c.m_bOnline = state.online;
-    c.m_bInView = state.inView;
-    c.m_Pos = CellPos{state.x, state.y};
-    c.m_nLocationId = state.locationId;
-    c.m_Attributes = state.attributes;
-    c.m_nBattleTeam = state.battleTeam;
-    c.m_bWorkSkills = state.workSkills;
+void ApplyCharacter(const CharacterRecord& record, SandboxCharacter& c) {
+    const int32_t role = c.m_nRoleId;
+    static_cast<CharacterState&>(c) = record.state;
+    c.m_nRoleId = role;
     c.ClearBuffs();
-    for (const std::optional<BuffState>& buff : state.buffs) {
-        if (!buff) {
+    for (const std::optional<BuffState>& buff : record.buffs) {
+        if (buff) {
+            c.AddBuff(*buff);
+        } else {
             c.AddBuffGap();
-            continue;
         }
-        c.AddBuff({buff->iconKey, buff->index, buff->remainingMs, buff->name, buff->desc});
     }
 }
 

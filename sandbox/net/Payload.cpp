@@ -1,5 +1,7 @@
 #include "sandbox/net/Payload.h"
 
+#include "sandbox/wire/LittleEndian.h"
+
 #include <cstdlib>
 
 namespace sandbox::net {
@@ -9,16 +11,23 @@ PayloadWriter& PayloadWriter::U8(uint8_t value) {
     return *this;
 }
 
+namespace {
+
+template <class T> void Append(std::vector<uint8_t>& data, T value) {
+    uint8_t bytes[sizeof(T)];
+    StoreLittleEndian(bytes, value);
+    data.insert(data.end(), bytes, bytes + sizeof(T));
+}
+
+} // namespace
+
 PayloadWriter& PayloadWriter::U16(uint16_t value) {
-    m_Data.push_back(static_cast<uint8_t>(value));
-    m_Data.push_back(static_cast<uint8_t>(value >> 8));
+    Append(m_Data, value);
     return *this;
 }
 
 PayloadWriter& PayloadWriter::U32(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        m_Data.push_back(static_cast<uint8_t>(value >> shift));
-    }
+    Append(m_Data, value);
     return *this;
 }
 
@@ -54,7 +63,7 @@ uint16_t PayloadReader::U16() {
     if (!Need(2)) {
         return 0;
     }
-    const uint16_t value = static_cast<uint16_t>(m_Bytes[m_nAt] | (m_Bytes[m_nAt + 1] << 8));
+    const auto value = LoadLittleEndian<uint16_t>(m_Bytes.data() + m_nAt);
     m_nAt += 2;
     return value;
 }
@@ -63,10 +72,7 @@ uint32_t PayloadReader::U32() {
     if (!Need(4)) {
         return 0;
     }
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | m_Bytes[m_nAt + static_cast<size_t>(i)];
-    }
+    const auto value = LoadLittleEndian<uint32_t>(m_Bytes.data() + m_nAt);
     m_nAt += 4;
     return value;
 }

@@ -1,7 +1,7 @@
 #include "sandbox/net/Seat.h"
 
-#include "sandbox/host/Gbk.h"
 #include "sandbox/net/Frame.h"
+#include "sandbox/text/Gbk.h"
 
 #include <fstream>
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "sandbox/net/TeamLink.h"
 
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <thread>
 
@@ -223,12 +223,12 @@ void TeamLink::OnFrame(const Frame& frame) {
         m_nPonged = ReadToken(frame.payload).value_or(0);
         break;
     case FrameKind::Character:
-        if (const std::optional<CharacterState> state = ReadCharacter(frame.payload)) {
+        if (const std::optional<CharacterRecord> record = ReadCharacter(frame.payload)) {
             // The seat's own character is the local player; it comes right after the welcome.
             const int32_t own = m_Welcome ? m_Welcome->role : m_nRole;
-            SandboxCharacter& character =
-                state->role == own ? m_World.SetPlayer(state->role) : m_World.Char(state->role);
-            ApplyCharacter(*state, character);
+            const int32_t role = record->state.m_nRoleId;
+            SandboxCharacter& character = role == own ? m_World.SetPlayer(role) : m_World.Char(role);
+            ApplyCharacter(*record, character);
         }
         break;
     case FrameKind::TeamMessage:

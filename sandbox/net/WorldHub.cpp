@@ -1,10 +1,10 @@
 #include "sandbox/net/WorldHub.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <utility>
 
@@ -175,20 +175,22 @@ void WorldHub::Greet(ConnectionId id, Connection& c, const Hello& hello) {
 }
 
 void WorldHub::OnCharacter(Connection& c, std::span<const uint8_t> payload) {
-    const std::optional<CharacterState> state = ReadCharacter(payload);
+    const std::optional<CharacterRecord> record = ReadCharacter(payload);
     const ConnectionId id = m_Seats.at(c.role);
-    if (!state) {
+    if (!record) {
         Drop(id, c, "a character that cannot be read");
         return;
     }
-    if (state->role != c.role) {
-        Drop(id, c, "a change of character " + std::to_string(state->role) + ", not its own");
+    const CharacterState& state = record->state;
+    if (state.m_nRoleId != c.role) {
+        Drop(id, c, "a change of character " + std::to_string(state.m_nRoleId) + ", not its own");
         return;
     }
     SandboxCharacter& character = *m_World.Find(c.role);
-    const bool objectChanged = state->objLow != character.m_nObjLow || state->objHigh != character.m_nObjHigh;
-    const bool onlineChanged = state->online != character.m_bOnline;
-    ApplyCharacter(*state, character);
+    const bool objectChanged =
+        state.m_nObjLow != character.m_nObjLow || state.m_nObjHigh != character.m_nObjHigh;
+    const bool onlineChanged = state.m_bOnline != character.m_bOnline;
+    ApplyCharacter(*record, character);
     Share(character, id);
     m_Server.OnCharacterChanged(c.role, objectChanged, onlineChanged);
 }

@@ -2,12 +2,12 @@
 
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
 #include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/screen/Screen.h"
+#include "sandbox/text/Gbk.h"
 #include "toolkit/ITTFont.h"
 
 #include <SDL.h>

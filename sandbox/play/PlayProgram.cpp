@@ -1,7 +1,7 @@
 #include "sandbox/play/PlayProgram.h"
 
-#include "sandbox/host/ModuleLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TeamLink.h"
 #include "sandbox/play/PlayLoop.h"

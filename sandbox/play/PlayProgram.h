@@ -1,19 +1,19 @@
 #pragma once
 
+#include "sandbox/program/ProgramSettings.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sandbox {
 
-struct PlaySettings {
-    // What sets the world up before the window opens: the scenario's file name and its text.
-    std::string scenarioFile;
-    std::string scenarioText;
-    std::string modulePath;
-    std::string dataDir;
-    std::string shotsDir = ".";            // `shot` statements and the window's pictures; made when missing
-    std::optional<std::string> tracePath;  // standard error without one
+// The program's file sets the world up before the window opens; its pictures are those of `shot`
+// statements and the window's; the trace goes to standard error without a trace path.
+struct PlaySettings : ProgramSettings {
+    explicit PlaySettings(ProgramSettings common) : ProgramSettings(std::move(common)) {}
+
     int32_t scale = 1;                     // the window's size in desktop pixels
     std::optional<std::string> recordPath; // where the session is written down as a scenario
     // A connected play: the team server at HOST:PORT seats this window on the character named

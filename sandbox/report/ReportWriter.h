@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Trace.h"
 
 #include <string>
 #include <string_view>

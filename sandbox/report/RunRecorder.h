@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sandbox/host/Trace.h"
 #include "sandbox/report/ReportWriter.h"
 #include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/trace/Trace.h"
 
 #include <filesystem>
 #include <string>

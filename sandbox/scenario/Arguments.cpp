@@ -1,6 +1,6 @@
 #include "sandbox/scenario/Arguments.h"
 
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 
 #include <charconv>
 #include <limits>

@@ -1,9 +1,12 @@
 #include "sandbox/scenario/InboundBuilders.h"
 
-#include "sandbox/host/World.h"
 #include "sandbox/server/ServerMessage.h"
 #include "sandbox/server/WorldRecords.h"
+#include "sandbox/text/Gbk.h"
 #include "sandbox/wire/Inbound.h"
+#include "sandbox/wire/LittleEndian.h"
+#include "sandbox/wire/Schema.h"
+#include "sandbox/world/World.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "sandbox/scenario/LineMatch.h"
 
-#include "sandbox/host/Glob.h"
+#include "sandbox/trace/Glob.h"
 
 namespace sandbox {
 

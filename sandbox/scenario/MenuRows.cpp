@@ -1,7 +1,7 @@
 // Finds the menu's rows from its painting, as a player finds them on the screen.
 #include "sandbox/scenario/MenuRows.h"
 
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 #include "toolkit/ICanvas.h"
 #include "toolkit/XWindow.h"
 

@@ -2,8 +2,8 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/wire/Schema.h"
 #include "sandbox/scenario/InboundBuilders.h"
+#include "sandbox/wire/Schema.h"
 
 #include <algorithm>
 #include <array>

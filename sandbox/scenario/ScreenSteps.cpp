@@ -4,9 +4,9 @@
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/ConfirmBoxWindow.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
 #include "sandbox/host/UiMessageRouter.h"
 #include "sandbox/scenario/MenuRows.h"
+#include "sandbox/screen/Screen.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XListBox.h"
 

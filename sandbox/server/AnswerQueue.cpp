@@ -1,6 +1,6 @@
 #include "sandbox/server/AnswerQueue.h"
 
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Trace.h"
 
 #include <iterator>
 #include <string>

@@ -1,7 +1,8 @@
 // The queries (team state, whereabouts), the members' changes and the recruit board.
 #include "sandbox/server/TeamServer.h"
 
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 

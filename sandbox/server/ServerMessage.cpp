@@ -1,6 +1,9 @@
 #include "sandbox/server/ServerMessage.h"
 
 #include "sandbox/server/WorldRecords.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/wire/Schema.h"
+#include <utility>
 
 namespace sandbox {
 

@@ -2,8 +2,8 @@
 // rule and the leadership.
 #include "sandbox/server/TeamServer.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 

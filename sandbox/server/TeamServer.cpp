@@ -1,8 +1,8 @@
 #include "sandbox/server/TeamServer.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 
 #include <algorithm>
 #include <set>

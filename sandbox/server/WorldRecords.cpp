@@ -1,7 +1,7 @@
 #include "sandbox/server/WorldRecords.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/World.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 

@@ -1,5 +1,5 @@
 // The trace line of a message the server sends: the statement a scenario writes for it.
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 #include "sandbox/wire/Inbound.h"
 
 namespace sandbox::wire {

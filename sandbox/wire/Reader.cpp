@@ -1,19 +1,20 @@
 #include "sandbox/wire/Reader.h"
 
+#include "sandbox/wire/LittleEndian.h"
+
 #include <algorithm>
 
 namespace sandbox::wire {
 
+// Byte by byte, so that a field past the end reads as zeros.
 uint16_t Reader::U16(size_t at) const {
-    return static_cast<uint16_t>(U8(at) | U8(at + 1) << 8);
+    const uint8_t bytes[] = {U8(at), U8(at + 1)};
+    return LoadLittleEndian<uint16_t>(bytes);
 }
 
 uint32_t Reader::U32(size_t at) const {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(U8(at + i)) << (8 * i);
-    }
-    return value;
+    const uint8_t bytes[] = {U8(at), U8(at + 1), U8(at + 2), U8(at + 3)};
+    return LoadLittleEndian<uint32_t>(bytes);
 }
 
 std::string_view Reader::Name(size_t at) const {

@@ -1,5 +1,7 @@
 #include "sandbox/wire/Schema.h"
 
+#include "sandbox/wire/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "sandbox/wire/TraceText.h"
 
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 #include "sandbox/wire/Schema.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "sandbox/wire/Writer.h"
 
+#include "sandbox/wire/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,14 +19,11 @@ size_t HeadSize(const Message& layout) {
 } // namespace
 
 void ByteWriter::U16(size_t at, uint16_t v) {
-    m_Bytes[at] = static_cast<uint8_t>(v);
-    m_Bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    StoreLittleEndian(m_Bytes.data() + at, v);
 }
 
 void ByteWriter::U32(size_t at, uint32_t v) {
-    for (size_t i = 0; i < 4; ++i) {
-        m_Bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
+    StoreLittleEndian(m_Bytes.data() + at, v);
 }
 
 void ByteWriter::Text(size_t at, std::string_view bytes, size_t width) {

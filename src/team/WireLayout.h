@@ -4,8 +4,8 @@
 // and offset at compile time; fields are read and written through the little-endian helpers of
 // common/ByteOrder.h at offsetof(...), never by casting a structure onto a buffer.
 
-#include "team/RecruitCondition.h"
 #include "tavrel/TeamMemberInfo.h"
+#include "team/RecruitCondition.h"
 
 #include <cstddef>
 #include <cstdint>

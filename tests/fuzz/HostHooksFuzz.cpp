@@ -5,7 +5,7 @@
 // messages, notices, boxes, time, presses on the module's windows, host actions and the module's own
 // interface, and starts the module again once a hook released it.
 
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 #include "support/FuzzInput.h"
 #include "support/HookCalls.h"
 #include "support/ModulePlayer.h"

@@ -3,7 +3,7 @@
 // the loader does not know), handed to CHeadTable as the host's loader hands a loaded table.
 
 #include "portrait/CHeadTable.h"
-#include "sandbox/host/ScriptTable.h"
+#include "sandbox/data/ScriptTable.h"
 #include "support/FuzzInput.h"
 
 #include <cstdio>

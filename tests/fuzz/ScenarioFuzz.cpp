@@ -1,11 +1,10 @@
 // The scenario reader on any text: the lexer, then each statement's arguments read the way the
 // runner reads them, and every `recv` body built by the inbound builders. The module does not run.
 
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
+#include "sandbox/world/World.h"
 
 namespace {
 
@@ -35,8 +34,7 @@ void ReadArguments(const sandbox::Statement& s, sandbox::World& world) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const sandbox::LexResult lexed =
         sandbox::Lex(std::string_view(reinterpret_cast<const char*>(data), size));
-    sandbox::Trace trace;
-    sandbox::World world(trace);
+    sandbox::World world;
     world.SetPlayer(1001).m_strName = "player";
     world.Char(1002).m_strName = "other";
     for (const sandbox::Statement& s : lexed.statements) {

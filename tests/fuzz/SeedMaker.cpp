@@ -2,13 +2,13 @@
 // OUT/<target>/. The module targets get the steps of every scenario, their team messages built by
 // the scenarios' own inbound builders; the readers get the bundled data files and the scenarios.
 
-#include "sandbox/host/Screen.h"
-#include "sandbox/host/ScriptTableParser.h"
-#include "sandbox/wire/Schema.h"
+#include "sandbox/data/ScriptTableParser.h"
 #include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/scenario/Lexer.h"
+#include "sandbox/screen/Screen.h"
+#include "sandbox/wire/Schema.h"
 #include "support/FuzzInput.h"
 #include "support/HookCalls.h"
 #include "support/ModulePlayer.h"

@@ -2,7 +2,7 @@
 // portrait table as the loader hands it over.
 
 #include "portrait/CHeadTable.h"
-#include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/data/ScriptTableParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sandbox::ScriptTableParser parser("fuzz");

@@ -31,12 +31,12 @@
 // connections; every team has two to five members, its leader among them, none in two teams.
 
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/wire/Schema.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/wire/Schema.h"
 #include "support/Depth.h"
 #include "support/FuzzInput.h"
 
@@ -205,10 +205,11 @@ private:
             return;
         }
         case net::FrameKind::Character: {
-            const std::optional<net::CharacterState> state = net::ReadCharacter(f.payload);
-            Check(state.has_value() && m_World.Find(state->role) != nullptr,
+            const std::optional<net::CharacterRecord> record = net::ReadCharacter(f.payload);
+            Check(record.has_value() && m_World.Find(record->state.m_nRoleId) != nullptr,
                   "a character that cannot be read");
-            Check(!link.ownFirst || state->role == link.role, "the first character is not the client's own");
+            Check(!link.ownFirst || record->state.m_nRoleId == link.role,
+                  "the first character is not the client's own");
             link.ownFirst = false;
             return;
         }

@@ -3,8 +3,8 @@
 // starts, the board is opened as a leader's, every child of every module window is pressed at its
 // centre (the last child first), with the desktop painted before and after.
 
+#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/PackageLoader.h"
-#include "sandbox/host/PackageParser.h"
 #include "support/ModulePlayer.h"
 #include "toolkit/XWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "host/Character.h"
 #include "platform/wndsys/Surface.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/Bytes.h"
 #include "toolkit/XEdit.h"
 #include "toolkit/XWindow.h"

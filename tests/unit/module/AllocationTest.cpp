@@ -11,7 +11,7 @@
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "platform/wndsys/TTFont.h"
 #include "popup/CPopBoxController.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/XWindow.h"

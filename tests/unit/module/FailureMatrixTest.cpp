@@ -4,8 +4,8 @@
 // in and through the shared library as the sandbox loads it.
 
 #include "module/CTavrel.h"
-#include "sandbox/host/ModuleLoader.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/loader/ModuleLoader.h"
+#include "sandbox/screen/Screen.h"
 #include "support/ModuleHarness.h"
 #include "tavrel/Tavrel.h"
 #include "toolkit/XWindow.h"

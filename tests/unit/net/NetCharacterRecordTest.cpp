@@ -1,8 +1,8 @@
 // A world character's shared state as a Character frame's payload.
 
-#include "sandbox/host/SandboxCharacter.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Payload.h"
+#include "sandbox/world/SandboxCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace sandbox::net;
+using sandbox::BuffState;
 using sandbox::SandboxCharacter;
 
 namespace {
@@ -36,24 +37,23 @@ protected:
         c.AddBuffGap();
     }
 
-    CharacterState Expected() const {
-        CharacterState s;
-        s.role = 1004;
-        s.name = kLinFeng;
-        s.objLow = 0x11223344u;
-        s.objHigh = 0x80000001u;
-        s.headKey = 0x7A6B5C4D;
-        s.online = 0;
-        s.inView = 2;
-        s.x = -3;
-        s.y = 700;
-        s.locationId = 4185;
-        s.attributes = {{4, 29}, {7, -5}, {1075, 1}};
-        s.battleTeam = -1;
-        s.workSkills = false;
-        s.buffs = {BuffState{17, 3, -1, "\xc7\xe0\xd6\xf1", "desc"}, std::nullopt,
+    CharacterRecord Expected() const {
+        CharacterRecord r;
+        r.state.m_nRoleId = 1004;
+        r.state.m_strName = kLinFeng;
+        r.state.m_nObjLow = 0x11223344u;
+        r.state.m_nObjHigh = 0x80000001u;
+        r.state.m_nHeadKey = 0x7A6B5C4D;
+        r.state.m_bOnline = 0;
+        r.state.m_bInView = 2;
+        r.state.m_Pos = CellPos{-3, 700};
+        r.state.m_nLocationId = 4185;
+        r.state.m_Attributes = {{4, 29}, {7, -5}, {1075, 1}};
+        r.state.m_nBattleTeam = -1;
+        r.state.m_bWorkSkills = false;
+        r.buffs = {BuffState{17, 3, -1, "\xc7\xe0\xd6\xf1", "desc"}, std::nullopt,
                    BuffState{18, 0, 12000, "b", ""}, std::nullopt};
-        return s;
+        return r;
     }
 
     SandboxCharacter c{1004};
@@ -108,9 +108,9 @@ std::vector<std::optional<BuffState>> BuffsOf(SandboxCharacter& c) {
 } // namespace
 
 TEST_F(NetCharacterRecordTest, RoundTripKeepsEveryField) {
-    const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(c));
-    ASSERT_TRUE(state);
-    EXPECT_EQ(*state, Expected());
+    const std::optional<CharacterRecord> record = ReadCharacter(EncodeCharacter(c));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, Expected());
 }
 
 TEST_F(NetCharacterRecordTest, ApplyThenEncodeGivesTheSameRecordUnderItsOwnRole) {
@@ -127,14 +127,14 @@ TEST_F(NetCharacterRecordTest, ApplyThenEncodeGivesTheSameRecordUnderItsOwnRole)
 
     EXPECT_EQ(other.GetRoleId(), 2000);
     EXPECT_EQ(other.m_Answer, sandbox::Answer::Ignore);
-    EXPECT_EQ(other.m_Attributes, Expected().attributes);
+    EXPECT_EQ(other.m_Attributes, Expected().state.m_Attributes);
     EXPECT_EQ(BuffsOf(other), Expected().buffs);
     EXPECT_EQ(other.GetList(kListWorkSkills), nullptr);
-    const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(other));
-    ASSERT_TRUE(state);
-    CharacterState expected = Expected();
-    expected.role = 2000;
-    EXPECT_EQ(*state, expected);
+    const std::optional<CharacterRecord> record = ReadCharacter(EncodeCharacter(other));
+    ASSERT_TRUE(record);
+    CharacterRecord expected = Expected();
+    expected.state.m_nRoleId = 2000;
+    EXPECT_EQ(*record, expected);
 }
 
 TEST_F(NetCharacterRecordTest, EveryTruncationAndAnExtraByteAreRejected) {
@@ -213,13 +213,13 @@ TEST_F(NetCharacterRecordTest, WritesOnlyTheFirst64AttributesAndBuffs) {
         c.m_Attributes[100 - i] = i;
         c.AddBuff({i, i, i, "b", "d"});
     }
-    const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(c));
-    ASSERT_TRUE(state);
-    ASSERT_EQ(state->attributes.size(), kMaxAttributes);
-    EXPECT_EQ(state->attributes.begin()->first, 31); // the lowest keys
-    EXPECT_EQ(state->attributes.rbegin()->first, 94);
-    ASSERT_EQ(state->buffs.size(), kMaxBuffs);
-    EXPECT_EQ(state->buffs.back()->iconKey, 63);
+    const std::optional<CharacterRecord> record = ReadCharacter(EncodeCharacter(c));
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->state.m_Attributes.size(), kMaxAttributes);
+    EXPECT_EQ(record->state.m_Attributes.begin()->first, 31); // the lowest keys
+    EXPECT_EQ(record->state.m_Attributes.rbegin()->first, 94);
+    ASSERT_EQ(record->buffs.size(), kMaxBuffs);
+    EXPECT_EQ(record->buffs.back()->nIconKey, 63);
 }
 
 TEST_F(NetCharacterRecordTest, LongTextsAreCutAtAWholeCharacter) {
@@ -231,16 +231,19 @@ TEST_F(NetCharacterRecordTest, LongTextsAreCutAtAWholeCharacter) {
         std::string text;
         size_t kept;
     };
-    for (const Case& t : {Case{chars, 64}, Case{"a" + chars, 63}, Case{std::string(65, 'a'), 64}}) {
+    // 0xFF leads no character: taken as a lead byte, it would shift every pair after it and leave
+    // half a character at the cut.
+    for (const Case& t :
+         {Case{chars, 64}, Case{"a" + chars, 63}, Case{std::string(65, 'a'), 64}, Case{"\xff" + chars, 63}}) {
         c.m_strName = t.text;
-        const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(c));
-        ASSERT_TRUE(state) << t.text.size();
-        EXPECT_EQ(state->name, t.text.substr(0, t.kept));
+        const std::optional<CharacterRecord> record = ReadCharacter(EncodeCharacter(c));
+        ASSERT_TRUE(record) << t.text.size();
+        EXPECT_EQ(record->state.m_strName, t.text.substr(0, t.kept));
     }
     c.ClearBuffs();
     c.AddBuff({1, 1, 1, std::string(255, 'a') + kLinFeng, "a" + std::string(1024, 'd')});
-    const std::optional<CharacterState> state = ReadCharacter(EncodeCharacter(c));
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->buffs.at(0)->name, std::string(255, 'a'));
-    EXPECT_EQ(state->buffs.at(0)->desc, "a" + std::string(1023, 'd'));
+    const std::optional<CharacterRecord> record = ReadCharacter(EncodeCharacter(c));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->buffs.at(0)->strName, std::string(255, 'a'));
+    EXPECT_EQ(record->buffs.at(0)->strDesc, "a" + std::string(1023, 'd'));
 }

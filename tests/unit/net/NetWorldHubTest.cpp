@@ -1,12 +1,12 @@
-#include "sandbox/host/Gbk.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/wire/Schema.h"
-#include "sandbox/host/World.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/text/Gbk.h"
+#include "sandbox/wire/Schema.h"
+#include "sandbox/world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -85,18 +85,18 @@ TEST_F(NetWorldHub, SeatsAClientOnItsCharacterWithTheWholeWorldAndTellsTheOthers
     ASSERT_FALSE(output.closed.contains(1));
     ASSERT_GE(output.frames[1].size(), 4u);
     EXPECT_EQ(sandbox::net::ReadWelcome(output.frames[1][0].payload)->role, 1001);
-    EXPECT_EQ(sandbox::net::ReadCharacter(output.frames[1][1].payload)->role, 1001);
+    EXPECT_EQ(sandbox::net::ReadCharacter(output.frames[1][1].payload)->state.m_nRoleId, 1001);
     EXPECT_EQ(Kinds(1), (std::vector<FrameKind>{FrameKind::Welcome, FrameKind::Character,
                                                 FrameKind::Character, FrameKind::Character}));
     Seat(2, "白雪", "secret");
     ASSERT_EQ(output.frames[1].size(), 5u);
-    EXPECT_EQ(sandbox::net::ReadCharacter(output.frames[1][4].payload)->role, 1002);
+    EXPECT_EQ(sandbox::net::ReadCharacter(output.frames[1][4].payload)->state.m_nRoleId, 1002);
 
     hub.OnDisconnected(2);
     const auto gone = sandbox::net::ReadCharacter(output.frames[1].back().payload);
     ASSERT_TRUE(gone);
-    EXPECT_EQ(gone->role, 1002);
-    EXPECT_EQ(gone->online, 0);
+    EXPECT_EQ(gone->state.m_nRoleId, 1002);
+    EXPECT_EQ(gone->state.m_bOnline, 0);
     EXPECT_EQ(hub.Seats(), 1u);
 }
 

@@ -2,8 +2,8 @@
 
 #include "portrait/CHeadTable.h"
 
+#include "sandbox/data/ScriptTableParser.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/ScriptTableParser.h"
 #include "support/AllocationCounter.h"
 #include "support/DataFolder.h"
 #include "toolkit/IBitmap.h"

@@ -3,7 +3,7 @@
 // deletes), more conditions than a publish request holds, and a data center that goes away after
 // start-up. All go through the sandbox host as the module sees it.
 
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/XButton.h"
 #include "toolkit/XEdit.h"

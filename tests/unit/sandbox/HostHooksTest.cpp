@@ -1,7 +1,7 @@
 // The host's hooks: steps played from inside the module's calls into the host, and the calls of a
 // module that has been released.
 
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 #include "host/TimerListener.h"
 #include "sandbox/host/SandboxHost.h"
 #include "support/Bytes.h"

@@ -2,7 +2,10 @@
 
 #include "sandbox/host/SandboxHost.h"
 #include "host/TimerListener.h"
+#include "sandbox/world/World.h"
 #include "support/Bytes.h"
+#include "tavrel/Listeners.h"
+#include "tavrel/Tavrel.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,17 @@ TEST(WordFilter, WritesAFixedFieldOrRefuses) {
         EXPECT_EQ(std::string(output, sizeof(output)), c.output) << c.label;
     }
     EXPECT_EQ(host.GetTrace().TakeStep().at(3), R"(filter "林风")");
+}
+
+// A lead byte that no trail byte follows is a character of its own: the word right after it counts.
+TEST(WordFilter, FindsAWordAfterALoneLeadByte) {
+    sandbox::World world;
+    world.Block("#1"); // '#' cannot trail
+    world.Block("ab"); // 'a' can
+    EXPECT_TRUE(world.HoldsBlockedWord(std::string("\x81") + "#1"));
+    EXPECT_TRUE(world.HoldsBlockedWord(std::string("\xff") + "#1"));
+    EXPECT_FALSE(world.HoldsBlockedWord(std::string("\x81") + "ab")) << "0x81 'a' is one character";
+    EXPECT_TRUE(world.HoldsBlockedWord(std::string("\xff") + "ab")) << "0xFF leads nothing";
 }
 
 class RecordingTimer final : public ITimerListener {

@@ -1,7 +1,7 @@
 // The sandbox's screen: the windows scenarios name, their dumps, the pointer and the traced
 // tooltip and time axis.
 
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "common/SlotConnection.h"
 #include "platform/wndsys/PngFile.h"
 #include "platform/wndsys/Surface.h"

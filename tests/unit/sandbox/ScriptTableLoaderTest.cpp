@@ -2,9 +2,9 @@
 
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/ScriptTableParser.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/data/ScriptTableParser.h"
+#include "sandbox/trace/HostHooks.h"
+#include "sandbox/trace/Trace.h"
 #include "support/Bytes.h"
 #include "support/DataFolder.h"
 #include "tavrel/Listeners.h"

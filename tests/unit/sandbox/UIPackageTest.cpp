@@ -1,6 +1,6 @@
 #include "platform/wndsys/PngFile.h"
+#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/PackageLoader.h"
-#include "sandbox/host/PackageParser.h"
 
 #include <gtest/gtest.h>
 

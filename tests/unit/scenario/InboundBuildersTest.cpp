@@ -1,9 +1,9 @@
 // The bodies `recv` builds, byte for byte, from the tests' own reading of the layouts.
 
 #include "sandbox/scenario/InboundBuilders.h"
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
 #include "sandbox/server/ServerMessage.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ std::string Text(const Bytes& bytes) {
 
 class InboundBuilders : public ::testing::Test {
 protected:
-    InboundBuilders() : m_World(m_Trace) {
+    InboundBuilders() {
         sandbox::SandboxCharacter& exact = m_World.Char(1002);
         exact.m_strName = kName32;
         exact.m_nObjLow = 12;
@@ -45,7 +45,6 @@ protected:
         return a.Failure();
     }
 
-    sandbox::Trace m_Trace;
     sandbox::World m_World;
 };
 

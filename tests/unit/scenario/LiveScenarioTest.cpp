@@ -4,7 +4,7 @@
 #include "sandbox/scenario/LiveScenario.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
 #include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/screen/Screen.h"
 #include "toolkit/XListBox.h"
 
 #include <gtest/gtest.h>

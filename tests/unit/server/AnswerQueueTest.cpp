@@ -2,7 +2,7 @@
 // server answer queued behind; a pump that never runs dry is cut off.
 
 #include "sandbox/server/AnswerQueue.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Trace.h"
 
 #include <gtest/gtest.h>
 

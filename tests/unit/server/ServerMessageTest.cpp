@@ -2,8 +2,8 @@
 // statement words of the trace.
 
 #include "sandbox/server/ServerMessage.h"
-#include "sandbox/host/Trace.h"
-#include "sandbox/host/World.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ using test::Bytes;
 // A held answer is delivered after the world moved on: it carries the character's record as it
 // is then, not as it was when the server answered.
 TEST(ServerMessage, TakesTheRecordsOfTheWorldWhenWritten) {
-    sandbox::Trace trace;
-    sandbox::World world(trace);
+    sandbox::World world;
     sandbox::SandboxCharacter& c = world.Char(1002);
     c.m_strName = test::Gbk("白雪");
     c.m_nObjLow = 12;

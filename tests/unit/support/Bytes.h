@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 #include "tavrel/TeamMemberInfo.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/host/PackageParser.h"
+#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "toolkit/XMainWnd.h"
 #include "ui/controls/ProgressBarEx.h"
 

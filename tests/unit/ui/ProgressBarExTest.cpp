@@ -1,4 +1,4 @@
-#include "sandbox/host/RecordingCanvas.h"
+#include "sandbox/screen/RecordingCanvas.h"
 #include "support/AllocationCounter.h"
 #include "toolkit/CImageLoader.h"
 #include "toolkit/IBitmap.h"

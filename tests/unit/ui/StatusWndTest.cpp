@@ -1,7 +1,7 @@
 // The member's name sits centred above its status window, measured with the window's own font; the
 // leader mark sits over the window's corner.
 #include "sandbox/host/PackageLoader.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/ModuleHarness.h"
 #include "toolkit/ITTFont.h"
 #include "toolkit/XWindow.h"

@@ -4,9 +4,9 @@
 
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/host/PackageParser.h"
+#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/SandboxHost.h"
-#include "sandbox/host/Screen.h"
+#include "sandbox/screen/Screen.h"
 #include "support/AllocationCounter.h"
 #include "tavrel/Listeners.h"
 #include "toolkit/XEdit.h"

@@ -1,11 +1,12 @@
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
+
+#include "sandbox/text/Gbk.h"
+#include "sandbox/wire/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace sandbox {
-
-World::World(Trace& trace) : m_Trace(trace) {}
 
 SandboxCharacter& World::SetPlayer(int32_t roleId) {
     if (!m_pPlayer) {
@@ -86,10 +87,7 @@ TeamMemberInfo World::MemberRecord(int32_t roleId) {
 void World::SetLocation(int32_t id, std::string gbkName) {
     // The record: the id, zeros up to byte 12, then the NUL-terminated name.
     std::string record(12, '\0');
-    const auto u = static_cast<uint32_t>(id);
-    for (size_t i = 0; i < 4; ++i) {
-        record[i] = static_cast<char>(u >> (8 * i));
-    }
+    StoreLittleEndian(reinterpret_cast<uint8_t*>(record.data()), id);
     record += gbkName;
     m_LocationRecords[id] = std::move(record);
 }
@@ -129,8 +127,7 @@ bool World::HoldsBlockedWord(std::string_view gbk) const {
                 return true;
             }
         }
-        const auto byte = static_cast<unsigned char>(gbk[i]);
-        i += (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        i += GbkCharLength(gbk, i);
     }
     return false;
 }

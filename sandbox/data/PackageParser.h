@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/ResDescription.h"
+#include "sandbox/data/ResDescription.h"
 
 #include <cstdint>
 #include <map>

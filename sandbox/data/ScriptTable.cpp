@@ -1,4 +1,4 @@
-#include "sandbox/host/ScriptTable.h"
+#include "sandbox/data/ScriptTable.h"
 
 namespace sandbox {
 

@@ -1,4 +1,4 @@
-#include "sandbox/host/ModuleLoader.h"
+#include "sandbox/loader/ModuleLoader.h"
 
 #include <dlfcn.h>
 

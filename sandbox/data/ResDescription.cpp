@@ -1,4 +1,4 @@
-#include "sandbox/host/ResDescription.h"
+#include "sandbox/data/ResDescription.h"
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "sandbox/host/SandboxCharacter.h"
+#include "sandbox/world/SandboxCharacter.h"
 #include "tavrel/TeamMemberInfo.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,15 +14,10 @@
 
 namespace sandbox {
 
-class HostHooks;
-class Trace;
-
 // The game world the sandbox host answers from: the local player, other characters, and the data
 // center's tables.
 class World {
 public:
-    explicit World(Trace& trace);
-
     // Creates the local player on first use; a later call with another role id re-keys it.
     SandboxCharacter& SetPlayer(int32_t roleId);
     SandboxCharacter* Player();
@@ -53,14 +49,18 @@ public:
     void Block(std::string gbkWord);
     bool HoldsBlockedWord(std::string_view gbk) const;
 
-    Trace& GetTrace() { return m_Trace; }
-    // The host's calls that the characters' services make; null for a world without a host.
-    void SetHooks(HostHooks* hooks) { m_pHooks = hooks; }
-    HostHooks* Hooks() { return m_pHooks; }
+    // What a character's work skill list does when the module asks it to show the skills of an
+    // object: the host's service, which traces the call. Nothing without a host.
+    using WorkSkillsCall = std::function<void(uint32_t objIdLow, uint32_t objIdHigh)>;
+    void SetWorkSkillsCall(WorkSkillsCall call) { m_WorkSkillsCall = std::move(call); }
+    void ShowWorkSkills(uint32_t objIdLow, uint32_t objIdHigh) {
+        if (m_WorkSkillsCall) {
+            m_WorkSkillsCall(objIdLow, objIdHigh);
+        }
+    }
 
 private:
-    Trace& m_Trace;
-    HostHooks* m_pHooks = nullptr;
+    WorkSkillsCall m_WorkSkillsCall;
     std::unique_ptr<SandboxCharacter> m_pPlayer;
     std::map<int32_t, std::unique_ptr<SandboxCharacter>> m_Chars;
     std::map<int32_t, std::string> m_Professions;

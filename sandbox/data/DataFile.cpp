@@ -1,4 +1,4 @@
-#include "sandbox/host/DataFile.h"
+#include "sandbox/data/DataFile.h"
 
 #include "platform/wndsys/DataName.h"
 

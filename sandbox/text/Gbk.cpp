@@ -1,4 +1,4 @@
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,14 +63,25 @@ void AppendHexEscape(std::string& out, unsigned char byte) {
     out += kDigits[byte & 0x0F];
 }
 
-bool IsLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-bool IsTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+} // namespace
+
+size_t GbkCharLength(std::string_view text, size_t at) {
+    const bool pair = at + 1 < text.size() && IsGbkLead(static_cast<uint8_t>(text[at])) &&
+                      IsGbkTrail(static_cast<uint8_t>(text[at + 1]));
+    return pair ? 2 : 1;
 }
 
-} // namespace
+std::string_view CutGbk(std::string_view text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + GbkCharLength(text, end);
+        if (next > maxBytes) {
+            break;
+        }
+        end = next;
+    }
+    return text.substr(0, end);
+}
 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
     std::optional<Converter> slot;
@@ -139,8 +150,7 @@ std::string Decode(std::string_view gbk, Escapes escapes) {
             continue;
         }
         // A lead byte without a trail byte is escaped alone, so that the next byte is read afresh.
-        if (!IsLeadByte(byte) || i + 1 >= gbk.size() ||
-            !IsTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+        if (GbkCharLength(gbk, i) == 1) {
             AppendHexEscape(out, byte);
             ++i;
             continue;

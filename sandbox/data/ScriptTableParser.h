@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/ScriptTable.h"
+#include "sandbox/data/ScriptTable.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Trace.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,19 @@
 
 namespace sandbox {
 
+// The one rule of GBK text, the module's: a byte from 0x81 to 0xFE leads a two-byte character when
+// the byte after it can trail (0x40 to 0xFE but 0x7F); every other byte is a character of its own.
+inline bool IsGbkLead(uint8_t byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+inline bool IsGbkTrail(uint8_t byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+// The bytes of the character that starts at text[at] (at below the size): 2 or 1.
+size_t GbkCharLength(std::string_view text, size_t at);
+// The longest start of the text, at most maxBytes long, that ends between two characters.
+std::string_view CutGbk(std::string_view text, size_t maxBytes);
+
 // UTF-8 text of a scenario to the GBK bytes the module works with; nullopt when the text cannot
 // be converted.
 std::optional<std::string> Utf8ToGbk(std::string_view utf8);

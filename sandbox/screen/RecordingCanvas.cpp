@@ -1,6 +1,6 @@
-#include "sandbox/host/RecordingCanvas.h"
+#include "sandbox/screen/RecordingCanvas.h"
 
-#include "sandbox/host/Gbk.h"
+#include "sandbox/text/Gbk.h"
 
 #include <cstdio>
 

@@ -1,12 +1,16 @@
-#include "sandbox/host/SandboxCharacter.h"
+#include "sandbox/world/SandboxCharacter.h"
 
-#include "sandbox/host/Gbk.h"
-#include "sandbox/host/HostHooks.h"
-#include "sandbox/host/World.h"
+#include "sandbox/world/World.h"
 
 namespace sandbox {
 
-SandboxCharacter::SandboxCharacter(int32_t roleId) : m_nRoleId(roleId) {}
+SandboxCharacter::SandboxCharacter(int32_t roleId) {
+    m_nRoleId = roleId;
+}
+
+std::vector<std::optional<BuffState>> SandboxCharacter::Buffs() const {
+    return m_BuffList.States();
+}
 
 uint64_t SandboxCharacter::GetObjectId() {
     return MakeObjectId(m_nObjLow, m_nObjHigh);
@@ -56,19 +60,22 @@ IBuffEntry* SandboxCharacter::BuffList::GetItem(int32_t index) {
     return m_Entries[static_cast<size_t>(index)].get();
 }
 
+std::vector<std::optional<BuffState>> SandboxCharacter::BuffList::States() const {
+    std::vector<std::optional<BuffState>> states;
+    for (const std::unique_ptr<BuffEntry>& entry : m_Entries) {
+        states.push_back(entry ? std::optional<BuffState>(entry->State()) : std::nullopt);
+    }
+    return states;
+}
+
 void SandboxCharacter::BuffList::Add(Buff buff) {
     m_Entries.push_back(std::make_unique<BuffEntry>(std::move(buff)));
 }
 
 void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh) {
-    HostHooks* hooks = m_Owner.m_pWorld != nullptr ? m_Owner.m_pWorld->Hooks() : nullptr;
-    if (hooks == nullptr) {
-        return;
+    if (m_Owner.m_pWorld != nullptr) {
+        m_Owner.m_pWorld->ShowWorkSkills(objIdLow, objIdHigh);
     }
-    if (hooks->Tracing()) {
-        hooks->TraceCall("workskills " + FormatObjectId(objIdLow, objIdHigh));
-    }
-    hooks->Served("workskills");
 }
 
 } // namespace sandbox

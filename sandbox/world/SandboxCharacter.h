@@ -1,10 +1,12 @@
 #pragma once
 
 #include "host/Character.h"
+#include "sandbox/world/CharacterState.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@ namespace sandbox {
 // What a character does with an invitation or a vote when the team server is on.
 enum class Answer { Accept, Refuse, Ignore };
 
-// A character of the world: the local player or another one. Texts are GBK.
-class SandboxCharacter final : public ICharacter {
+// A character of the world: the local player or another one, as the module sees it through the
+// host's interfaces.
+class SandboxCharacter final : public ICharacter, public CharacterState {
 public:
     explicit SandboxCharacter(int32_t roleId);
 
@@ -27,30 +30,13 @@ public:
     IGameList* GetList(int32_t number) override;
     int32_t GetRoleId() override;
 
-    int32_t m_nRoleId;
-    std::string m_strName; // GBK
-    uint32_t m_nObjLow = 0xFFFFFFFFu;
-    uint32_t m_nObjHigh = 0xFFFFFFFFu;
-    int32_t m_nHeadKey = 0;
-    int32_t m_bOnline = 1;
-    int32_t m_bInView = 1;
+    // The simulator's rule for this character; not part of what hosts show.
     Answer m_Answer = Answer::Accept;
-    CellPos m_Pos{0, 0};
-    int32_t m_nLocationId = 0;               // what the team server answers for this character's whereabouts
-    std::map<int32_t, int32_t> m_Attributes; // level is kept as attribute 4 = level - 1
-    int32_t m_nBattleTeam = 0;               // entries of list 31; -1: no list
-    bool m_bWorkSkills = true;               // list 14 present
-
-    bool HasObject() const { return !(m_nObjLow == 0xFFFFFFFFu && m_nObjHigh == 0xFFFFFFFFu); }
 
     // List 10: buff entries in order, with gaps (indices that hold no entry).
-    struct Buff {
-        int32_t nIconKey = 0;
-        int32_t nIndex = 0; // what the entry reports as its own index
-        int32_t nRemainingMs = -1;
-        std::string strName; // GBK
-        std::string strDesc; // GBK
-    };
+    using Buff = BuffState;
+    // The list as it stands: nullopt for a gap.
+    std::vector<std::optional<BuffState>> Buffs() const;
     int32_t BuffCount() { return m_BuffList.GetCount(); }
     void AddBuff(Buff buff) { m_BuffList.Add(std::move(buff)); }
     void AddBuffGap() { m_BuffList.AddGap(); }
@@ -82,6 +68,7 @@ private:
     class BuffEntry final : public IBuffEntry {
     public:
         explicit BuffEntry(Buff buff) : m_Buff(std::move(buff)) {}
+        const Buff& State() const { return m_Buff; }
         int32_t GetRemainingMs() override { return m_Buff.nRemainingMs; }
         int32_t GetIconKey() override { return m_Buff.nIconKey; }
         int32_t GetIndex() override { return m_Buff.nIndex; }
@@ -93,6 +80,7 @@ private:
     };
     class BuffList final : public IBuffList {
     public:
+        std::vector<std::optional<BuffState>> States() const;
         int32_t GetCount() override { return static_cast<int32_t>(m_Entries.size()); }
         IBuffEntry* GetItem(int32_t index) override;
         void Add(Buff buff);

@@ -1,7 +1,7 @@
-#include "sandbox/host/ScriptTableParser.h"
+#include "sandbox/data/ScriptTableParser.h"
 
-#include "sandbox/host/DataFile.h"
-#include "sandbox/host/Gbk.h"
+#include "sandbox/data/DataFile.h"
+#include "sandbox/text/Gbk.h"
 
 #include <charconv>
 #include <cmath>

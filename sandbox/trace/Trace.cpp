@@ -1,4 +1,4 @@
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Trace.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "sandbox/host/HostHooks.h"
+#include "sandbox/trace/HostHooks.h"
 
-#include "sandbox/host/Glob.h"
-#include "sandbox/host/Trace.h"
+#include "sandbox/trace/Glob.h"
+#include "sandbox/trace/Trace.h"
 
 #include <iterator>
 #include <optional>

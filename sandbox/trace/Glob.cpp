@@ -1,4 +1,4 @@
-#include "sandbox/host/Glob.h"
+#include "sandbox/trace/Glob.h"
 
 #include <string>
 #include <vector>
