@@ -9,7 +9,7 @@
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/scenario/LiveScenario.h"
 
-#include <asio.hpp>
+#include "sandbox/net/Asio.h"
 
 #include <cstdlib>
 #include <fstream>

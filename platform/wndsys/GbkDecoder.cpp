@@ -57,7 +57,8 @@ private:
         if (result == static_cast<size_t>(-1) || inLeft != 0 || sizeof(out) - outLeft != 4) {
             return static_cast<uint16_t>(kReplacementCharacter);
         }
-        const uint32_t code = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<uint32_t>(out[3]) << 24);
+        const uint32_t code = static_cast<uint32_t>(out[0]) | (static_cast<uint32_t>(out[1]) << 8) |
+                              (static_cast<uint32_t>(out[2]) << 16) | (static_cast<uint32_t>(out[3]) << 24);
         return code <= 0xFFFF ? static_cast<uint16_t>(code) : static_cast<uint16_t>(kReplacementCharacter);
     }
 

@@ -26,8 +26,9 @@ inline WPixel Mix(uint16_t target, uint16_t source, uint16_t alpha) {
     // x / 255 for all of them.
     const auto rest = static_cast<uint16_t>(255 - alpha);
     const auto channel = [&](unsigned shift, unsigned mask) {
-        const auto sum = static_cast<uint16_t>(((source >> shift) & mask) * alpha +
-                                               ((target >> shift) & mask) * rest + 127);
+        const auto sum =
+            static_cast<uint16_t>(((static_cast<unsigned>(source) >> shift) & mask) * alpha +
+                                  ((static_cast<unsigned>(target) >> shift) & mask) * rest + 127);
         return static_cast<uint16_t>(((sum + 1 + (sum >> 8)) >> 8) << shift);
     };
     return static_cast<WPixel>(channel(11, 0x1F) | channel(5, 0x3F) | channel(0, 0x1F));

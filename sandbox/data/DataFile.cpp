@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace sandbox {
 
@@ -20,7 +21,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (!in) {
         return std::nullopt;
     }
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
 }
 
 std::optional<std::string> TakeQuoted(std::string_view& text) {

@@ -2,7 +2,7 @@
 
 #include "sandbox/net/WorldHub.h"
 
-#include <asio.hpp>
+#include "sandbox/net/Asio.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "sandbox/net/Seat.h"
 #include "sandbox/server/RemoteTeam.h"
 
-#include <asio.hpp>
+#include "sandbox/net/Asio.h"
 
 #include <chrono>
 #include <cstdint>

@@ -13,7 +13,7 @@ namespace sandbox {
 // Builds the report of one scenario as it plays: it hears the trace's records and the runner's
 // statements, steps and stop. Each picture is copied beside the page as it is taken, so that a
 // later picture written to the same file does not replace it.
-class RunRecorder : public ITraceListener, public IRunListener {
+class RunRecorder final : public ITraceListener, public IRunListener {
 public:
     // `pictures` is the folder the copies go to, named relative to `pageDir`.
     RunRecorder(std::string file, const std::string& text, std::filesystem::path pageDir,

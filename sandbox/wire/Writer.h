@@ -32,7 +32,7 @@ class ByteWriter {
 public:
     explicit ByteWriter(size_t size) : m_Bytes(size, 0) {}
 
-    void U8(size_t at, uint8_t v) { m_Bytes[at] = v; }
+    void U8(size_t at, uint8_t v) { m_Bytes.at(at) = v; }
     void U16(size_t at, uint16_t v);
     void U32(size_t at, uint32_t v);
     void I32(size_t at, int32_t v) { U32(at, static_cast<uint32_t>(v)); }

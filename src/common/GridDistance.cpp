@@ -13,8 +13,8 @@ using DistanceTable = std::array<std::array<int32_t, kSpan>, kSpan>;
 const DistanceTable& Table() {
     static const DistanceTable table = [] {
         DistanceTable t{};
-        for (int dx = 0; dx < kSpan; ++dx) {
-            for (int dy = 0; dy < kSpan; ++dy) {
+        for (size_t dx = 0; dx < static_cast<size_t>(kSpan); ++dx) {
+            for (size_t dy = 0; dy < static_cast<size_t>(kSpan); ++dy) {
                 t[dx][dy] = static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
             }
         }
@@ -31,5 +31,5 @@ int32_t GridDistance(CellPos a, CellPos b) {
     if (dx >= kSpan || dy >= kSpan) {
         return 0x7FFFFFFF;
     }
-    return Table()[dx][dy];
+    return Table()[static_cast<size_t>(dx)][static_cast<size_t>(dy)];
 }
