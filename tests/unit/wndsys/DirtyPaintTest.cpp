@@ -154,15 +154,36 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, DirtyScenarioPaint,
 
 // The demo up to its last chapter, while the team is still together, and the board opened again:
 // the status windows of the team the demo ends with, and the board.
-void PlayDemoToItsLastChapter(sandbox::LiveScenario& live, std::ostream& errors) {
-    std::ifstream in(fs::path(TAVREL_TEST_DATA_DIR) / "scenarios" / "demo.scn");
-    std::stringstream demo;
-    demo << in.rdbuf();
-    const std::string text = demo.str();
-    ASSERT_EQ(live.Play(text.substr(0, text.find("# Chapter 11")), "demo.scn", errors),
-              sandbox::kScenarioPassed);
-    ASSERT_EQ(live.Play("server board", "step", errors), sandbox::kScenarioPassed);
+std::string MadeFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    return folder.string();
 }
+
+// The demo played up to its last chapter, with the board open: every window of the module is up.
+// Its pictures go to a folder of the test's own under the build's test output.
+struct DemoDesktop {
+    explicit DemoDesktop(const std::string& name)
+        : shots(fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / name),
+          live(host, &CreateTavrel, "", trace, MadeFolder(shots)) {}
+
+    // Plays the demo; a failure is the test's.
+    void PlayToItsLastChapter() {
+        std::ifstream in(fs::path(TAVREL_TEST_DATA_DIR) / "scenarios" / "demo.scn");
+        std::stringstream demo;
+        demo << in.rdbuf();
+        const std::string text = demo.str();
+        ASSERT_EQ(live.Play(text.substr(0, text.find("# Chapter 11")), "demo.scn", errors),
+                  sandbox::kScenarioPassed)
+            << errors.str();
+        ASSERT_EQ(live.Play("server board", "step", errors), sandbox::kScenarioPassed) << errors.str();
+    }
+
+    fs::path shots;
+    sandbox::SandboxHost host{TAVREL_TEST_DATA_DIR};
+    std::ostringstream trace;
+    std::ostringstream errors;
+    sandbox::LiveScenario live;
+};
 
 // The steps of a table compared after every step or every second one.
 class DirtyStepPaint : public ::testing::TestWithParam<int> {};
@@ -176,15 +197,12 @@ INSTANTIATE_TEST_SUITE_P(Periods, DirtyStepPaint, ::testing::ValuesIn(kComparePe
 // The module's windows moved, raised, hidden and shown again, and the pointer over them, in the
 // middle of the demo, where every window is up.
 TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes) {
-    const fs::path shots =
-        fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / ("moves-" + std::to_string(GetParam()));
-    fs::create_directories(shots);
-    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
-    std::ostringstream trace;
-    std::ostringstream errors;
-    sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
-    PlayDemoToItsLastChapter(live, errors);
-    ASSERT_FALSE(HasFatalFailure()) << errors.str();
+    DemoDesktop demo("moves-" + std::to_string(GetParam()));
+    demo.PlayToItsLastChapter();
+    ASSERT_FALSE(HasFatalFailure());
+    sandbox::SandboxHost& host = demo.host;
+    sandbox::LiveScenario& live = demo.live;
+    std::ostringstream& errors = demo.errors;
 
     sandbox::Screen& screen = host.GetScreen();
     const auto play = [&](const std::string& statement) {
@@ -236,14 +254,12 @@ TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes)
 // nothing changing: the status windows' timers read their members again and again, the board's
 // timer looks where the player is, the name box has the keyboard, and not a pixel is painted.
 TEST(DirtyPaint, AMinuteOfTimersWithNothingChangingPaintsNothing) {
-    const fs::path shots = fs::path(TAVREL_TEST_OUTPUT_DIR) / "dirty-paint" / "idle-minute";
-    fs::create_directories(shots);
-    sandbox::SandboxHost host(TAVREL_TEST_DATA_DIR);
-    std::ostringstream trace;
-    std::ostringstream errors;
-    sandbox::LiveScenario live(host, &CreateTavrel, "", trace, shots.string());
-    PlayDemoToItsLastChapter(live, errors);
-    ASSERT_FALSE(HasFatalFailure()) << errors.str();
+    DemoDesktop demo("idle-minute");
+    demo.PlayToItsLastChapter();
+    ASSERT_FALSE(HasFatalFailure());
+    sandbox::SandboxHost& host = demo.host;
+    sandbox::LiveScenario& live = demo.live;
+    std::ostringstream& errors = demo.errors;
     // The dialog as the host opens it: the player no longer leads the team, so the board's
     // button would not.
     host.Services()->m_pUIRouter->Post(kWndRecruitConditions, kMsgOpenConditions, 0, 0);
