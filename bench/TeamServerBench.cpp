@@ -6,13 +6,15 @@
 
 #include "Register.h"
 
-#include "sandbox/host/SandboxHost.h"
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
-#include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/server/TeamServer.h"
+#include "sandbox/trace/Trace.h"
 #include "sandbox/wire/Schema.h"
+#include "sandbox/world/World.h"
+#include "sandbox/worldfile/WorldFile.h"
 #include "support/AllocationCounter.h"
 
 #include <asio.hpp>
@@ -122,9 +124,7 @@ private:
 // The server's world and sockets, as tavrel-server sets them up, with its log dropped.
 class Server {
 public:
-    Server()
-        : m_Host(TAVREL_TEST_DATA_DIR),
-          m_World(m_Host, nullptr, "the team server starts no module", m_IgnoredTrace, "") {}
+    Server() = default;
     ~Server() {
         m_Io.stop();
         if (m_Thread.joinable()) {
@@ -136,12 +136,12 @@ public:
 
     std::optional<std::string> Start() {
         std::ostringstream errors;
-        if (m_World.Play(WorldText(), "bench world", errors) != sandbox::kScenarioPassed) {
+        if (!sandbox::LoadWorldFile(WorldText(), "bench world", m_World, m_TeamServer, errors)) {
             return errors.str();
         }
-        m_Host.GetTrace().TakeStep();
+        m_Trace.TakeStep();
         m_Sockets.emplace(m_Io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-        m_Hub.emplace(m_Host.GetWorld(), m_World.Server(), m_Host.GetTrace(), *m_Sockets, "");
+        m_Hub.emplace(m_World, m_TeamServer, m_Trace, *m_Sockets, "");
         m_Sockets->Serve(*m_Hub, [](const std::string&) {});
         m_Thread = std::thread([this] { m_Io.run(); });
         return std::nullopt;
@@ -175,9 +175,9 @@ public:
     }
 
 private:
-    sandbox::SandboxHost m_Host;
-    std::ostringstream m_IgnoredTrace;
-    sandbox::LiveScenario m_World;
+    sandbox::World m_World;
+    sandbox::Trace m_Trace;
+    sandbox::TeamServer m_TeamServer{m_World, m_Trace};
     asio::io_context m_Io;
     std::optional<net::TcpServer> m_Sockets;
     std::optional<net::WorldHub> m_Hub;

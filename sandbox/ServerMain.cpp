@@ -1,19 +1,23 @@
-// tavrel-server: the team server on a TCP address. It keeps the world of a scenario file (its
+// tavrel-server: the team server on a TCP address. It keeps the world of a world file (its
 // characters, teams and recruit entries) and seats each client that connects on the character it
 // names; the world's other characters still answer as their `answer` says. Every decision goes
-// to standard output, a line each. docs/team-server.md says what travels on the wire.
+// to standard output, a line each. docs/team-server.md says what travels on the wire. It has no
+// host, module or screen: the world file's language is all it reads.
 
-#include "sandbox/host/SandboxHost.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
-#include "sandbox/scenario/LiveScenario.h"
+#include "sandbox/server/TeamServer.h"
+#include "sandbox/trace/Trace.h"
+#include "sandbox/world/World.h"
+#include "sandbox/worldfile/WorldFile.h"
 
 #include "sandbox/net/Asio.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,10 +27,11 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tavrel-server WORLD [--listen HOST:PORT] [--key-file FILE] [--data DIR]\n"
     "\n"
-    "  WORLD            a scenario file of world statements: char, team, recruit, prof, loc, ...\n"
+    "  WORLD            a file of world statements (player, char, set, buff, profession, location,\n"
+    "                   portrait, blocked, team, recruit) and comments, nothing else\n"
     "  --listen H:P     the address to listen on (default 127.0.0.1:7460; port 0 takes a free one)\n"
     "  --key-file FILE  clients must give the key this file holds (its first line)\n"
-    "  --data DIR       the game data (default: the bundled data)\n"
+    "  --data DIR       accepted as the sandbox's programs take it; the server reads no game data\n"
     "\n"
     "It prints `listening on HOST:PORT` once it accepts clients, then a line for each event.\n"
     "SIGINT or SIGTERM stops it.\n";
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
     std::string worldPath;
     std::string listen = "127.0.0.1:7460";
     std::string keyFile;
-    std::string dataDir = TAVREL_SOURCE_DATA_DIR;
+    std::string dataDir; // unused: the programs that start the server pass every child --data
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -96,13 +101,13 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
 
-    sandbox::SandboxHost host(dataDir);
-    std::ostringstream ignoredTrace;
-    sandbox::LiveScenario world(host, nullptr, "the team server starts no module", ignoredTrace, "");
-    if (world.Play(text.str(), worldPath, std::cerr) != sandbox::kScenarioPassed) {
+    sandbox::World world;
+    sandbox::Trace trace;
+    sandbox::TeamServer server(world, trace);
+    if (!sandbox::LoadWorldFile(text.str(), worldPath, world, server, std::cerr)) {
         return 2;
     }
-    host.GetTrace().TakeStep();
+    trace.TakeStep();
 
     asio::io_context io;
     std::optional<sandbox::net::TcpServer> sockets;
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
         return Fail("cannot listen on " + listen + ": " + error.code().message());
     }
     const auto log = [](const std::string& line) { std::cout << line << std::endl; };
-    sandbox::net::WorldHub hub(host.GetWorld(), world.Server(), host.GetTrace(), *sockets, key);
+    sandbox::net::WorldHub hub(world, server, trace, *sockets, key);
     sockets->Serve(hub, log);
     asio::signal_set stop(io, SIGINT, SIGTERM);
     stop.async_wait([&](const asio::error_code&, int) { io.stop(); });

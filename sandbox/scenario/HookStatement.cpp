@@ -1,8 +1,8 @@
 #include "sandbox/scenario/HookStatement.h"
 
-#include "sandbox/scenario/Arguments.h"
 #include "sandbox/trace/HostHooks.h"
 #include "sandbox/wire/TraceText.h"
+#include "sandbox/worldfile/Arguments.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/scenario/Lexer.h"
+#include "sandbox/worldfile/Lexer.h"
 
 #include <optional>
 #include <string>

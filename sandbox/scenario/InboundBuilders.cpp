@@ -228,18 +228,6 @@ constexpr std::array kInboundStatements = {
 
 } // namespace
 
-ConditionValue ToCondition(Arguments& a, std::string_view text) {
-    const size_t colon = text.find(':');
-    const size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon + 2);
-    if (dash == std::string_view::npos) {
-        a.Fail("'" + std::string(text) + "' is not a condition (P:MIN-MAX)");
-        return {};
-    }
-    return {a.ToInt32(text.substr(0, colon), "profession").value_or(0),
-            a.ToInt32(text.substr(colon + 1, dash - colon - 1), "minimum level").value_or(0),
-            a.ToInt32(text.substr(dash + 1), "maximum level").value_or(0)};
-}
-
 std::optional<ActionValue> BuildAction(Arguments& a) {
     ActionValue action;
     const auto codeWord = a.NextWord("an action code");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/scenario/Arguments.h"
+#include "sandbox/worldfile/Arguments.h"
 
 #include <string>
 
@@ -12,15 +12,6 @@
 namespace sandbox {
 
 class World;
-
-// A recruit condition as scenarios write it: P:MIN-MAX.
-struct ConditionValue {
-    int32_t prof = 0;
-    int32_t minLevel = 0;
-    int32_t maxLevel = 0;
-};
-// The condition of the text; a failure in the arguments when it is not one.
-ConditionValue ToCondition(Arguments& a, std::string_view text);
 
 // What `action CODE [channel=C] [hex=BYTES]` or `action 4185 channel=3 loc role=R id=L` hands the
 // action service.

@@ -1,7 +1,7 @@
 #include "sandbox/scenario/LiveScenario.h"
 
-#include "sandbox/scenario/Lexer.h"
 #include "sandbox/scenario/Session.h"
+#include "sandbox/worldfile/Lexer.h"
 
 #include <ostream>
 

@@ -4,8 +4,10 @@
 
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/wire/Schema.h"
+#include "sandbox/worldfile/WorldStatements.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -53,46 +55,15 @@ Outcome Session::Server(const Statement& s) {
 }
 
 Outcome Session::Team(const Statement& s) {
-    Arguments a(s.words, 0);
-    const int32_t id = a.Int32("id").value_or(0);
-    const int32_t leader = a.Int32("leader").value_or(0);
-    std::vector<int32_t> members;
-    for (std::string_view member : Split(a.Take("members").value_or(""), ',')) {
-        members.push_back(a.ToInt32(member, "members").value_or(0));
-    }
-    if (a.Ok() && members.empty()) {
-        a.Fail("missing members=");
-    }
-    const uint8_t rule = a.UInt8("rule", false).value_or(0);
-    if (a.Ok() && rule > 2) {
-        a.Fail("rule is 0, 1 or 2");
-    }
-    if (a.Ok() && id <= 0) {
-        a.Fail("a team id is above 0");
-    }
-    if (!a.Finish()) {
-        return Unplayable(a);
-    }
-    if (auto reason = m_Server.KeepTeam(id, leader, members, rule)) {
-        return Unplayable(*reason);
+    if (WorldFailure failure = PlayTeam(m_World, m_Server, s)) {
+        return Unplayable(std::move(*failure));
     }
     return std::nullopt;
 }
 
 Outcome Session::Recruit(const Statement& s) {
-    Arguments a(s.words, 0);
-    BoardEntry entry;
-    entry.nTeamId = a.Int32("team").value_or(0);
-    entry.strName = a.Text("name").value_or("");
-    for (std::string_view text : a.TakeAll("cond")) {
-        const ConditionValue c = ToCondition(a, text);
-        entry.conditions.push_back({c.prof, c.minLevel, c.maxLevel});
-    }
-    if (!a.Finish()) {
-        return Unplayable(a);
-    }
-    if (auto reason = m_Server.KeepRecruitEntry(std::move(entry))) {
-        return Unplayable(*reason);
+    if (WorldFailure failure = PlayRecruit(m_World, m_Server, s)) {
+        return Unplayable(std::move(*failure));
     }
     return std::nullopt;
 }

@@ -6,12 +6,12 @@
 // A new statement is one handler declared here and defined in its group's file, and one row in
 // that table.
 
-#include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
-#include "sandbox/scenario/Lexer.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 #include "sandbox/server/RemoteTeam.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/worldfile/Arguments.h"
+#include "sandbox/worldfile/Lexer.h"
 #include "tavrel/Tavrel.h"
 
 #include <cstddef>

@@ -1,10 +1,10 @@
 // The scenario reader on any text: the lexer, then each statement's arguments read the way the
 // runner reads them, and every `recv` body built by the inbound builders. The module does not run.
 
-#include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/InboundBuilders.h"
-#include "sandbox/scenario/Lexer.h"
 #include "sandbox/world/World.h"
+#include "sandbox/worldfile/Arguments.h"
+#include "sandbox/worldfile/Lexer.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // the scenarios' own inbound builders; the readers get the bundled data files and the scenarios.
 
 #include "sandbox/data/ScriptTableParser.h"
-#include "sandbox/scenario/Arguments.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"
-#include "sandbox/scenario/Lexer.h"
 #include "sandbox/screen/Screen.h"
 #include "sandbox/wire/Schema.h"
+#include "sandbox/worldfile/Arguments.h"
+#include "sandbox/worldfile/Lexer.h"
 #include "support/FuzzInput.h"
 #include "support/HookCalls.h"
 #include "support/ModulePlayer.h"

@@ -1,46 +1,120 @@
-# Scans the include lines of the sandbox's lower rooms: the wire stands on nothing of the sandbox
-# above it (GBK text alone), and the team server and the network never stand on the programs that
-# drive them (the scenario language, the clients, play, demo, report).
+# Reads the include lines of every sandbox source and checks each against its room's row below.
+# A quoted include names a sandbox room (sandbox/ROOM/...), the contract the module shares with
+# its host (host/, tavrel/), or the toolkit (toolkit/, platform/), which only the rooms that draw or
+# read the UI package may use; anything else breaks the rule, and so does a sandbox folder that has
+# no row. The rooms without the toolkit include none of its libraries' headers either, so that the
+# team server's program stays headless.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE_DIR)
     message(FATAL_ERROR "SandboxIncludes.cmake needs -DSOURCE_DIR=...")
 endif()
 
+# Bottom up: room | the sandbox rooms it may include besides itself | toolkit (yes or no).
+set(ROOMS
+    "text||no"
+    "wire|text|no"
+    "world|text,wire|no"
+    "data|text|yes"
+    "trace||no"
+    "screen|text,trace|yes"
+    "loader||no"
+    "program||no"
+    "host|text,wire,world,data,trace,screen,loader|yes"
+    "server|text,wire,world,trace|no"
+    "worldfile|text,wire,world,trace,server|no"
+    "net|text,wire,world,trace,server|no"
+    "scenario|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net|yes"
+    "client|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
+    "play|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
+    "demo|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
+    "report|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes")
+# The programs' own sources at the sandbox's top: the team server's is headless too.
+set(PROGRAMS
+    "ServerMain.cpp|text,wire,world,trace,server,worldfile,net|no"
+    "main.cpp|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario,client,play,demo,report|yes")
+set(CONTRACT "^(host|tavrel)/")
+set(TOOLKIT "^(toolkit|platform)/")
+set(TOOLKIT_LIBRARIES "^(png|pngconf|ft2build|freetype/.*|SDL.*|X11/.*|pixman.*)[.]h$")
+
 set(broken "")
 set(scanned 0)
 
-# Every quoted include of a source in the room must match `allowed` and must not match `forbidden`
-# (an empty pattern holds nothing back).
-function(check_room room allowed forbidden)
-    file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
+# Checks the include lines of the files against the row: the rooms they may include and whether
+# the toolkit is theirs.
+function(check_files where files rooms toolkit)
     list(LENGTH files count)
     math(EXPR count "${scanned} + ${count}")
     set(scanned ${count} PARENT_SCOPE)
     foreach(file IN LISTS files)
-        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
         cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
         foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-            if(NOT allowed STREQUAL "" AND NOT header MATCHES "${allowed}")
-                list(APPEND broken "${relative} includes \"${header}\": ${room} stands on nothing above it")
-            elseif(NOT forbidden STREQUAL "" AND header MATCHES "${forbidden}")
-                list(APPEND broken "${relative} includes \"${header}\": ${room} stands below it")
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+            set(why "")
+            if(line MATCHES "include[ \t]*<")
+                if(NOT toolkit AND header MATCHES "${TOOLKIT_LIBRARIES}")
+                    set(why "${where} has no toolkit")
+                endif()
+            elseif(header MATCHES "^sandbox/([^/]+)/")
+                if(NOT CMAKE_MATCH_1 STREQUAL where AND NOT CMAKE_MATCH_1 IN_LIST rooms)
+                    set(why "${where} may not stand on ${CMAKE_MATCH_1}")
+                endif()
+            elseif(header MATCHES "${TOOLKIT}")
+                if(NOT toolkit)
+                    set(why "${where} has no toolkit")
+                endif()
+            elseif(NOT header MATCHES "${CONTRACT}")
+                set(why "it names no sandbox room, the contract or the toolkit from the repository's root")
+            endif()
+            if(NOT why STREQUAL "")
+                list(APPEND broken "${relative} includes \"${header}\": ${why}")
             endif()
         endforeach()
     endforeach()
     set(broken ${broken} PARENT_SCOPE)
 endfunction()
 
-set(PROGRAMS "^sandbox/(scenario|client|play|demo|report)/")
-check_room(sandbox/wire "^sandbox/(wire/|text/|host/Gbk[.]h$)" "")
-check_room(sandbox/server "" "${PROGRAMS}")
-check_room(sandbox/net "" "${PROGRAMS}")
+function(parse_row row name_out rooms_out toolkit_out)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 name)
+    list(GET row 1 rooms)
+    list(GET row 2 toolkit)
+    string(REPLACE "," ";" rooms "${rooms}")
+    set(${name_out} ${name} PARENT_SCOPE)
+    set(${rooms_out} "${rooms}" PARENT_SCOPE)
+    if(toolkit STREQUAL "yes")
+        set(${toolkit_out} TRUE PARENT_SCOPE)
+    else()
+        set(${toolkit_out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
 
-if(scanned EQUAL 0)
-    message(FATAL_ERROR "no sandbox source found under ${SOURCE_DIR}")
-endif()
+set(listed "")
+foreach(row IN LISTS ROOMS)
+    parse_row("${row}" room rooms toolkit)
+    list(APPEND listed ${room})
+    file(GLOB_RECURSE files ${SOURCE_DIR}/sandbox/${room}/*.h ${SOURCE_DIR}/sandbox/${room}/*.cpp)
+    if(NOT files)
+        list(APPEND broken "sandbox/${room} has a row but no source")
+    endif()
+    check_files(${room} "${files}" "${rooms}" ${toolkit})
+endforeach()
+foreach(row IN LISTS PROGRAMS)
+    parse_row("${row}" program rooms toolkit)
+    check_files(${program} ${SOURCE_DIR}/sandbox/${program} "${rooms}" ${toolkit})
+endforeach()
+
+# A new folder takes a row, so that no room escapes the table.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/sandbox ${SOURCE_DIR}/sandbox/*)
+foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${SOURCE_DIR}/sandbox/${folder} AND NOT folder IN_LIST listed)
+        list(APPEND broken "sandbox/${folder} has no row in the table of rooms")
+    endif()
+endforeach()
+
 if(broken)
     list(JOIN broken "\n  " text)
-    message(FATAL_ERROR "the sandbox's rooms include upwards:\n  ${text}")
+    message(FATAL_ERROR "the sandbox's rooms break their rules:\n  ${text}")
 endif()
-message(STATUS "${scanned} sources of sandbox/wire, sandbox/server and sandbox/net include nothing above them")
+list(LENGTH listed count)
+message(STATUS "${scanned} sources of the ${count} sandbox rooms and its programs include only what their rooms may")

@@ -1,7 +1,7 @@
 // Scenario lines into statements, and the values scenarios write.
 
-#include "sandbox/scenario/Lexer.h"
-#include "sandbox/scenario/Arguments.h"
+#include "sandbox/worldfile/Lexer.h"
+#include "sandbox/worldfile/Arguments.h"
 
 #include <gtest/gtest.h>
 

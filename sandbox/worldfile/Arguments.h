@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/scenario/Lexer.h"
+#include "sandbox/worldfile/Lexer.h"
 
 #include <cstdint>
 #include <optional>
@@ -87,5 +87,14 @@ int32_t NextInt32(Arguments& a, std::string_view what);
 // a failure naming the key when it is not.
 std::optional<std::pair<int32_t, int32_t>> ToPair(Arguments& a, std::string_view value, std::string_view key,
                                                   char separator, int64_t min, int64_t max);
+
+// A recruit condition as scenarios write it: P:MIN-MAX.
+struct ConditionValue {
+    int32_t prof = 0;
+    int32_t minLevel = 0;
+    int32_t maxLevel = 0;
+};
+// The condition of the text; a failure in the arguments when it is not one.
+ConditionValue ToCondition(Arguments& a, std::string_view text);
 
 } // namespace sandbox

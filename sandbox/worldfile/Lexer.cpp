@@ -1,4 +1,4 @@
-#include "sandbox/scenario/Lexer.h"
+#include "sandbox/worldfile/Lexer.h"
 
 namespace sandbox {
 

@@ -1,4 +1,4 @@
-#include "sandbox/scenario/Arguments.h"
+#include "sandbox/worldfile/Arguments.h"
 
 #include "sandbox/text/Gbk.h"
 
@@ -294,6 +294,18 @@ std::optional<std::pair<int32_t, int32_t>> ToPair(Arguments& a, std::string_view
         return std::nullopt;
     }
     return std::pair{*first, *second};
+}
+
+ConditionValue ToCondition(Arguments& a, std::string_view text) {
+    const size_t colon = text.find(':');
+    const size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon + 2);
+    if (dash == std::string_view::npos) {
+        a.Fail("'" + std::string(text) + "' is not a condition (P:MIN-MAX)");
+        return {};
+    }
+    return {a.ToInt32(text.substr(0, colon), "profession").value_or(0),
+            a.ToInt32(text.substr(colon + 1, dash - colon - 1), "minimum level").value_or(0),
+            a.ToInt32(text.substr(dash + 1), "maximum level").value_or(0)};
 }
 
 } // namespace sandbox

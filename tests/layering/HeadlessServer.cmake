@@ -1,0 +1,58 @@
+# The team server's program stands on the world, the server, the wire and the network alone: it
+# needs no toolkit, libpng or FreeType, directly or through another library, and carries nothing
+# of the scenario session.
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED SERVER)
+    message(FATAL_ERROR "HeadlessServer.cmake needs -DSERVER=...")
+endif()
+
+function(run_tool out)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${code}):\n${err}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+set(FORBIDDEN_LIBRARIES "wndsys|png|freetype")
+
+run_tool(dynamic readelf -d ${SERVER})
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+    message(FATAL_ERROR "readelf -d ${SERVER} lists no needed library: not the dynamic program expected")
+endif()
+foreach(line IN LISTS needed)
+    if(line MATCHES "${FORBIDDEN_LIBRARIES}")
+        list(APPEND faults "it needs ${line}")
+    endif()
+endforeach()
+
+# What the libraries it needs bring in their turn.
+run_tool(loaded ldd ${SERVER})
+string(REPLACE "\n" ";" loaded "${loaded}")
+foreach(line IN LISTS loaded)
+    if(line MATCHES "${FORBIDDEN_LIBRARIES}")
+        string(STRIP "${line}" line)
+        list(APPEND faults "it loads ${line}")
+    endif()
+endforeach()
+
+run_tool(symbols nm -C ${SERVER})
+string(REGEX MATCHALL "[^\n]*sandbox::(Session|SandboxHost|LiveScenario)[^\n]*" session "${symbols}")
+list(LENGTH session count)
+if(count GREATER 0)
+    list(GET session 0 first)
+    list(APPEND faults "it carries ${count} symbols of the scenario session or the host, as ${first}")
+endif()
+if(NOT symbols MATCHES "sandbox::TeamServer::")
+    message(FATAL_ERROR "nm -C ${SERVER} shows no symbol of sandbox::TeamServer: not the team server, or stripped")
+endif()
+
+if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "${SERVER} is not headless:\n  ${text}")
+endif()
+list(LENGTH needed count)
+message(STATUS "${SERVER} needs ${count} libraries, none of the toolkit, libpng or FreeType, and has no session symbol")
