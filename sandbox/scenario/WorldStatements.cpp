@@ -175,7 +175,7 @@ Outcome Session::Set(const Statement& s) {
     // The team server tells the player's team of its members' changes; its answers make a step.
     m_Server.OnCharacterChanged(role, low != character->m_nObjLow || high != character->m_nObjHigh,
                                 online != character->m_bOnline);
-    if (m_pModule != nullptr && !m_Server.Answers().Empty()) {
+    if (m_Rig.Started() && !m_Server.Answers().Empty()) {
         EndStep(s.line, {});
     }
     return std::nullopt;
