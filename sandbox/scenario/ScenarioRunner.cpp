@@ -192,7 +192,6 @@ int ScenarioRunner::Run() {
     std::optional<Rig> ownRig;
     if (m_pRig == nullptr) {
         ownRig.emplace(*m_pHost, m_Create, m_EntryError, *m_pTrace);
-        ownRig->SetRemote(m_pRemote);
     }
     LiveScenario live(ownRig ? *ownRig : *m_pRig, m_ShotsDir);
     if (m_TitleListener) {

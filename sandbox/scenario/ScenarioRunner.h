@@ -11,7 +11,6 @@
 
 namespace sandbox {
 
-class IRemoteTeam;
 class Rig;
 class SandboxHost;
 
@@ -58,9 +57,6 @@ public:
     // The team server is on from the first statement, as if the scenario began with `server on`.
     void SetServerOn() { m_bServerOn = true; }
 
-    // A rig of its own, connected: the team server is the one the link reaches, not the simulator.
-    void SetRemote(IRemoteTeam* remote) { m_pRemote = remote; }
-
     int Run();
 
 private:
@@ -74,7 +70,6 @@ private:
     bool m_bShotsDirReady = false;
     std::function<void(const std::string&)> m_TitleListener;
     bool m_bServerOn = false;
-    IRemoteTeam* m_pRemote = nullptr;
     IRunListener* m_pRunListener = nullptr;
     std::ostream* m_pTrace = nullptr;
     std::ostream& m_Errors;
