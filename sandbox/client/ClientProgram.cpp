@@ -4,6 +4,7 @@
 #include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TeamLink.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
@@ -22,20 +23,15 @@ int RunConnected(const ClientSettings& settings, std::ostream& out, std::ostream
         errors << prefix << "--connect " << settings.address << ": " << *failure << "\n";
         return kScenarioUnplayable;
     }
-    const std::string entryError = loaded ? "" : loader.Error();
-    const CreateTavrelFn entry = loaded ? loader.Entry() : nullptr;
+    Rig rig(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), out);
+    rig.SetRemote(&link);
 
     if (settings.scenarioFile != "-") {
-        ScenarioRunner runner(settings.scenarioText, settings.scenarioFile, host, entry, out, errors);
-        runner.SetRemote(&link);
-        if (!loaded) {
-            runner.SetEntryError(entryError);
-        }
+        ScenarioRunner runner(settings.scenarioText, settings.scenarioFile, rig, errors);
         runner.SetShotsDir(settings.shotsDir);
         return runner.Run();
     }
-    LiveScenario live(host, entry, entryError, out, settings.shotsDir);
-    live.SetRemote(&link);
+    LiveScenario live(rig, settings.shotsDir);
     std::string line;
     int number = 0;
     int worst = kScenarioPassed;

@@ -2,6 +2,7 @@
 
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/loader/ModuleLoader.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include <cerrno>
@@ -93,11 +94,8 @@ int RunDemo(const DemoSettings& settings, std::ostream& out, std::ostream& error
     // The story hears the lines of the scenario's run, up to the release it may end with.
     DemoStory story(out, !settings.traceToOutput);
     host.GetTrace().SetListener(&story);
-    ScenarioRunner runner(settings.scenarioText, settings.scenarioFile, host,
-                          loaded ? loader.Entry() : nullptr, trace, errors);
-    if (!loaded) {
-        runner.SetEntryError(loader.Error());
-    }
+    Rig rig(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace);
+    ScenarioRunner runner(settings.scenarioText, settings.scenarioFile, rig, errors);
     runner.SetServerOn();
     runner.SetShotsDir(settings.shotsDir, true);
     runner.SetTitleListener([&story, &trace](const std::string& title) {

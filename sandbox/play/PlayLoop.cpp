@@ -5,6 +5,7 @@
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/screen/Screen.h"
 #include "sandbox/text/Gbk.h"
@@ -61,10 +62,10 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-PlayLoop::PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
-                   std::ostream& errors, std::string shotsDir)
-    : m_Host(host), m_Live(live), m_Window(window), m_Statements(statementsFd), m_Errors(errors),
-      m_ShotsDir(std::move(shotsDir)), m_Frame(FrameWidth(), FrameHeight()),
+PlayLoop::PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, int statementsFd, std::ostream& errors,
+                   std::string shotsDir)
+    : m_Rig(rig), m_Host(rig.Host()), m_Live(live), m_Window(window), m_Statements(statementsFd),
+      m_Errors(errors), m_ShotsDir(std::move(shotsDir)), m_Frame(FrameWidth(), FrameHeight()),
       m_ClockStart(std::chrono::steady_clock::now()) {}
 
 int32_t PlayLoop::FrameWidth() {
@@ -140,7 +141,7 @@ void PlayLoop::Handle(const SDL_Event& event) {
         if (const std::optional<std::string> gbk = Utf8ToGbk(event.text.text); gbk && !gbk->empty()) {
             m_Host.GetTrace().Add("play type " + QuoteGbk(*gbk));
             m_Host.GetScreen().Desktop().KeyText(gbk->c_str());
-            m_Live.EndInputStep();
+            m_Rig.EndInputStep();
             Recorded("type desktop " + Quoted(event.text.text));
         }
         break;
@@ -160,7 +161,7 @@ void PlayLoop::PointerMove(WPoint point) {
         return;
     }
     m_Host.GetScreen().Desktop().PointerMove(point);
-    m_Live.EndInputStep();
+    m_Rig.EndInputStep();
     Recorded("move desktop " + PointText(point));
 }
 
@@ -177,7 +178,7 @@ void PlayLoop::PointerButton(bool down, int32_t button, WPoint point) {
     } else {
         desktop.PointerUp(button, point);
     }
-    m_Live.EndInputStep();
+    m_Rig.EndInputStep();
     Recorded("press desktop " + PointText(point) + (button == kMouseLeft ? "" : " button=right") +
              (down ? " only=down" : " only=up"));
 }
@@ -191,7 +192,7 @@ void PlayLoop::Wheel(int32_t notches) {
     }
     m_Host.GetTrace().Add("play wheel " + std::to_string(notches) + " at=" + PointText(at));
     desktop.PointerWheel(at, notches);
-    m_Live.EndInputStep();
+    m_Rig.EndInputStep();
     Recorded("wheel desktop " + std::to_string(notches));
 }
 
@@ -201,7 +202,7 @@ void PlayLoop::PointerLeaves() {
     const WPoint now = desktop.GetPointer();
     if (now.x != off.x || now.y != off.y) {
         desktop.PointerMove(off);
-        m_Live.EndInputStep();
+        m_Rig.EndInputStep();
         Recorded("move desktop " + PointText(off));
     }
 }
@@ -218,14 +219,14 @@ void PlayLoop::Key(const SDL_Event& event) {
         if (event.key.repeat == 0) {
             m_Host.GetTrace().Add("play key escape");
             desktop.KeyEscape();
-            m_Live.EndInputStep();
+            m_Rig.EndInputStep();
             Recorded("key escape");
         }
         break;
     case SDLK_BACKSPACE:
         m_Host.GetTrace().Add("play key backspace");
         desktop.KeyBackspace();
-        m_Live.EndInputStep();
+        m_Rig.EndInputStep();
         Recorded("key backspace");
         break;
     case SDLK_UP:
@@ -237,7 +238,7 @@ void PlayLoop::Key(const SDL_Event& event) {
         } else {
             desktop.KeyArrowDown();
         }
-        m_Live.EndInputStep();
+        m_Rig.EndInputStep();
         Recorded(up ? "key up" : "key down");
         break;
     }
@@ -272,7 +273,7 @@ void PlayLoop::RunClock() {
         m_Host.Advance(static_cast<int32_t>(nowMs - m_nClockMs));
         const int64_t ms = nowMs - m_nClockMs;
         m_nClockMs = nowMs;
-        m_Live.EndInputStep();
+        m_Rig.EndInputStep();
         if (m_pRecorder != nullptr) {
             m_pRecorder->Clock(ms, m_pTap->Take());
         }
@@ -284,7 +285,7 @@ void PlayLoop::RunClock() {
 void PlayLoop::DeliverNotices() {
     if (!m_Host.Notices().empty()) {
         m_Host.DeliverNotices();
-        m_Live.EndInputStep();
+        m_Rig.EndInputStep();
         Recorded("deliver");
     }
 }
@@ -295,7 +296,7 @@ void PlayLoop::SyncRemote() {
         return;
     }
     m_LastSync = now;
-    if (m_Live.SyncRemote()) {
+    if (m_Rig.SyncBetweenSteps()) {
         Recorded("sync");
     }
 }
@@ -348,7 +349,7 @@ void PlayLoop::TakePicture() {
 
 void PlayLoop::InputStep(std::string line) {
     m_Host.GetTrace().Add(std::move(line));
-    m_Live.EndInputStep();
+    m_Rig.EndInputStep();
     // The window's own steps are not the module's: a replay has nothing to do for them.
     if (m_pTap != nullptr) {
         m_pTap->Take();

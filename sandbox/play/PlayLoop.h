@@ -18,20 +18,21 @@ namespace sandbox {
 class LineTap;
 class LiveScenario;
 class PlayWindow;
+class Rig;
 class SessionRecorder;
 class SandboxHost;
 
-// The running `play` window: real pointer and keys to the desktop, standard input's statements to
-// the scenario, the host's clock on real time, the event hub's notices handed back as they come,
-// and a frame of the desktop with the hint line under it painted into the window, until the
-// window is closed.
+// The running `play` window: real pointer and keys to the desktop as steps of the rig, standard
+// input's statements to the scenario, the host's clock on real time, the event hub's notices handed back as
+// they come, and a frame of the desktop with the hint line under it painted into the window, until the window
+// is closed.
 class PlayLoop {
 public:
     // The hint line's height, under the desktop.
     static constexpr int32_t kHintHeight = 20;
 
-    PlayLoop(SandboxHost& host, LiveScenario& live, PlayWindow& window, int statementsFd,
-             std::ostream& errors, std::string shotsDir);
+    PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, int statementsFd, std::ostream& errors,
+             std::string shotsDir);
 
     // Writes the session down as it goes: the tap holds the trace's lines of each step.
     void Record(SessionRecorder& recorder, LineTap& tap);
@@ -69,6 +70,7 @@ private:
     // The menu's dump line when the menu has come out since the last step.
     std::optional<std::string> MenuShown();
 
+    Rig& m_Rig;
     SandboxHost& m_Host;
     LiveScenario& m_Live;
     PlayWindow& m_Window;

@@ -7,6 +7,7 @@
 #include "sandbox/play/PlayLoop.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
@@ -27,7 +28,8 @@ constexpr const char* kTitle = "tavrel-sandbox play";
 // Plays what sets the world up: the team server on (a connected play's is the one it joined), the
 // scenario, and `start` when the scenario left the module unstarted. The exit code of the first
 // statement that stopped.
-int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors, SessionRecorder& recorder) {
+int SetUp(Rig& rig, LiveScenario& live, const PlaySettings& settings, std::ostream& errors,
+          SessionRecorder& recorder) {
     const bool connected = settings.connect.has_value();
     int code = connected ? kScenarioPassed : live.Play("server on", "play", errors, 0);
     recorder.World("# Recorded by tavrel-sandbox play from " + settings.scenarioFile +
@@ -36,7 +38,7 @@ int SetUp(LiveScenario& live, const PlaySettings& settings, std::ostream& errors
         code = live.Play(settings.scenarioText, settings.scenarioFile, errors);
         recorder.World(settings.scenarioText);
     }
-    if (code == kScenarioPassed && !live.Started()) {
+    if (code == kScenarioPassed && !rig.Started()) {
         code = live.Play("start", "play", errors, 0);
         recorder.World("start");
     }
@@ -100,7 +102,7 @@ int RunPlay(const PlaySettings& settings) {
     ModuleLoader loader;
     const bool loaded = loader.Load(settings.modulePath);
     SandboxHost host(settings.dataDir);
-    // The link outlives the scenario, whose module may still send as it is released.
+    // The link outlives the rig, whose module may still send as it is released.
     std::unique_ptr<net::TeamLink> link;
     if (seat) {
         link = std::make_unique<net::TeamLink>(seat->address, seat->name, seat->key, host.GetWorld(),
@@ -110,12 +112,10 @@ int RunPlay(const PlaySettings& settings) {
             return kScenarioUnplayable;
         }
     }
-    LiveScenario live(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace,
-                      settings.shotsDir);
-    if (link) {
-        live.SetRemote(link.get());
-    }
-    if (const int code = SetUp(live, settings, std::cerr, recorder); code != kScenarioPassed) {
+    Rig rig(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace);
+    rig.SetRemote(link.get());
+    LiveScenario live(rig, settings.shotsDir);
+    if (const int code = SetUp(rig, live, settings, std::cerr, recorder); code != kScenarioPassed) {
         return code;
     }
 
@@ -127,13 +127,13 @@ int RunPlay(const PlaySettings& settings) {
         std::cerr << "play: no window can be opened: " << error << '\n';
         return kScenarioUnplayable;
     }
-    PlayLoop loop(host, live, *window, STDIN_FILENO, std::cerr, settings.shotsDir);
+    PlayLoop loop(rig, live, *window, STDIN_FILENO, std::cerr, settings.shotsDir);
     tap.Take();
     if (settings.recordPath) {
         loop.Record(recorder, tap);
     }
     loop.Run();
-    if (live.Started()) {
+    if (rig.Started()) {
         live.Play("release", "play", std::cerr, 0);
         recorder.Typed("release", tap.Take(), false);
     }

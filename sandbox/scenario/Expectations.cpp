@@ -1,10 +1,8 @@
 // The expectations on the lines of the last step: expect LINE and expect no PREFIX.
 #include "sandbox/scenario/Session.h"
 
-#include "sandbox/host/SandboxHost.h"
 #include "sandbox/scenario/LineMatch.h"
 
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,44 +22,14 @@ std::string_view TrimBlanks(std::string_view s) {
 
 } // namespace
 
-void Session::EndStep(int line, std::vector<std::string> results) {
-    Trace& trace = m_Host.GetTrace();
-    if (m_nHookDepth > 0) {
-        // A step inside a module's call: its lines stay in the trace, as lines of the step that
-        // made the call.
-        for (std::string& result : results) {
-            trace.Add(std::move(result));
-        }
-        DeliverServerAnswers();
-        return;
-    }
-    m_StepLines = trace.TakeStep();
-    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(results.begin()),
-                       std::make_move_iterator(results.end()));
-    DeliverServerAnswers();
-    std::vector<std::string> answers = trace.TakeStep();
-    m_StepLines.insert(m_StepLines.end(), std::make_move_iterator(answers.begin()),
-                       std::make_move_iterator(answers.end()));
-    for (const std::string& text : m_StepLines) {
-        m_Trace << text << '\n';
-    }
-    m_Trace.flush();
-    if (m_pRunListener != nullptr) {
-        m_pRunListener->OnStepEnd(line, m_StepLines);
-    }
-    m_bStepped = true;
-    m_nStepLine = line;
-    m_nMatched = 0;
-}
-
-void Session::EndInputStep() {
-    if (!m_Host.GetTrace().Pending().empty()) {
-        EndStep(0, {});
-    }
-}
-
 Outcome Session::Expect(const Statement& s) {
     const std::string_view rest = s.rest;
+    const std::vector<std::string>& lines = m_Rig.StepLines();
+    // Each step is looked at from its first line.
+    if (m_nMatchedStep != m_Rig.Steps()) {
+        m_nMatchedStep = m_Rig.Steps();
+        m_nMatched = 0;
+    }
     if (rest.empty()) {
         return Unplayable("'expect' needs the line it looks for");
     }
@@ -70,20 +38,20 @@ Outcome Session::Expect(const Statement& s) {
         if (prefix.empty()) {
             return Unplayable("'expect no' needs the prefix it looks for");
         }
-        for (size_t i = 0; i < m_StepLines.size(); ++i) {
-            if (StartsWithPrefix(m_StepLines[i], prefix)) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (StartsWithPrefix(lines[i], prefix)) {
                 return NotMet(s, "trace line " + std::to_string(i + 1) + " starts with it");
             }
         }
         return std::nullopt;
     }
-    for (size_t i = m_nMatched; i < m_StepLines.size(); ++i) {
-        if (MatchesLine(rest, m_StepLines[i])) {
+    for (size_t i = m_nMatched; i < lines.size(); ++i) {
+        if (MatchesLine(rest, lines[i])) {
             m_nMatched = i + 1;
             return std::nullopt;
         }
     }
-    if (!m_bStepped) {
+    if (m_Rig.Steps() == 0) {
         return NotMet(s, "no step ran before it");
     }
     if (m_nMatched > 0) {
@@ -94,18 +62,19 @@ Outcome Session::Expect(const Statement& s) {
 }
 
 Outcome Session::NotMet(const Statement& s, const std::string& why) const {
+    const std::vector<std::string>& lines = m_Rig.StepLines();
     std::ostringstream message;
     message << "expectation not met: expect " << s.rest << "\n  " << why;
-    if (m_bStepped) {
-        if (m_nStepLine != 0) {
-            message << "\ntrace of the step at line " << m_nStepLine << ":";
+    if (m_Rig.Steps() > 0) {
+        if (m_Rig.StepLine() != 0) {
+            message << "\ntrace of the step at line " << m_Rig.StepLine() << ":";
         } else {
             message << "\ntrace of the last step:";
         }
-        for (size_t i = 0; i < m_StepLines.size(); ++i) {
-            message << "\n  " << (i + 1) << ": " << m_StepLines[i];
+        for (size_t i = 0; i < lines.size(); ++i) {
+            message << "\n  " << (i + 1) << ": " << lines[i];
         }
-        if (m_StepLines.empty()) {
+        if (lines.empty()) {
             message << " (no lines)";
         }
     }

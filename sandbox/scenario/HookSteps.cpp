@@ -22,13 +22,8 @@ Outcome Session::On(const Statement& s) {
 }
 
 void Session::PlayHooked(const Statement& step) {
-    // The answers the server owes the step that made the call wait until the module has returned
-    // from it; this step delivers its own.
-    std::deque<ServerMessage> held = m_Server.Answers().Hold();
-    ++m_nHookDepth;
-    Outcome stop = Play(step);
-    --m_nHookDepth;
-    m_Server.Answers().Resume(std::move(held));
+    Outcome stop;
+    m_Rig.PlayInsideCall([&] { stop = Play(step); });
     if (stop && !m_HookStop) {
         stop->line = step.line;
         m_HookStop = std::move(stop);

@@ -10,7 +10,7 @@
 namespace sandbox {
 
 Outcome Session::NotStarted(const Statement& s) const {
-    if (m_pModule != nullptr) {
+    if (m_Rig.Started()) {
         return Unplayable("'" + s.keyword + "' is only allowed while the module is not started");
     }
     return std::nullopt;

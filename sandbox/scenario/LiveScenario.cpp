@@ -1,5 +1,6 @@
 #include "sandbox/scenario/LiveScenario.h"
 
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/Session.h"
 #include "sandbox/worldfile/Lexer.h"
 
@@ -7,12 +8,20 @@
 
 namespace sandbox {
 
+LiveScenario::LiveScenario(Rig& rig, std::string shotsDir)
+    : m_Rig(rig), m_pSession(std::make_unique<Session>(rig, std::move(shotsDir))) {}
+
 LiveScenario::LiveScenario(SandboxHost& host, CreateTavrelFn create, std::string entryError,
                            std::ostream& trace, std::string shotsDir)
-    : m_EntryError(std::move(entryError)),
-      m_pSession(std::make_unique<Session>(host, create, m_EntryError, trace, std::move(shotsDir))) {}
+    : m_pOwnRig(std::make_unique<Rig>(host, create, std::move(entryError), trace)), m_Rig(*m_pOwnRig),
+      m_pSession(std::make_unique<Session>(m_Rig, std::move(shotsDir))) {}
 
-LiveScenario::~LiveScenario() = default;
+LiveScenario::~LiveScenario() {
+    m_pSession.reset();
+    if (m_pRunListener != nullptr) {
+        m_Rig.SetRunListener(nullptr);
+    }
+}
 
 int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine) {
     const LexResult lexed = Lex(text);
@@ -44,29 +53,13 @@ int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostr
     return kScenarioPassed;
 }
 
-void LiveScenario::EndInputStep() {
-    m_pSession->EndInputStep();
-}
-
-bool LiveScenario::Started() const {
-    return m_pSession->Started();
-}
-
-void LiveScenario::SetRemote(IRemoteTeam* remote) {
-    m_pSession->SetRemote(remote);
-}
-
-bool LiveScenario::SyncRemote() {
-    return m_pSession->SyncBetweenSteps();
-}
-
 TeamServer& LiveScenario::Server() {
     return m_pSession->Server();
 }
 
 void LiveScenario::SetRunListener(IRunListener* listener) {
     m_pRunListener = listener;
-    m_pSession->SetRunListener(listener);
+    m_Rig.SetRunListener(listener);
 }
 
 void LiveScenario::SetTitleListener(std::function<void(const std::string&)> listener) {

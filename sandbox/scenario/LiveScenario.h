@@ -11,16 +11,19 @@
 
 namespace sandbox {
 
-class IRemoteTeam;
+class Rig;
 class SandboxHost;
 class Session;
 class TeamServer;
 
-// A scenario played a piece at a time against one host and one module: a file's statements, then
-// lines as a tester types them, with steps of real input in between. The trace of every step goes
-// to `trace` as the step ends. A module left started is released at the end, its trace dropped.
+// A scenario played a piece at a time on one rig: a file's statements, then lines as a tester
+// types them, with steps of real input (the rig's) in between. The trace of every step goes to
+// the rig's trace as the step ends. A module left started is released at the end, its trace
+// dropped.
 class LiveScenario {
 public:
+    LiveScenario(Rig& rig, std::string shotsDir);
+    // On a rig of its own over the host and the module entry, writing to `trace`.
     LiveScenario(SandboxHost& host, CreateTavrelFn create, std::string entryError, std::ostream& trace,
                  std::string shotsDir);
     ~LiveScenario();
@@ -33,20 +36,10 @@ public:
     // `errors` and its exit code is returned; kScenarioPassed when none stopped.
     int Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine = 1);
 
-    // Ends a step that no statement made (a real pointer or key): the lines the module traced and
-    // what the team server answered, written as a step's and kept for a following `expect`.
-    void EndInputStep();
+    Rig& GetRig() { return m_Rig; }
 
-    bool Started() const;
-
-    // The team server of the session: the world statements' teams and recruit entries are its.
+    // The team server of the rig: the world statements' teams and recruit entries are its.
     TeamServer& Server();
-
-    // A connected run: the team server is the one the link reaches, not the simulator.
-    void SetRemote(IRemoteTeam* remote);
-    // What the team server of a connected run sent since the last step, delivered as a step of
-    // its own when it made the module trace anything; true then. Nothing without a remote.
-    bool SyncRemote();
 
     // Hears each `title` as it is played.
     void SetTitleListener(std::function<void(const std::string&)> listener);
@@ -55,8 +48,9 @@ public:
     void SetRunListener(IRunListener* listener);
 
 private:
-    // Declared before the session, which keeps a reference to it.
-    std::string m_EntryError;
+    // Declared before the session, which stands on it.
+    std::unique_ptr<Rig> m_pOwnRig;
+    Rig& m_Rig;
     std::unique_ptr<Session> m_pSession;
     IRunListener* m_pRunListener = nullptr;
 };

@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -118,18 +117,10 @@ const std::array kCallOps = {
 } // namespace
 
 Outcome Session::NeedModule() const {
-    if (m_pModule == nullptr) {
+    if (!m_Rig.Started()) {
         return Unplayable("the module is not started");
     }
     return std::nullopt;
-}
-
-std::string Session::DeliveryResult(int32_t type, int32_t code, const std::vector<uint8_t>& body) {
-    const std::optional<int32_t> answer = m_Host.DeliverHub(type, code, body);
-    if (!answer) {
-        return "dropped hub " + std::to_string(type) + " " + std::to_string(code);
-    }
-    return "handled " + std::to_string(*answer);
 }
 
 Outcome Session::Start(const Statement& s) {
@@ -138,22 +129,10 @@ Outcome Session::Start(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    if (m_Create == nullptr) {
-        return Unplayable("the module cannot be loaded: " + m_EntryError);
+    if (!m_Rig.CanStart()) {
+        return Unplayable("the module cannot be loaded: " + m_Rig.EntryError());
     }
-    int32_t result = 0;
-    if (m_pModule != nullptr) {
-        // A start while the module is live asks the module there.
-        ITavrel* out = nullptr;
-        result = m_Create(version, m_Host.Services(), &out);
-    } else {
-        const SandboxHost::Started started = m_Host.StartModule(m_Create, version);
-        result = started.result;
-        if (started.module != nullptr) {
-            m_pModule = started.module;
-            m_nLife = started.life;
-        }
-    }
+    const int32_t result = m_Rig.Start(version);
     EndStep(s.line, {"create " + std::to_string(result)});
     return std::nullopt;
 }
@@ -166,17 +145,7 @@ Outcome Session::Release(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    // Taken first: a hooked step inside Release sees the module going, and one that starts a
-    // module gets a new one.
-    ITavrel* module = std::exchange(m_pModule, nullptr);
-    const uint32_t life = m_nLife;
-    m_Host.ReleaseModule(module, life);
-    std::vector<std::string> results;
-    for (const std::string& leftover : m_Host.Leftovers(life)) {
-        results.push_back("leftover " + leftover);
-    }
-    results.emplace_back("released");
-    EndStep(s.line, std::move(results));
+    EndStep(s.line, m_Rig.Release());
     return std::nullopt;
 }
 
@@ -190,7 +159,7 @@ Outcome Session::Recv(const Statement& s) {
         return Unplayable(a);
     }
     m_Server.Observe(*body);
-    std::string result = DeliveryResult(wire::kTeamMessageType, 0, *body);
+    std::string result = m_Rig.DeliverHub(wire::kTeamMessageType, 0, *body);
     EndStep(s.line, {std::move(result)});
     return std::nullopt;
 }
@@ -206,7 +175,7 @@ Outcome Session::Hub(const Statement& s) {
     if (!a.Finish()) {
         return Unplayable(a);
     }
-    std::string result = DeliveryResult(type, code, body);
+    std::string result = m_Rig.DeliverHub(type, code, body);
     EndStep(s.line, {std::move(result)});
     return std::nullopt;
 }
@@ -220,17 +189,8 @@ Outcome Session::Action(const Statement& s) {
     if (!action) {
         return Unplayable(a);
     }
-    EndStep(s.line, DeliverAction(*action));
+    EndStep(s.line, m_Rig.DeliverAction(action->code, action->channel, action->data));
     return std::nullopt;
-}
-
-std::vector<std::string> Session::DeliverAction(const ActionValue& action) {
-    std::vector<std::string> results;
-    if (m_Host.DeliverAction(action.code, action.channel, action.data) == 0) {
-        results.push_back("dropped action " + std::to_string(action.code) +
-                          (action.channel ? " " + std::to_string(*action.channel) : std::string()));
-    }
-    return results;
 }
 
 Outcome Session::Deliver(const Statement& s) {
@@ -298,7 +258,7 @@ Outcome Session::Call(const Statement& s) {
         return Unplayable(a);
     }
     std::vector<std::string> results;
-    if (std::optional<std::string> result = invocation(*m_pModule)) {
+    if (std::optional<std::string> result = invocation(*m_Rig.Module())) {
         results.push_back(std::move(*result));
     }
     EndStep(s.line, std::move(results));

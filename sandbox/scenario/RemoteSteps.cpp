@@ -1,9 +1,6 @@
-// A run connected to a team server over the network: what the server's world stands for, the
-// `sync` step and the delivery of what the server sent.
+// A run connected to a team server over the network: what the server's world stands for, and
+// the `sync` step.
 #include "sandbox/scenario/Session.h"
-
-#include "sandbox/host/SandboxHost.h"
-#include "sandbox/server/AnswerQueue.h"
 
 #include <array>
 #include <string>
@@ -11,7 +8,8 @@
 namespace sandbox {
 
 Outcome Session::RemoteOnly(const Statement& s) const {
-    if (m_pRemote == nullptr) {
+    IRemoteTeam* remote = m_Rig.Remote();
+    if (remote == nullptr) {
         return s.keyword == "sync" ? Unplayable("'sync' needs a run connected to a team server (--connect)")
                                    : std::nullopt;
     }
@@ -23,7 +21,7 @@ Outcome Session::RemoteOnly(const Statement& s) const {
         }
     }
     if (s.keyword == "set" || s.keyword == "buff") {
-        const std::string own = std::to_string(m_pRemote->OwnRole());
+        const std::string own = std::to_string(remote->OwnRole());
         for (const Word& word : s.words) {
             if (word.key == "role" && word.value != own) {
                 return Unplayable("a connected run changes its own player only (role=" + own + ")");
@@ -43,52 +41,6 @@ Outcome Session::Sync(const Statement& s) {
     }
     EndStep(s.line, {});
     return std::nullopt;
-}
-
-void Session::OwnPlayerChanged(int32_t role) {
-    if (m_World.Player() != nullptr && m_World.Player()->m_nRoleId == role) {
-        m_pRemote->OwnCharacterChanged();
-    }
-}
-
-void Session::SyncRemote() {
-    // Never inside a module's call: what the server sent waits until the module has returned.
-    if (m_nHookDepth > 0) {
-        return;
-    }
-    const std::function<void(const RemoteDelivery&)> deliver = [this](const RemoteDelivery& d) {
-        DeliverRemote(d);
-    };
-    // What a delivery makes the module send is answered in the same step; a bound as for the
-    // simulator's answers keeps requests that answer each other from going on for ever.
-    for (size_t round = 0; round < AnswerQueue::kMaxPerPump; ++round) {
-        const IRemoteTeam::Synced synced = m_pRemote->Sync(m_pModule != nullptr ? &deliver : nullptr);
-        if (synced.delivered == 0 && !synced.sentBefore) {
-            return;
-        }
-    }
-}
-
-bool Session::SyncBetweenSteps() {
-    if (m_pRemote == nullptr || m_nHookDepth > 0) {
-        return false;
-    }
-    SyncRemote();
-    if (m_Host.GetTrace().Pending().empty()) {
-        return false;
-    }
-    EndStep(0, {});
-    return true;
-}
-
-void Session::DeliverRemote(const RemoteDelivery& delivery) {
-    BuiltAnswer built;
-    if (delivery.bTeamMessage) {
-        built.body = delivery.body;
-    } else {
-        built.action = ActionValue{delivery.nCode, delivery.nChannel, delivery.body};
-    }
-    DeliverBuiltAnswer(delivery.line, built);
 }
 
 } // namespace sandbox

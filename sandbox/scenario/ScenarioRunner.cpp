@@ -7,7 +7,7 @@
 //   server ...            what the team server did and delivered (docs/team-server.md)
 #include "sandbox/scenario/ScenarioRunner.h"
 
-#include "sandbox/host/SandboxHost.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/Session.h"
@@ -134,27 +134,12 @@ Outcome Session::Title(const Statement& s) {
     return std::nullopt;
 }
 
-Session::Session(SandboxHost& host, CreateTavrelFn create, const std::string& entryError, std::ostream& trace,
-                 std::string shotsDir)
-    : m_Host(host), m_World(host.GetWorld()), m_Create(create), m_EntryError(entryError), m_Trace(trace),
-      m_ShotsDir(std::move(shotsDir)), m_Server(host.GetWorld(), host.GetTrace()) {
-    m_Host.SetSendListener([this](std::span<const uint8_t> message) {
-        if (m_pRemote != nullptr) {
-            m_pRemote->Send(message);
-        } else {
-            m_Server.OnSent(message);
-        }
-    });
-}
+Session::Session(Rig& rig, std::string shotsDir)
+    : m_Rig(rig), m_Host(rig.Host()), m_World(rig.GetWorld()), m_Server(rig.Server()),
+      m_ShotsDir(std::move(shotsDir)) {}
 
 Session::~Session() {
-    // The hooks' steps play on this session.
-    m_Host.Hooks().Clear();
-    if (m_pModule != nullptr) {
-        m_Host.ReleaseModule(std::exchange(m_pModule, nullptr), m_nLife);
-        m_Host.GetTrace().TakeStep();
-    }
-    m_Host.SetSendListener(nullptr);
+    m_Rig.Close();
 }
 
 Outcome Session::Play(const Statement& s) {
@@ -168,25 +153,25 @@ Outcome Session::Play(const Statement& s) {
     }
     // The step's calls are those of the module it began on, even when it starts another.
     Outcome outcome;
-    {
-        const HostHooks::Entry entry(m_Host.Hooks(), m_nLife);
-        outcome = (this->*handler->play)(s);
-    }
-    if (m_pRemote != nullptr && !outcome && (s.keyword == "set" || s.keyword == "buff")) {
-        OwnPlayerChanged(m_pRemote->OwnRole());
+    m_Rig.Play([&] { outcome = (this->*handler->play)(s); });
+    if (!outcome && (s.keyword == "set" || s.keyword == "buff")) {
+        m_Rig.OwnPlayerChanged();
     }
     // A hooked step that stopped inside the module's call stops the run once the statement that
     // made the call is done; it stopped first.
-    if (m_nHookDepth == 0 && m_HookStop) {
+    if (!m_Rig.InsideCall() && m_HookStop) {
         outcome = std::exchange(m_HookStop, std::nullopt);
     }
     return outcome;
 }
 
+ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, Rig& rig, std::ostream& errors)
+    : m_Text(std::move(text)), m_FileName(std::move(fileName)), m_pRig(&rig), m_Errors(errors) {}
+
 ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, SandboxHost& host,
                                CreateTavrelFn create, std::ostream& trace, std::ostream& errors)
-    : m_Text(std::move(text)), m_FileName(std::move(fileName)), m_Host(host), m_Create(create),
-      m_Trace(trace), m_Errors(errors) {}
+    : m_Text(std::move(text)), m_FileName(std::move(fileName)), m_pHost(&host), m_Create(create),
+      m_pTrace(&trace), m_Errors(errors) {}
 
 int ScenarioRunner::Run() {
     // A folder for pictures that cannot be written stops the run before its first step, once the
@@ -204,12 +189,15 @@ int ScenarioRunner::Run() {
             return kScenarioUnplayable;
         }
     }
-    LiveScenario live(m_Host, m_Create, m_EntryError, m_Trace, m_ShotsDir);
+    std::optional<Rig> ownRig;
+    if (m_pRig == nullptr) {
+        ownRig.emplace(*m_pHost, m_Create, m_EntryError, *m_pTrace);
+    }
+    LiveScenario live(ownRig ? *ownRig : *m_pRig, m_ShotsDir);
     if (m_TitleListener) {
         live.SetTitleListener(m_TitleListener);
     }
     live.SetRunListener(m_pRunListener);
-    live.SetRemote(m_pRemote);
     if (m_bServerOn) {
         if (const int code = live.Play("server on", m_FileName, m_Errors, 0); code != kScenarioPassed) {
             return code;

@@ -1,5 +1,4 @@
-// The team server's statements and the delivery of its answers: server on|off|board|page=N, team
-// and recruit.
+// The team server's statements: server on|off|board|page=N, team and recruit.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -32,15 +31,9 @@ Outcome Session::Server(const Statement& s) {
         if (auto stop = NeedModule()) {
             return stop;
         }
-        if (m_pRemote != nullptr) {
-            m_pRemote->OpenBoard();
-            EndStep(s.line, {});
-            return std::nullopt;
+        if (auto reason = m_Rig.OpenBoard()) {
+            return Unplayable(*reason);
         }
-        if (!m_Server.On()) {
-            return Unplayable("'server board' needs 'server on'");
-        }
-        m_Server.OpenBoard();
         EndStep(s.line, {});
         return std::nullopt;
     }
@@ -67,34 +60,4 @@ Outcome Session::Recruit(const Statement& s) {
     }
     return std::nullopt;
 }
-
-void Session::DeliverServerAnswers() {
-    if (m_pRemote != nullptr) {
-        SyncRemote();
-        return;
-    }
-    if (!m_Server.On()) {
-        return;
-    }
-    m_Server.Answers().Pump([this](const ServerMessage& message) { DeliverServerAnswer(message); });
-}
-
-void Session::DeliverServerAnswer(const ServerMessage& message) {
-    DeliverBuiltAnswer(message.Line(), BuildServerAnswer(message, m_World));
-}
-
-void Session::DeliverBuiltAnswer(const std::string& words, const BuiltAnswer& built) {
-    Trace& trace = m_Host.GetTrace();
-    trace.Add("server " + words);
-    std::vector<std::string> results;
-    if (built.body) {
-        results.push_back(DeliveryResult(wire::kTeamMessageType, 0, *built.body));
-    } else if (built.action) {
-        results = DeliverAction(*built.action);
-    }
-    for (std::string& result : results) {
-        trace.Add(std::move(result));
-    }
-}
-
 } // namespace sandbox

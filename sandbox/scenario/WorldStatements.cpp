@@ -31,7 +31,7 @@ Outcome Session::Set(const Statement& s) {
         return stop;
     }
     // What the server queued for the player's team makes a step.
-    if (m_pModule != nullptr && !m_Server.Answers().Empty()) {
+    if (m_Rig.Started() && !m_Server.Answers().Empty()) {
         EndStep(s.line, {});
     }
     return std::nullopt;

@@ -23,15 +23,16 @@ set(ROOMS
     "server|text,wire,world,trace|no"
     "worldfile|text,wire,world,trace,server|no"
     "net|text,wire,world,trace,server|no"
-    "scenario|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net|yes"
-    "client|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
-    "play|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
-    "demo|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes"
-    "report|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario|yes")
+    "rig|text,wire,world,data,trace,screen,loader,host,server|yes"
+    "scenario|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net|yes"
+    "client|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario|yes"
+    "play|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario|yes"
+    "demo|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario|yes"
+    "report|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario|yes")
 # The programs' own sources at the sandbox's top: the team server's is headless too.
 set(PROGRAMS
     "ServerMain.cpp|text,wire,world,trace,server,worldfile,net|no"
-    "main.cpp|text,wire,world,data,trace,screen,loader,program,host,server,worldfile,net,scenario,client,play,demo,report|yes")
+    "main.cpp|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario,client,play,demo,report|yes")
 set(CONTRACT "^(host|tavrel)/")
 set(TOOLKIT "^(toolkit|platform)/")
 set(TOOLKIT_LIBRARIES "^(png|pngconf|ft2build|freetype/.*|SDL.*|X11/.*|pixman.*)[.]h$")

@@ -8,6 +8,7 @@
 // anything a release freed fails the test.
 
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/scenario/LiveScenario.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,7 @@ Played Play(const std::string& text, bool restart) {
         sandbox::LiveScenario live(host, &CreateTavrel, "", trace, "");
         exit = live.Play(text, "reentry.scn", errors);
         if (exit == sandbox::kScenarioPassed && restart) {
-            const std::string again = std::string(live.Started() ? "release\n" : "") +
+            const std::string again = std::string(live.GetRig().Started() ? "release\n" : "") +
                                       "start\nexpect create 1\n"
                                       "recv TeamInfo team=503 reason=4 rule=0 leader=1001 members=1001,1002\n"
                                       "expect line \"你创建了队伍！\"\nexpect handled 1\n";

@@ -4,6 +4,7 @@
 #include "sandbox/scenario/LiveScenario.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/rig/Rig.h"
 #include "sandbox/screen/Screen.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST_F(LiveScenarioTest, AStoppedLineIsReportedByItsNumberAndPlayGoesOn) {
     EXPECT_EQ(Play("char role=1003 name=\"x", 7), sandbox::kScenarioUnplayable);
     EXPECT_EQ(Play("call InviteByName 白雪", 8), sandbox::kScenarioPassed);
     EXPECT_EQ(Play("expect server recv TeamInfo team=501 *", 9), sandbox::kScenarioPassed);
-    EXPECT_TRUE(m_Live.Started());
+    EXPECT_TRUE(m_Live.GetRig().Started());
 
     const std::string errors = m_Errors.str();
     EXPECT_NE(errors.find("stdin:4: the module is not started"), std::string::npos) << errors;
@@ -55,13 +56,13 @@ TEST_F(LiveScenarioTest, RealInputIsAStepOnlyWhenTheModuleDidSomething) {
     ASSERT_EQ(Play("player role=1001 name=林风 obj=11:0\nstart", 1), sandbox::kScenarioPassed);
     TakeTrace();
 
-    m_Live.EndInputStep();
+    m_Live.GetRig().EndInputStep();
     EXPECT_EQ(Play("expect listen hub 9 0", 3), sandbox::kScenarioPassed) << m_Errors.str();
     EXPECT_EQ(TakeTrace(), "");
 
     m_Host.GetTrace().Add("play down 2 at=5,5");
     m_Host.GetScreen().Desktop().PointerDown(2, WPoint{5, 5});
-    m_Live.EndInputStep();
+    m_Live.GetRig().EndInputStep();
     EXPECT_EQ(TakeTrace(), "play down 2 at=5,5\n");
     EXPECT_EQ(Play("expect play down 2 at=5,5", 4), sandbox::kScenarioPassed) << m_Errors.str();
     EXPECT_EQ(Play("expect listen hub 9 0", 5), sandbox::kExpectationFailed);
