@@ -1,6 +1,5 @@
 #include "sandbox/scenario/InboundBuilders.h"
 
-#include "sandbox/server/ServerMessage.h"
 #include "sandbox/server/WorldRecords.h"
 #include "sandbox/text/Gbk.h"
 #include "sandbox/wire/Inbound.h"
@@ -280,17 +279,6 @@ std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world)
         return std::nullopt;
     }
     return body;
-}
-
-BuiltAnswer BuildServerAnswer(const ServerMessage& message, World& world) {
-    BuiltAnswer built;
-    if (message.TeamMessage() != nullptr) {
-        built.body = message.Bytes(world);
-    } else {
-        using L = wire::LocationAnswer;
-        built.action = ActionValue{L::kAction, L::kChannel, message.Bytes(world)};
-    }
-    return built;
 }
 
 } // namespace sandbox

@@ -29,13 +29,4 @@ std::optional<ActionValue> BuildAction(Arguments& args);
 // now. nullopt with the failure in the arguments.
 std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world);
 
-class ServerMessage;
-
-// A team server's answer as the session delivers it: the team message's body, or the action.
-struct BuiltAnswer {
-    std::optional<std::vector<uint8_t>> body;
-    std::optional<ActionValue> action;
-};
-BuiltAnswer BuildServerAnswer(const ServerMessage& message, World& world);
-
 } // namespace sandbox
