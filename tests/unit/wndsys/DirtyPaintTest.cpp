@@ -231,8 +231,14 @@ TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes)
         {"the menu closed", play("key escape")},
         {"a line of the board picked", play("pick board/11 1")},
         {"the board's next page", play("press board/5 5,5")},
-        {"the conditions dialog opened", play("press board/8 5,5")},
-        {"a name typed into it", play("type conditions/2 some")},
+        // As the host opens it: by now the player no longer leads, so the board's button would not.
+        {"the conditions dialog opened",
+         [&] { host.Services()->m_pUIRouter->Post(kWndRecruitConditions, kMsgOpenConditions, 0, 0); }},
+        {"a name typed into it",
+         [&] {
+             EXPECT_TRUE(window("conditions")->IsVisible()) << "the dialog did not open";
+             play("type conditions/2 some")();
+         }},
         {"the dialog moved over the board", [&] { window("conditions")->MoveWindow(-200, 30); }},
         {"the board raised over the dialog", [&] { window("board")->BringToTopLevel(); }},
         {"the board hidden", [&] { window("board")->SetVisible(false); }},
