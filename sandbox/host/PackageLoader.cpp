@@ -3,6 +3,7 @@
 #include "sandbox/data/DataFile.h"
 #include "sandbox/data/PackageParser.h"
 #include "sandbox/trace/HostHooks.h"
+#include "toolkit/WinFunctions.h"
 
 namespace sandbox {
 
@@ -25,7 +26,14 @@ std::string QuoteReason(std::string_view reason) {
 
 IResObject* UIPackage::GetDescription(int32_t number) {
     const auto it = m_Descriptions.find(number);
-    return it != m_Descriptions.end() ? it->second.get() : nullptr;
+    if (it == m_Descriptions.end()) {
+        // The module asks only for the windows it builds, so an absent one refuses its start.
+        const std::string line =
+            "window refused " + std::to_string(number) + ": the package has no such window\n";
+        WinOutputDebugString(line.c_str());
+        return nullptr;
+    }
+    return it->second.get();
 }
 
 std::vector<int32_t> UIPackage::Numbers() const {
