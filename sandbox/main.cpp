@@ -283,6 +283,8 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& reason
 // `run`'s settings: the common ones, and the report's.
 struct Paths {
     sandbox::ProgramSettings program;
+    // `--data` was given: a folder without the module's package is refused.
+    bool dataGiven = false;
     // `--report`: the folder, the scenario's page in it and the index it links back to (none for
     // the page of a single scenario, which is the index).
     std::optional<std::string> report;
@@ -302,12 +304,55 @@ bool WritePage(const fs::path& path, const std::string& text) {
     return true;
 }
 
+// A scenario that takes its package elsewhere (`package file=`) or offers no package loader
+// (`host without=...ui-package...`) needs none in the data folder.
+bool NeedsDataPackage(std::string_view scenario) {
+    std::istringstream lines{std::string(scenario)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        const std::string statement = word;
+        while (words >> word && word.front() != '#') {
+            if (statement == "package" && word.rfind("file=", 0) == 0) {
+                return false;
+            }
+            if (statement == "host" && word.rfind("without=", 0) == 0) {
+                std::istringstream names(word.substr(8));
+                std::string name;
+                while (std::getline(names, name, ',')) {
+                    if (name == "ui-package") {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Says on standard error why a given data folder cannot serve the scenario, before it plays.
+bool DataFolderServes(const std::string& dataDir, std::string_view scenario, const std::string& who) {
+    const fs::path package = fs::path(dataDir) / "Data" / "Scp" / "Team.res";
+    std::error_code error;
+    if (!NeedsDataPackage(scenario) || fs::is_regular_file(package, error)) {
+        return true;
+    }
+    std::cerr << who << ": --data " << dataDir << " holds no Data/Scp/Team.res (" << package.string()
+              << " is missing); see --help\n";
+    return false;
+}
+
 // `run FILE`: the scenario played against the module, its trace on standard output.
 int RunScenario(const std::string& file, const Paths& paths) {
     std::string reason;
     const std::optional<std::string> text = ReadFile(file, reason);
     if (!text) {
         std::cerr << file << ": cannot be read: " << reason << '\n';
+        return sandbox::kScenarioUnplayable;
+    }
+    if (paths.dataGiven && !DataFolderServes(paths.program.dataDir, *text, file)) {
         return sandbox::kScenarioUnplayable;
     }
     // The loader outlives the host, so that the library stays mapped until the host lets go of
@@ -546,6 +591,7 @@ int main(int argc, char** argv) {
         }
         Paths paths;
         paths.program = common;
+        paths.dataGiven = options.data.has_value();
         paths.report = options.report;
         if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
             return RunScenario(options.paths.front(), paths);
@@ -566,6 +612,9 @@ int main(int argc, char** argv) {
         return sandbox::kScenarioUnplayable;
     }
 
+    if (options.data && !DataFolderServes(common.dataDir, *text, "tavrel-sandbox " + options.command)) {
+        return sandbox::kScenarioUnplayable;
+    }
     common.scenarioFile = file;
     common.scenarioText = *text;
     if (demo) {

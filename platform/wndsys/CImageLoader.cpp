@@ -1,6 +1,7 @@
 #include "toolkit/CImageLoader.h"
 
 #include "platform/wndsys/Bitmap.h"
+#include "platform/wndsys/BuildReport.h"
 #include "platform/wndsys/DataName.h"
 #include "platform/wndsys/PngFile.h"
 #include "toolkit/Geometry.h"
@@ -14,9 +15,11 @@ struct CImageLoader::Entry {
 
 namespace {
 
-std::unique_ptr<CBitmap> LoadBitmap(const std::string& path) {
+std::unique_ptr<CBitmap> LoadBitmap(const std::string& path, const char* name) {
     PngImage image;
-    if (!ReadPng(path.c_str(), image)) {
+    const PngReadError error = ReadPngWithReason(path.c_str(), image);
+    if (error != PngReadError::None) {
+        wndsys::ReportImageFailure(name, error);
         return nullptr;
     }
     auto bitmap = std::make_unique<CBitmap>(image.width, image.height);
@@ -54,7 +57,7 @@ IBitmap* CImageLoader::LoadImageA(const char* name) {
         ++it->second->references;
         return it->second->bitmap.get();
     }
-    std::unique_ptr<CBitmap> bitmap = LoadBitmap(m_strFolder + "/" + key);
+    std::unique_ptr<CBitmap> bitmap = LoadBitmap(m_strFolder + "/" + key, name);
     if (bitmap == nullptr) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "toolkit/CWndSysHelper.h"
 
+#include "platform/wndsys/BuildReport.h"
 #include "platform/wndsys/Fonts.h"
 #include "platform/wndsys/GameDesktop.h"
 #include "toolkit/IResObject.h"
@@ -87,6 +88,7 @@ bool CWndSysHelper::CreateStockProperty(XWindow* window, IResObject* res, int32_
         return false;
     }
     window->SetResObject(res, typeNumber);
+    wndsys::BeginDescribedWindow(window, res, typeNumber);
 
     int32_t rect[4] = {0, 0, 0, 0};
     if (res->GetIntegerList("rect", rect, 4) == 4) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -13,7 +14,7 @@ namespace {
 
 // Large enough for any image of the toolkit, small enough that a hostile header cannot ask for
 // gigabytes.
-constexpr png_uint_32 kMaxSide = 8192;
+constexpr png_uint_32 kMaxSide = kMaxPngSide;
 constexpr size_t kSignatureSize = 8;
 
 struct FileCloser {
@@ -168,19 +169,40 @@ uint8_t Expand6(unsigned value) {
     return static_cast<uint8_t>((value << 2) | (value >> 4));
 }
 
+// The size in the header chunk, which comes first after the signature.
+bool HeaderTooLarge(FILE* file) {
+    unsigned char header[24];
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const auto read32 = [&](size_t at) {
+        return (png_uint_32{header[at]} << 24) | (png_uint_32{header[at + 1]} << 16) |
+               (png_uint_32{header[at + 2]} << 8) | png_uint_32{header[at + 3]};
+    };
+    return read32(16) > kMaxSide || read32(20) > kMaxSide;
+}
+
 } // namespace
 
 bool ReadPng(const char* path, PngImage& image) {
+    return ReadPngWithReason(path, image) == PngReadError::None;
+}
+
+PngReadError ReadPngWithReason(const char* path, PngImage& image) {
     image = PngImage{};
     if (path == nullptr) {
-        return false;
+        return PngReadError::Missing;
     }
     FilePtr file(std::fopen(path, "rb"));
-    if (file == nullptr || !ReadFile(file.get(), image)) {
-        image = PngImage{};
-        return false;
+    if (file == nullptr) {
+        return PngReadError::Missing;
     }
-    return true;
+    if (!ReadFile(file.get(), image)) {
+        image = PngImage{};
+        return HeaderTooLarge(file.get()) ? PngReadError::TooLarge : PngReadError::Broken;
+    }
+    return PngReadError::None;
 }
 
 bool WritePng(const CSurface& surface, const char* path) {

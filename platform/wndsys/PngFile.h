@@ -19,6 +19,13 @@ struct PngImage {
 // oversized file.
 WNDSYS_API bool ReadPng(const char* path, PngImage& image);
 
+// The longest side an image may have.
+constexpr int32_t kMaxPngSide = 8192;
+
+// Why ReadPng refused a file.
+enum class PngReadError { None, Missing, TooLarge, Broken };
+WNDSYS_API PngReadError ReadPngWithReason(const char* path, PngImage& image);
+
 // Writes the surface as an 8-bit RGB PNG, for screenshots. False when the file cannot be written
 // or the surface is empty.
 WNDSYS_API bool WritePng(const CSurface& surface, const char* path);

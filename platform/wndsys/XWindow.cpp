@@ -1,5 +1,6 @@
 #include "toolkit/XWindow.h"
 
+#include "platform/wndsys/BuildReport.h"
 #include "platform/wndsys/DesktopImpl.h"
 #include "platform/wndsys/WindowGeometry.h"
 #include "platform/wndsys/WindowList.h"
@@ -31,6 +32,7 @@ XWindow* TopLevelOf(XWindow* window, const XDesktop* desktop) {
 XWindow::XWindow() : m_nSerial(g_NextSerial.fetch_add(1)) {}
 
 XWindow::~XWindow() {
+    wndsys::EndDescribedWindow(this);
     DetachFromParent();
     // One child at a time from the live list: a child's destructor may take a sibling with it.
     while (!m_Children.empty()) {
@@ -154,6 +156,8 @@ void XWindow::AddWindow(XWindow* child) {
     if (child == nullptr || wndsys::IsWithin(this, child)) {
         return;
     }
+    // A control joins its parent once its description is applied and its images loaded.
+    wndsys::EndDescribedWindow(child);
     if (child->m_pParent == this &&
         std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end()) {
         return;
@@ -440,6 +444,7 @@ void XWindow::LoadAllImage() {
         return;
     }
     CImageLoader* loader = CImageLoader::GetInstance();
+    const wndsys::DescribedWindowScope scope(this);
     IBitmap* image = loader->LoadImageA(name);
     if (image == nullptr) {
         return;

@@ -171,6 +171,7 @@ bool PackageParser::ParseStatement(std::string_view line, PackageContents& conte
             return Fail(m_nLine, "expected the header line '" + std::string(kHeaderPrefix) + "KEY'");
         }
         contents.key = header.substr(kHeaderPrefix.size());
+        contents.keyLine = m_nLine;
         m_bHeaderSeen = true;
         return true;
     }

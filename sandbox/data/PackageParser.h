@@ -15,6 +15,8 @@ namespace sandbox {
 // What a package's text holds: the header's key and the top-level descriptions by number.
 struct PackageContents {
     std::string key;
+    // The header's line, for a message about the key.
+    int32_t keyLine = 0;
     std::map<int32_t, std::unique_ptr<ResDescription>> descriptions;
 };
 

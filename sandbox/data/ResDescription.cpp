@@ -1,5 +1,7 @@
 #include "sandbox/data/ResDescription.h"
 
+#include "toolkit/WinFunctions.h"
+
 #include <algorithm>
 
 namespace sandbox {
@@ -37,6 +39,10 @@ int32_t ResDescription::GetChildCount() {
 
 IResObject* ResDescription::GetChild(int32_t index) {
     if (index < 0 || index >= GetChildCount()) {
+        // The module asks only for the children it builds, so an absent one refuses its window.
+        const std::string line = "window refused " + Place() + " child " + std::to_string(index) +
+                                 ": the description has no such child\n";
+        WinOutputDebugString(line.c_str());
         return nullptr;
     }
     return m_Children[static_cast<size_t>(index)].get();
@@ -78,7 +84,13 @@ void ResDescription::SetProperty(std::string_view name, ResValue value) {
 }
 
 void ResDescription::AddChild(std::unique_ptr<ResDescription> child) {
+    child->m_pParent = this;
     m_Children.push_back(std::move(child));
+}
+
+std::string ResDescription::Place() const {
+    const std::string number = std::to_string(m_nTypeNumber);
+    return m_pParent != nullptr ? m_pParent->Place() + " child " + number : number;
 }
 
 const ResValue* ResDescription::Find(const char* name) const {

@@ -39,12 +39,15 @@ public:
 
 private:
     const ResValue* Find(const char* name) const;
+    // "481", or "481 child 2" for a child, as the reasons name a description.
+    std::string Place() const;
 
     std::string m_strClassName;
     int32_t m_nTypeNumber;
     // Keyed by the lower-case name.
     std::map<std::string, ResValue, std::less<>> m_Properties;
     std::vector<std::unique_ptr<ResDescription>> m_Children;
+    ResDescription* m_pParent = nullptr;
 };
 
 } // namespace sandbox

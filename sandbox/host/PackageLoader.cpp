@@ -3,12 +3,37 @@
 #include "sandbox/data/DataFile.h"
 #include "sandbox/data/PackageParser.h"
 #include "sandbox/trace/HostHooks.h"
+#include "toolkit/WinFunctions.h"
 
 namespace sandbox {
 
+namespace {
+
+// The reason is the host's own text (UTF-8), quoted with the trace's escapes for quotes and
+// backslashes.
+std::string QuoteReason(std::string_view reason) {
+    std::string quoted = "\"";
+    for (const char c : reason) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
 IResObject* UIPackage::GetDescription(int32_t number) {
     const auto it = m_Descriptions.find(number);
-    return it != m_Descriptions.end() ? it->second.get() : nullptr;
+    if (it == m_Descriptions.end()) {
+        // The module asks only for the windows it builds, so an absent one refuses its start.
+        const std::string line =
+            "window refused " + std::to_string(number) + ": the package has no such window\n";
+        WinOutputDebugString(line.c_str());
+        return nullptr;
+    }
+    return it->second.get();
 }
 
 std::vector<int32_t> UIPackage::Numbers() const {
@@ -64,7 +89,8 @@ IUIPackage* PackageLoader::Open(const char* path, const char* key) {
         return Refuse(parser.Error());
     }
     if (contents->key != key) {
-        return Refuse(*file + ": the package's key is not the module's");
+        return Refuse(*file + ":" + std::to_string(contents->keyLine) + ": the package's key '" +
+                      contents->key + "' is not the module's");
     }
     for (const int32_t number : m_Dropped) {
         contents->descriptions.erase(number);
@@ -81,6 +107,9 @@ IUIPackage* PackageLoader::Open(const char* path, const char* key) {
 }
 
 IUIPackage* PackageLoader::Refuse(std::string reason) {
+    if (m_pHooks != nullptr && m_pHooks->Tracing()) {
+        m_pHooks->TraceCall("package refused " + QuoteReason(reason));
+    }
     m_strLastError = std::move(reason);
     return nullptr;
 }

@@ -56,11 +56,25 @@ constexpr ServiceName kServiceNames[] = {
     {"action-service", Service::ActionService},
 };
 
+constexpr std::string_view kWindowRefused = "window refused ";
+constexpr std::string_view kWindowWarning = "window warning ";
+
 void OnDebugOutput(const char* text, void* context) {
     Trace& trace = *static_cast<Trace*>(context);
-    if (trace.Enabled()) {
-        trace.Add("debug " + QuoteGbk(text == nullptr ? "" : text));
+    if (!trace.Enabled()) {
+        return;
     }
+    // The toolkit's reasons for a window it could not build as described are lines of their own.
+    std::string_view line = text == nullptr ? "" : text;
+    if (line.substr(0, kWindowRefused.size()) == kWindowRefused ||
+        line.substr(0, kWindowWarning.size()) == kWindowWarning) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        trace.Add(std::string(line));
+        return;
+    }
+    trace.Add("debug " + QuoteGbk(text == nullptr ? "" : text));
 }
 
 } // namespace

@@ -13,7 +13,9 @@ printf 'start\ncall GetTeamId\nchar role=2 name="x\n' >"$work/late-quote.scn"
 printf 'start\non send: expect send Invite *\n' >"$work/late-hook.scn"
 printf 'start\ntitle\n' >"$work/empty-title.scn"
 printf 'start\nrecv Kicked rol=3\n' >"$work/misspelt-key.scn"
+printf 'host without=ui-package\nstart\nexpect create 0\n' >"$work/no-package.scn"
 echo "a file" >"$work/file"
+mkdir -p "$work/empty"
 status=0
 
 # row PATTERN [--trace-first] ARGS...: `tavrel-sandbox ARGS` exits 2 with the line PATTERN.
@@ -51,6 +53,15 @@ row "tavrel-sandbox demo: 'x.scn': demo plays the bundled demo and takes no FILE
 row "tavrel-sandbox demo: -v and --trace both say where the trace goes; give one; see --help" demo -v --trace t
 row "tavrel-sandbox run: --data $work/none: No such file or directory; see --help" run x.scn --data "$work/none"
 row "tavrel-sandbox demo: --data $work/file: Not a directory; see --help" demo --data "$work/file"
+# A data folder without the module's package is refused before anything plays.
+e=(--module "$module" --data "$work/empty")
+row "$work/shot.scn: --data $work/empty holds no Data/Scp/Team.res \($work/empty/Data/Scp/Team.res is missing\); see --help" \
+    run "$work/shot.scn" "${e[@]}"
+row "tavrel-sandbox play: --data $work/empty holds no Data/Scp/Team.res \($work/empty/Data/Scp/Team.res is missing\); see --help" \
+    play "$work/shot.scn" "${e[@]}" --shots "$work/shots"
+# ... unless the scenario offers no package loader.
+"$sandbox" run "$work/no-package.scn" "${e[@]}" >/dev/null ||
+    { echo "FAIL: a scenario without a package loader is refused an empty --data"; status=1; }
 row "$work/none.scn: cannot be read: No such file or directory" run "$work/none.scn" "${m[@]}"
 row "$work/none.scn: cannot be read: No such file or directory" play "$work/none.scn" "${m[@]}"
 row "$work: cannot be read: Is a directory" play "$work" "${m[@]}"

@@ -100,9 +100,10 @@ const std::vector<KindCase>& KindCases() {
          "listen hub 9 0"},
         {"unlisten", [](auto& h) { h.Services()->GetEventHub()->RemoveListener(nullptr, 9, 0); },
          "unlisten hub 9 0"},
-        // A package opened traces nothing; a table refused says why.
-        {"package", [](auto& h) { h.Services()->m_pPackageLoader->OpenPackage("Data\\none.res", 0, "k"); },
-         ""},
+        // A refused package or table says why.
+        {"package",
+         [](auto& h) { h.Services()->m_pPackageLoader->OpenPackage("Data\\none.res", 0, nullptr); },
+         R"(package refused "no package path or key")"},
         {"table", [](auto& h) { h.Services()->m_pScriptLoader->LoadTable("Data\\none.cse", nullptr); },
          R"(table refused "no table path or sink")"},
     };
