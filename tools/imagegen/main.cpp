@@ -42,7 +42,9 @@ public:
         if (x < 0 || y < 0 || x >= m_Png.width || y >= m_Png.height) {
             return;
         }
-        uint8_t* pixel = &m_Png.rgba[(static_cast<size_t>(y) * static_cast<size_t>(m_Png.width) + static_cast<size_t>(x)) * 4];
+        uint8_t* pixel =
+            &m_Png.rgba[(static_cast<size_t>(y) * static_cast<size_t>(m_Png.width) + static_cast<size_t>(x)) *
+                        4];
         pixel[0] = c.r;
         pixel[1] = c.g;
         pixel[2] = c.b;
