@@ -2,15 +2,17 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The installed libraries find one another beside themselves, wherever the prefix is.
-set_target_properties(tavrel wndsys winapi PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(tavrel tavrel_data wndsys winapi PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS tavrel tavrel_contract winapi wndsys EXPORT TavrelTargets
+install(TARGETS tavrel tavrel_contract tavrel_data winapi wndsys EXPORT TavrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
 # The contract is installed as it lies, so that a client includes it by the same names.
 install(DIRECTORY contract/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
 # The host's side of the toolkit's desktop: a client makes it and drives it. The module never
 # includes it.
+# The readers of this project's data formats, for a client that takes them ("data/...").
+install(DIRECTORY readers/data/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/data FILES_MATCHING PATTERN "*.h")
 install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
 install(TARGETS tavrel-sandbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)

@@ -11,9 +11,13 @@
 
 class GameDesktop;
 
+namespace tavrel::data {
+class ResDescription;
+}
+
 namespace sandbox {
 
-class ResDescription;
+using tavrel::data::ResDescription;
 
 // A yes/no box as the sandbox draws it on the desktop: the box's text over two buttons. A press on
 // a button answers the box: 1 for yes, 0 for no.

@@ -1,73 +1,17 @@
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "sandbox/data/DataFile.h"
-#include "sandbox/data/ScriptTableParser.h"
 #include "sandbox/trace/HostHooks.h"
-#include "tavrel/Listeners.h"
+#include "sandbox/trace/TraceQuote.h"
 
 namespace sandbox {
 
-namespace {
-
-// The reason is the host's own text (UTF-8), quoted with the trace's escapes for quotes and
-// backslashes.
-std::string QuoteReason(std::string_view reason) {
-    std::string quoted = "\"";
-    for (const char c : reason) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-} // namespace
-
-std::optional<std::string> ScriptTableLoader::Resolve(std::string_view modulePath) const {
-    return ResolveDataFile(m_strDataDir, modulePath);
-}
-
 int32_t ScriptTableLoader::LoadTable(const char* path, ITableSink* sink) {
-    const int32_t loaded = Load(path, sink);
+    const int32_t loaded = m_Reader.LoadTable(path, sink);
+    if (loaded == 0 && m_Hooks.Tracing()) {
+        m_Hooks.TraceCall("table refused " + QuoteReason(m_Reader.LastError()));
+    }
     m_Hooks.Served("table");
     return loaded;
-}
-
-int32_t ScriptTableLoader::Load(const char* path, ITableSink* sink) {
-    if (path == nullptr || sink == nullptr) {
-        return Refuse("no table path or sink");
-    }
-    const std::optional<std::string> file = Resolve(path);
-    if (!file) {
-        return Refuse(std::string(path) + ": not a path inside the data folder");
-    }
-    const std::optional<std::string> text = ReadWholeFile(*file);
-    if (!text) {
-        return Refuse(*file + ": cannot be read");
-    }
-    ScriptTableParser parser(*file);
-    std::unique_ptr<LoadedTable> table = parser.Parse(*text);
-    if (!table) {
-        return Refuse(parser.Error());
-    }
-    m_strLastError.clear();
-    ScriptTable& rows = table->Rows();
-    m_Tables.push_back(std::move(table));
-    if (m_LoadedFiles.insert(*file).second) {
-        sink->OnTable(&rows, 0, 0);
-    } else {
-        sink->OnTableAgain(&rows, 0, 0);
-    }
-    return 1;
-}
-
-int32_t ScriptTableLoader::Refuse(std::string reason) {
-    if (m_Hooks.Tracing()) {
-        m_Hooks.TraceCall("table refused " + QuoteReason(reason));
-    }
-    m_strLastError = std::move(reason);
-    return 0;
 }
 
 } // namespace sandbox

@@ -1,48 +1,37 @@
 #pragma once
 
+#include "data/ScriptTableLoader.h"
 #include "host/DataServices.h"
-#include "sandbox/data/ScriptTable.h"
 
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sandbox {
 
 class HostHooks;
 
-// Loads script tables from the data folder and hands each to the sink during LoadTable: through
-// OnTable the first time a file is loaded, through OnTableAgain when it is loaded again. Every
-// table loaded lives as long as the loader. A refused load traces "table refused" with the reason.
+// The host's script-table loader: the data library's, with the trace of each refusal ("table
+// refused" with the reason) and the hooks that play inside the module's call.
 class ScriptTableLoader final : public IScriptTableLoader {
 public:
-    ScriptTableLoader(HostHooks& hooks, std::string dataDir)
-        : m_Hooks(hooks), m_strDataDir(std::move(dataDir)) {}
+    ScriptTableLoader(HostHooks& hooks, std::string dataDir) : m_Hooks(hooks), m_Reader(std::move(dataDir)) {}
 
     // 1 once the table reached the sink, whatever the sink answered; 0 when the name is refused,
     // the file is missing or it is not a valid table (LastError() then says why).
     int32_t LoadTable(const char* path, ITableSink* sink) override;
 
-    // The file the module's name stands for inside the data folder; nullopt for an absolute name
-    // or one that climbs out of the folder.
-    std::optional<std::string> Resolve(std::string_view modulePath) const;
+    std::optional<std::string> Resolve(std::string_view modulePath) const {
+        return m_Reader.Resolve(modulePath);
+    }
 
     // Why the last LoadTable answered 0 ("FILE:LINE: reason" for a parse error); empty after one
     // that succeeded.
-    const std::string& LastError() const { return m_strLastError; }
+    const std::string& LastError() const { return m_Reader.LastError(); }
 
 private:
-    int32_t Load(const char* path, ITableSink* sink);
-    int32_t Refuse(std::string reason);
-
     HostHooks& m_Hooks;
-    std::string m_strDataDir;
-    std::string m_strLastError;
-    std::set<std::string> m_LoadedFiles;
-    std::vector<std::unique_ptr<LoadedTable>> m_Tables;
+    tavrel::data::ScriptTableLoader m_Reader;
 };
 
 } // namespace sandbox

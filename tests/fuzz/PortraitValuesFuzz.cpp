@@ -2,8 +2,8 @@
 // of every kind (nil, integers, floating values, texts, nested tables, tables met again and kinds
 // the loader does not know), handed to CHeadTable as the host's loader hands a loaded table.
 
+#include "data/ScriptTable.h"
 #include "portrait/CHeadTable.h"
-#include "sandbox/data/ScriptTable.h"
 #include "support/FuzzInput.h"
 
 #include <cstdio>
@@ -21,7 +21,7 @@ class TableBuilder {
 public:
     explicit TableBuilder(fuzz::FuzzInput& in) : m_In(in) {}
 
-    sandbox::LoadedTable& Build() {
+    tavrel::data::LoadedTable& Build() {
         const uint8_t rows = m_In.U8();
         for (uint8_t i = 0; i < rows && !m_In.Empty(); ++i) {
             m_Table.Rows().Append(Value(1));
@@ -55,7 +55,7 @@ private:
             break;
         case 4: {
             value.nTag = ScriptValue::kTable;
-            sandbox::ScriptTable& table = m_Table.tables.emplace_back();
+            tavrel::data::ScriptTable& table = m_Table.tables.emplace_back();
             value.pTable = &table;
             const uint8_t items = depth < kMaxDepth ? m_In.U8() % kMaxItems : 0;
             for (uint8_t i = 0; i < items; ++i) {
@@ -81,7 +81,7 @@ private:
     }
 
     fuzz::FuzzInput& m_In;
-    sandbox::LoadedTable m_Table;
+    tavrel::data::LoadedTable m_Table;
 };
 
 void Check(bool holds, const char* what) {
@@ -97,7 +97,7 @@ bool IsReadable(const ScriptValue* cell) {
 }
 
 // The rows whose first five cells could be read, as the table read them; the last row of a key wins.
-std::map<int32_t, std::vector<int32_t>> ReadRows(sandbox::ScriptTable& rows) {
+std::map<int32_t, std::vector<int32_t>> ReadRows(tavrel::data::ScriptTable& rows) {
     std::map<int32_t, std::vector<int32_t>> read;
     for (int32_t i = 0; i < rows.GetCount(); ++i) {
         ScriptValue* row = rows.GetItem(i);
@@ -126,11 +126,11 @@ std::map<int32_t, std::vector<int32_t>> ReadRows(sandbox::ScriptTable& rows) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzInput in(data, size);
     TableBuilder builder(in);
-    sandbox::LoadedTable& loaded = builder.Build();
+    tavrel::data::LoadedTable& loaded = builder.Build();
 
     // Table records keep their tables whatever the reading does.
     std::vector<std::pair<ScriptValue*, IScriptTable*>> tableRecords;
-    for (sandbox::ScriptTable& table : loaded.tables) {
+    for (tavrel::data::ScriptTable& table : loaded.tables) {
         for (int32_t i = 0; i < table.GetCount(); ++i) {
             ScriptValue* item = table.GetItem(i);
             if (item->nTag == ScriptValue::kTable) {

@@ -2,7 +2,7 @@
 // OUT/<target>/. The module targets get the steps of every scenario, their team messages built by
 // the scenarios' own inbound builders; the readers get the bundled data files and the scenarios.
 
-#include "sandbox/data/ScriptTableParser.h"
+#include "data/ScriptTableParser.h"
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/screen/Screen.h"
@@ -404,8 +404,8 @@ void WriteTableSeeds(SeedWriter& writer, const fs::path& data) {
     writer.Write("table-file", "kinds.cse",
                  std::string("1, 2.5, \"3\", {4, {5}}, -6\n# a comment\n\n7, 8, 9, 10, 11\n"));
 
-    sandbox::ScriptTableParser parser("Head.cse");
-    std::unique_ptr<sandbox::LoadedTable> loaded = parser.Parse(table);
+    tavrel::data::ScriptTableParser parser("Head.cse");
+    std::unique_ptr<tavrel::data::LoadedTable> loaded = parser.Parse(table);
     if (loaded == nullptr) {
         std::fprintf(stderr, "the bundled portrait table does not read: %s\n", parser.Error().c_str());
         return;

@@ -1,12 +1,12 @@
 // The sandbox's portrait-table file reader on any text; a table it takes goes to the module's
 // portrait table as the loader hands it over.
 
+#include "data/ScriptTableParser.h"
 #include "portrait/CHeadTable.h"
-#include "sandbox/data/ScriptTableParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    sandbox::ScriptTableParser parser("fuzz");
-    std::unique_ptr<sandbox::LoadedTable> table =
+    tavrel::data::ScriptTableParser parser("fuzz");
+    std::unique_ptr<tavrel::data::LoadedTable> table =
         parser.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (table == nullptr) {
         return 0;

@@ -9,12 +9,12 @@ if(NOT DEFINED SOURCE_DIR)
     message(FATAL_ERROR "SandboxIncludes.cmake needs -DSOURCE_DIR=...")
 endif()
 
-# Bottom up: room | the sandbox rooms it may include besides itself | toolkit (yes or no).
+# Bottom up: room | the sandbox rooms it may include besides itself | toolkit (yes or no). "data"
+# stands for the data readers' library (readers/, included as "data/..."), below every room.
 set(ROOMS
     "text||no"
     "wire|text|no"
     "world|text,wire|no"
-    "data|text|yes"
     "trace||no"
     "screen|text,trace|yes"
     "loader||no"
@@ -59,6 +59,10 @@ function(check_files where files rooms toolkit)
             elseif(header MATCHES "^sandbox/([^/]+)/")
                 if(NOT CMAKE_MATCH_1 STREQUAL where AND NOT CMAKE_MATCH_1 IN_LIST rooms)
                     set(why "${where} may not stand on ${CMAKE_MATCH_1}")
+                endif()
+            elseif(header MATCHES "^data/")
+                if(NOT "data" IN_LIST rooms)
+                    set(why "${where} may not stand on the data library")
                 endif()
             elseif(header MATCHES "${TOOLKIT}")
                 if(NOT toolkit)

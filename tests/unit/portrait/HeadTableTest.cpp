@@ -2,7 +2,7 @@
 
 #include "portrait/CHeadTable.h"
 
-#include "sandbox/data/ScriptTableParser.h"
+#include "data/ScriptTableParser.h"
 #include "sandbox/host/SandboxHost.h"
 #include "support/AllocationCounter.h"
 #include "support/DataFolder.h"
@@ -45,9 +45,9 @@ using Images = std::array<int32_t, 4>;
 constexpr Images kMiss = {-1, -1, -1, -1};
 
 // A table parsed by the loader's own reader, for handing to the sink directly.
-std::unique_ptr<sandbox::LoadedTable> Parse(const std::string& text) {
-    sandbox::ScriptTableParser parser("test");
-    std::unique_ptr<sandbox::LoadedTable> table = parser.Parse(text);
+std::unique_ptr<tavrel::data::LoadedTable> Parse(const std::string& text) {
+    tavrel::data::ScriptTableParser parser("test");
+    std::unique_ptr<tavrel::data::LoadedTable> table = parser.Parse(text);
     EXPECT_NE(table, nullptr) << parser.Error();
     return table;
 }

@@ -2,7 +2,7 @@
 
 #include "sandbox/host/ScriptTableLoader.h"
 
-#include "sandbox/data/ScriptTableParser.h"
+#include "data/ScriptTableParser.h"
 #include "sandbox/trace/HostHooks.h"
 #include "sandbox/trace/Trace.h"
 #include "support/Bytes.h"
@@ -32,9 +32,9 @@ private:
     }
 };
 
-std::unique_ptr<sandbox::LoadedTable> ParseOk(const std::string& text) {
-    sandbox::ScriptTableParser parser("t");
-    std::unique_ptr<sandbox::LoadedTable> table = parser.Parse(text);
+std::unique_ptr<tavrel::data::LoadedTable> ParseOk(const std::string& text) {
+    tavrel::data::ScriptTableParser parser("t");
+    std::unique_ptr<tavrel::data::LoadedTable> table = parser.Parse(text);
     EXPECT_NE(table, nullptr) << parser.Error();
     return table;
 }
@@ -101,7 +101,7 @@ TEST(ScriptTableParser, SaysWhereAndWhyATableIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        sandbox::ScriptTableParser parser("t");
+        tavrel::data::ScriptTableParser parser("t");
         EXPECT_EQ(parser.Parse(c.text), nullptr);
         EXPECT_EQ(parser.Error(), c.error);
     }

@@ -1,5 +1,6 @@
+#include "data/PackageLoader.h"
+#include "data/PackageParser.h"
 #include "platform/wndsys/PngFile.h"
-#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/PackageLoader.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@ namespace {
 
 constexpr const char* kHeader = "tavrel-ui-package key=kqzv\n";
 
-std::optional<sandbox::PackageContents> Parse(const std::string& body, std::string* error = nullptr) {
-    sandbox::PackageParser parser("pkg.res");
-    std::optional<sandbox::PackageContents> contents = parser.Parse(kHeader + body);
+std::optional<tavrel::data::PackageContents> Parse(const std::string& body, std::string* error = nullptr) {
+    tavrel::data::PackageParser parser("pkg.res");
+    std::optional<tavrel::data::PackageContents> contents = parser.Parse(kHeader + body);
     if (error != nullptr) {
         *error = parser.Error();
     }
@@ -79,7 +80,7 @@ TEST(UIPackageParser, RefusesBadTextNamingTheLine) {
 }
 
 TEST(UIPackageParser, RefusesTextWithoutTheHeaderFirst) {
-    sandbox::PackageParser parser("pkg.res");
+    tavrel::data::PackageParser parser("pkg.res");
     EXPECT_FALSE(parser.Parse("# comment\n\nwindow 1 X\nend\n"));
     EXPECT_EQ(parser.Error(), "pkg.res:3: expected the header line 'tavrel-ui-package key=KEY'");
     EXPECT_FALSE(parser.Parse("# only a comment\n"));
@@ -87,7 +88,7 @@ TEST(UIPackageParser, RefusesTextWithoutTheHeaderFirst) {
 }
 
 TEST(UIPackageParser, ReadsWindowsChildrenAndEveryKindOfValue) {
-    sandbox::PackageParser parser("pkg.res");
+    tavrel::data::PackageParser parser("pkg.res");
     const std::string text = "\xEF\xBB\xBF# a designer's file, saved with a BOM and CRLF\r\n"
                              "  tavrel-ui-package key=ab c  \r\n"
                              "window 0x10 ProgressBarEx   # hex number\r\n"
@@ -105,7 +106,7 @@ TEST(UIPackageParser, ReadsWindowsChildrenAndEveryKindOfValue) {
                              "    end\r\n"
                              "end\r\n"
                              "window -2 A\nend";
-    std::optional<sandbox::PackageContents> contents = parser.Parse(text);
+    std::optional<tavrel::data::PackageContents> contents = parser.Parse(text);
     ASSERT_TRUE(contents) << parser.Error();
     EXPECT_EQ(contents->key, "ab c");
     ASSERT_EQ(contents->descriptions.size(), 2u);
@@ -128,13 +129,13 @@ TEST(UIPackageParser, ReadsWindowsChildrenAndEveryKindOfValue) {
 }
 
 TEST(UIPackageParser, HandsTextsOnInGbk) {
-    std::optional<sandbox::PackageContents> contents = Parse("window 1 X\n text = \"队伍 X\"\nend\n");
+    std::optional<tavrel::data::PackageContents> contents = Parse("window 1 X\n text = \"队伍 X\"\nend\n");
     ASSERT_TRUE(contents);
     EXPECT_EQ(Text(contents->descriptions.at(1).get(), "text"), "\xB6\xD3\xCE\xE9 X");
 }
 
 TEST(UIPackageDescription, AnswersEachKindOfPropertyOnlyAsItsKind) {
-    std::optional<sandbox::PackageContents> contents =
+    std::optional<tavrel::data::PackageContents> contents =
         Parse("window 1 X\n Alpha = 7\n rect = 1, 2, 3, 4\n text = \"12\"\n bare = Word\nend\n");
     ASSERT_TRUE(contents);
     IResObject* res = contents->descriptions.at(1).get();
@@ -174,7 +175,7 @@ TEST(UIPackageDescription, AnswersEachKindOfPropertyOnlyAsItsKind) {
 }
 
 TEST(UIPackageDescription, CountsAOneElementListAsAnInteger) {
-    sandbox::ResDescription res("X", 0);
+    tavrel::data::ResDescription res("X", 0);
     res.SetProperty("Single", std::vector<int32_t>{42});
     res.SetProperty("pair", std::vector<int32_t>{1, 2});
     int32_t value = 0;
@@ -237,6 +238,36 @@ TEST_F(UIPackageLoader, SaysWhyAPackageDoesNotOpen) {
     EXPECT_EQ(loader.OpenPackage("..\\x.res", 0, "kqzv"), nullptr);
     EXPECT_NE(loader.LastError().find("not a path inside the data folder"), std::string::npos);
     EXPECT_EQ(loader.Package(), nullptr);
+}
+
+// The data library's loader, which a client takes as it is: a package it could not read whole is
+// refused with its reason, never handed to the module in part.
+TEST_F(UIPackageLoader, TheLibrarysLoaderTakesNoPackageItCouldNotReadWhole) {
+    using namespace std::string_literals;
+    std::filesystem::create_directories(m_Dir / "Data" / "Scp" / "Folder.res");
+    struct Case {
+        const char* name;
+        std::string text; // empty: the folder above stands in the file's place
+        std::string reason;
+    };
+    const std::string header = "tavrel-ui-package key=kqzv\n";
+    const Case cases[] = {
+        {"Folder.res", "", (m_Dir / "Data/Scp/Folder.res").string() + ": cannot be read"},
+        {"NulText.res", header + "window 1 X\n text = \"ab\0cd\"\nend\n"s, ":3: a NUL byte in the text"},
+        {"NulComment.res", header + "window 1 X # \0\nend\n"s, ":2: a NUL byte in the text"},
+        {"NulAfterEnd.res", header + "window 1 X\nend\n\0"s, ":4: a NUL byte in the text"},
+    };
+    tavrel::data::PackageLoader loader(m_Dir.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.text.empty() ? "" : Write("Data/Scp/"s + c.name, c.text);
+        EXPECT_EQ(loader.OpenPackage(("Data\\Scp\\"s + c.name).c_str(), 0, "kqzv"), nullptr);
+        EXPECT_EQ(loader.LastError(), c.text.empty() ? c.reason : file + c.reason);
+        EXPECT_EQ(loader.Package(), nullptr);
+    }
+    Write("Data/Scp/Two.res", kTwoWindows);
+    ASSERT_NE(loader.OpenPackage("Data\\Scp\\Two.res", 0, "kqzv"), nullptr) << loader.LastError();
+    EXPECT_EQ(loader.LastError(), "");
 }
 
 TEST_F(UIPackageLoader, DropsAndMovesDescriptionsOfPackagesOpenedLater) {

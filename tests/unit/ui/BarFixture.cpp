@@ -9,7 +9,7 @@ bool BarFixture::Describe(const std::string& children) {
         "tavrel-ui-package key=kqzv\nwindow 1 XMainWnd\n rect = " + std::to_string(kLeft) + "," +
         std::to_string(kTop) + "," + std::to_string(kLeft + 200) + "," + std::to_string(kTop + 40) + "\n" +
         children + "end\n";
-    sandbox::PackageParser parser("test");
+    tavrel::data::PackageParser parser("test");
     auto contents = parser.Parse(text);
     if (!contents) {
         ADD_FAILURE() << parser.Error();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/PackageParser.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/screen/Screen.h"
 #include "toolkit/XMainWnd.h"
@@ -35,7 +35,7 @@ protected:
 
     sandbox::SandboxHost m_Host{TAVREL_TEST_DATA_DIR};
     GameDesktop& m_Desktop = m_Host.GetScreen().Desktop();
-    std::unique_ptr<sandbox::ResDescription> m_pDescription;
+    std::unique_ptr<tavrel::data::ResDescription> m_pDescription;
     XMainWnd m_Window;
     CSurface m_Surface{sandbox::Screen::kWidth, sandbox::Screen::kHeight};
     CSurfaceCanvas m_Canvas{m_Surface};

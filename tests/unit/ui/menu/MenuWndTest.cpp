@@ -2,9 +2,9 @@
 
 #include "ui/menu/CMenuWnd.h"
 
+#include "data/PackageParser.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
-#include "sandbox/data/PackageParser.h"
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/screen/Screen.h"
 #include "support/AllocationCounter.h"
@@ -26,8 +26,8 @@ public:
     std::vector<int32_t> ids;
 };
 
-std::unique_ptr<sandbox::ResDescription> Describe(const std::string& children) {
-    sandbox::PackageParser parser("test");
+std::unique_ptr<tavrel::data::ResDescription> Describe(const std::string& children) {
+    tavrel::data::PackageParser parser("test");
     auto contents = parser.Parse("tavrel-ui-package key=kqzv\nwindow 480 XMainWnd\n rect = 0,0,130,19\n" +
                                  children + "end\n");
     EXPECT_TRUE(contents) << parser.Error();
@@ -62,7 +62,7 @@ protected:
     }
 
     sandbox::SandboxHost m_Host{TAVREL_TEST_DATA_DIR};
-    std::unique_ptr<sandbox::ResDescription> m_pDescription;
+    std::unique_ptr<tavrel::data::ResDescription> m_pDescription;
     CMenuWnd m_Menu;
     Recorder m_Recorder;
 };

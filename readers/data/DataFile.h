@@ -1,13 +1,13 @@
 #pragma once
 
-// What the sandbox's readers of bundled data files share: finding a file the module names inside
+// What the readers of the data files share: finding a file the module names inside
 // the data folder, reading it whole, and the quoted texts of the text formats.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace sandbox {
+namespace tavrel::data {
 
 // The file in dataDir that the module's name (either slash) stands for; nullopt for an absolute
 // name or one that climbs out of the folder.
@@ -21,4 +21,4 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // backslashes stay as written.
 std::optional<std::string> TakeQuoted(std::string_view& text);
 
-} // namespace sandbox
+} // namespace tavrel::data

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sandbox/data/ScriptTable.h"
+#include "data/ScriptTable.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace sandbox {
+namespace tavrel::data {
 
 // Reads the text of a script table (docs/portrait-table.md): one row a line, cells separated by
 // commas. Texts are converted from UTF-8 to GBK while reading.
@@ -35,4 +35,4 @@ private:
     LoadedTable* m_pTable = nullptr;
 };
 
-} // namespace sandbox
+} // namespace tavrel::data

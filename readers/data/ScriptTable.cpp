@@ -1,6 +1,6 @@
-#include "sandbox/data/ScriptTable.h"
+#include "data/ScriptTable.h"
 
-namespace sandbox {
+namespace tavrel::data {
 
 ScriptValue* ScriptTable::GetItem(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= m_Items.size()) {
@@ -9,4 +9,4 @@ ScriptValue* ScriptTable::GetItem(int32_t index) {
     return &m_Items[static_cast<size_t>(index)];
 }
 
-} // namespace sandbox
+} // namespace tavrel::data

@@ -1,13 +1,13 @@
-#include "sandbox/data/ScriptTableParser.h"
+#include "data/ScriptTableParser.h"
 
-#include "sandbox/data/DataFile.h"
-#include "sandbox/text/Gbk.h"
+#include "data/DataFile.h"
+#include "data/GbkText.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-namespace sandbox {
+namespace tavrel::data {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool ScriptTableParser::Fail(std::string_view reason) {
     return false;
 }
 
-} // namespace sandbox
+} // namespace tavrel::data

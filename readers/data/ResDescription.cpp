@@ -1,10 +1,10 @@
-#include "sandbox/data/ResDescription.h"
+#include "data/ResDescription.h"
 
 #include "toolkit/WinFunctions.h"
 
 #include <algorithm>
 
-namespace sandbox {
+namespace tavrel::data {
 
 namespace {
 
@@ -101,4 +101,4 @@ const ResValue* ResDescription::Find(const char* name) const {
     return it != m_Properties.end() ? &it->second : nullptr;
 }
 
-} // namespace sandbox
+} // namespace tavrel::data

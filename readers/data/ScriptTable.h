@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sandbox {
+namespace tavrel::data {
 
 // One table of a loaded script table file: its values in order.
 class ScriptTable final : public IScriptTable {
@@ -36,4 +36,4 @@ struct LoadedTable {
     ScriptTable& Rows() { return tables.front(); }
 };
 
-} // namespace sandbox
+} // namespace tavrel::data

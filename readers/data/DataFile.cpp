@@ -1,12 +1,10 @@
-#include "sandbox/data/DataFile.h"
+#include "data/DataFile.h"
 
 #include "platform/wndsys/DataName.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
 
-namespace sandbox {
+namespace tavrel::data {
 
 std::optional<std::string> ResolveDataFile(const std::string& dataDir, std::string_view modulePath) {
     const std::string relative = wndsys::NormaliseDataName(std::string(modulePath).c_str());
@@ -17,13 +15,23 @@ std::optional<std::string> ResolveDataFile(const std::string& dataDir, std::stri
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A read that fails part way (a folder, a device gone) is no file read whole.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<std::string> TakeQuoted(std::string_view& text) {
@@ -42,4 +50,4 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
     return std::nullopt;
 }
 
-} // namespace sandbox
+} // namespace tavrel::data

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sandbox/data/ResDescription.h"
+#include "data/ResDescription.h"
 
 #include <cstdint>
 #include <map>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sandbox {
+namespace tavrel::data {
 
 // What a package's text holds: the header's key and the top-level descriptions by number.
 struct PackageContents {
@@ -54,4 +54,4 @@ private:
     std::vector<Open> m_Open;
 };
 
-} // namespace sandbox
+} // namespace tavrel::data

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace sandbox {
+namespace tavrel::data {
 
 // A property's value: integers (a lone integer is a list of one) or a GBK text.
 using ResValue = std::variant<std::vector<int32_t>, std::string>;
@@ -50,4 +50,4 @@ private:
     ResDescription* m_pParent = nullptr;
 };
 
-} // namespace sandbox
+} // namespace tavrel::data

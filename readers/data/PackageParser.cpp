@@ -1,11 +1,11 @@
-#include "sandbox/data/PackageParser.h"
+#include "data/PackageParser.h"
 
-#include "sandbox/data/DataFile.h"
-#include "sandbox/text/Gbk.h"
+#include "data/DataFile.h"
+#include "data/GbkText.h"
 
 #include <limits>
 
-namespace sandbox {
+namespace tavrel::data {
 
 namespace {
 
@@ -142,6 +142,12 @@ std::optional<PackageContents> PackageParser::Parse(std::string_view text) {
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        // The module reads texts up to their first NUL, so a package holding one is not read whole.
+        if (line.find('\0') != std::string_view::npos) {
+            Fail(m_nLine, "a NUL byte in the text");
+            m_Open.clear();
+            return std::nullopt;
+        }
         if (!ParseStatement(line, contents)) {
             m_Open.clear();
             return std::nullopt;
@@ -333,4 +339,4 @@ std::string PackageParser::Describe(const Open& open) const {
     return kind + std::to_string(description.GetTypeNumber()) + " " + description.GetClassName();
 }
 
-} // namespace sandbox
+} // namespace tavrel::data
