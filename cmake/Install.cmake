@@ -9,11 +9,12 @@ install(TARGETS tavrel tavrel_contract tavrel_data winapi wndsys EXPORT TavrelTa
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel)
 # The contract is installed as it lies, so that a client includes it by the same names.
 install(DIRECTORY contract/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel FILES_MATCHING PATTERN "*.h")
-# The host's side of the toolkit's desktop: a client makes it and drives it. The module never
-# includes it.
 # The readers of this project's data formats, for a client that takes them ("data/...").
 install(DIRECTORY readers/data/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/data FILES_MATCHING PATTERN "*.h")
-install(FILES platform/wndsys/GameDesktop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
+# The host's side of the toolkit's desktop, and the surface it paints on: a client makes them and
+# drives them. The module never includes them.
+install(FILES platform/wndsys/GameDesktop.h platform/wndsys/Surface.h platform/wndsys/SurfaceCanvas.h
+              platform/wndsys/PngFile.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tavrel/platform/wndsys)
 install(TARGETS tavrel-sandbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 

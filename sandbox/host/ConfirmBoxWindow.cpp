@@ -1,7 +1,7 @@
 #include "sandbox/host/ConfirmBoxWindow.h"
 
-#include "platform/wndsys/GameDesktop.h"
 #include "data/ResDescription.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "sandbox/text/Gbk.h"
 #include "toolkit/CWndSysHelper.h"
 #include "toolkit/ITTFont.h"
