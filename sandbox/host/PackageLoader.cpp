@@ -1,7 +1,7 @@
 #include "sandbox/host/PackageLoader.h"
 
+#include "sandbox/text/Gbk.h"
 #include "sandbox/trace/HostHooks.h"
-#include "sandbox/trace/TraceQuote.h"
 
 namespace sandbox {
 
@@ -25,7 +25,7 @@ IUIPackage* PackageLoader::Open(const char* path, const char* key) {
     std::optional<tavrel::data::PackageContents> contents = m_Reader.Read(path, key);
     if (!contents) {
         if (m_pHooks != nullptr && m_pHooks->Tracing()) {
-            m_pHooks->TraceCall("package refused " + QuoteReason(m_Reader.LastError()));
+            m_pHooks->TraceCall("package refused " + QuoteText(m_Reader.LastError()));
         }
         return nullptr;
     }

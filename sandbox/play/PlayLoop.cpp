@@ -48,18 +48,6 @@ std::string PointText(WPoint point) {
     return std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
-// A scenario's quoted value.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 } // namespace
 
 PlayLoop::PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, int statementsFd, std::ostream& errors,
@@ -142,7 +130,7 @@ void PlayLoop::Handle(const SDL_Event& event) {
             m_Host.GetTrace().Add("play type " + QuoteGbk(*gbk));
             m_Host.GetScreen().Desktop().KeyText(gbk->c_str());
             m_Rig.EndInputStep();
-            Recorded("type desktop " + Quoted(event.text.text));
+            Recorded("type desktop " + QuoteText(event.text.text));
         }
         break;
     default:

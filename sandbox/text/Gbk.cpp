@@ -184,6 +184,17 @@ std::string GbkToLine(std::string_view gbk) {
     return Decode(gbk, Escapes::Controls);
 }
 
+std::string QuoteText(std::string_view utf8) {
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::string QuoteGbk(std::string_view gbk) {
     return "\"" + GbkToTrace(gbk) + "\"";
 }

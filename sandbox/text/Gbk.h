@@ -41,6 +41,10 @@ std::string GbkToLine(std::string_view gbk);
 // GbkToTrace in double quotes.
 std::string QuoteGbk(std::string_view gbk);
 
+// A UTF-8 text in double quotes, with \" and \\ for its quotes and backslashes, as a scenario and
+// the trace write a value.
+std::string QuoteText(std::string_view utf8);
+
 // A 32-byte fixed text field: up to its first NUL, or all 32 bytes.
 std::string_view FixedField(const char* field, size_t width);
 

@@ -20,16 +20,7 @@ public:
         return *this;
     }
     // A text in double quotes with \" and \\, in UTF-8 as a scenario writes it.
-    Words& AddText(std::string_view key, std::string_view gbk) {
-        std::string quoted = "\"";
-        for (char c : Utf8(gbk)) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-            }
-            quoted += c;
-        }
-        return Add(key, quoted + "\"");
-    }
+    Words& AddText(std::string_view key, std::string_view gbk) { return Add(key, QuoteText(Utf8(gbk))); }
     std::string Take() { return std::move(m_Line); }
 
     // The world's texts came from a scenario's UTF-8, so they convert back.
