@@ -31,7 +31,15 @@ protected:
     ~ITavrel() = default;
 };
 
+// The module's one export. Its library is built with TAVREL_BUILD_MODULE defined; a host loads it
+// by name (dlopen/dlsym, LoadLibrary/GetProcAddress) or links its import library.
+#if defined(_WIN32) && defined(TAVREL_BUILD_MODULE)
+#define TAVREL_EXPORT extern "C" __declspec(dllexport)
+#elif defined(_WIN32)
+#define TAVREL_EXPORT extern "C"
+#else
 #define TAVREL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // 1 with *out set on success; 0 otherwise. Version must be 1.
 TAVREL_EXPORT int32_t CreateTavrel(int32_t version, HostServices* host, ITavrel** out);

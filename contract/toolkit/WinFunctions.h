@@ -4,10 +4,9 @@
 
 #include "toolkit/Geometry.h"
 #include "toolkit/WindowHandle.h"
+#include "toolkit/WndSysApi.h"
 
 #include <cstdint>
-
-#define WINFN_API __attribute__((visibility("default")))
 
 // Writes the text to the platform's debug output.
 WINFN_API void WinOutputDebugString(const char* text);

@@ -5,10 +5,9 @@
 
 #include "toolkit/Geometry.h"
 #include "toolkit/WindowHandle.h"
+#include "toolkit/WndSysApi.h"
 
-#define WINFN_STATE_API __attribute__((visibility("default")))
-
-WINFN_STATE_API void WinSetCursorPosition(WPoint point);
+WINFN_API void WinSetCursorPosition(WPoint point);
 // The window's client origin in screen coordinates; a null window is ignored.
-WINFN_STATE_API void WinSetClientOrigin(WindowHandle window, WPoint origin);
-WINFN_STATE_API void WinForgetWindow(WindowHandle window);
+WINFN_API void WinSetClientOrigin(WindowHandle window, WPoint origin);
+WINFN_API void WinForgetWindow(WindowHandle window);

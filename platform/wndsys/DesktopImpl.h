@@ -25,7 +25,7 @@ inline WRect IntersectRect(const WRect& a, const WRect& b) {
 // What the desktop keeps besides its child list, and what the windows and the host's side of the
 // desktop do with it. Every window it remembers lies on the desktop, and Forget drops a window and
 // everything inside it before any of them can go away.
-class __attribute__((visibility("hidden"))) XDesktop::Impl {
+class TOOLKIT_LOCAL XDesktop::Impl {
 public:
     explicit Impl(XDesktop& desktop) : m_Desktop(desktop), m_TimeAxis(*this) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/ITimeAxis.h"
+#include "toolkit/WndSysApi.h"
 #include "toolkit/XDesktop.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace wndsys {
 
 // The desktop's timers on the host's clock. Every timer is keyed by its listener and id and fires
 // in order of its due time, timers due at the same time in the order they were registered.
-class __attribute__((visibility("hidden"))) TimeAxis final : public ITimeAxis {
+class TOOLKIT_LOCAL TimeAxis final : public ITimeAxis {
 public:
     explicit TimeAxis(XDesktop::Impl& desktop);
 

@@ -581,6 +581,6 @@ int main(int argc, char** argv) {
         }
         seeds.WriteTo(writer, name, static_cast<size_t>(&file - scenarios.data()));
     }
-    std::printf("%d seeds in %s\n", writer.Written(), out.c_str());
+    std::printf("%d seeds in %s\n", writer.Written(), out.string().c_str());
     return writer.Written() > 0 ? 0 : 1;
 }

@@ -27,6 +27,7 @@ namespace {
 class Allocation : public ::testing::Test {
 protected:
     void SetUp() override {
+        TAVREL_NEEDS_ALLOCATION_COUNTS();
         h.AddStandardCast();
         ASSERT_EQ(h.Start(), 1);
         h.FormTeam(1001, {1001, 1002, 1003});
@@ -183,6 +184,7 @@ namespace {
 class StatusAllocation : public ::testing::Test {
 protected:
     void SetUp() override {
+        TAVREL_NEEDS_ALLOCATION_COUNTS();
         h.AddStandardCast();
         h.Host().AddIcon(1);
         for (int32_t role : {1002, 1003, 1004, 1005}) {
@@ -233,6 +235,7 @@ TEST_F(StatusAllocation, PaintingAStatusWindowAllocatesNothingOnceWarm) {
 // so that once both are full the heap, counted at the C library's level (FreeType's own blocks
 // included), holds the same bytes however many names follow.
 TEST(SessionMemory, DrawingAHundredThousandDistinctNamesKeepsTheHeapFlat) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     auto* font = dynamic_cast<CTTFont*>(wndsys::GetToolkitFont(wndsys::kDefaultFontSize));
     if (font == nullptr) {
         GTEST_SKIP() << "no font file: texts are drawn with the fallback font";

@@ -131,6 +131,7 @@ TEST_F(HeadTable, SkipsRowsItCannotReadAndLeavesTheirCellsAlone) {
 }
 
 TEST_F(HeadTable, RefillingAndLookingUpAllocateNothing) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     const auto loaded =
         Parse("1, 10, 11, 12, 13\n2, 20, 21, 22, 23\n3, 30, 31, 32, 33\n4, \"40\", 4.1, 42, 43\n");
     ASSERT_EQ(LoadText("1, 10, 11, 12, 13\n"), 1);

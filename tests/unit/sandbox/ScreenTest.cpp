@@ -182,6 +182,7 @@ TEST_F(BoardOnScreen, ShotWritesTheDesktopAsAPng) {
 }
 
 TEST_F(BoardOnScreen, PaintingTextAllocatesNothingOnceWarm) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     auto* teams = Child<XListBox>(11);
     ASSERT_NE(teams, nullptr);
     teams->AddString(Gbk("一起打怪                 位置2:40级--45级的法师 3/5").c_str());

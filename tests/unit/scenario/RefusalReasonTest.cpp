@@ -80,7 +80,7 @@ TEST(RefusalReasonTest, EachBrokenFolderSaysWhyInOneLine) {
              wide.width = kMaxPngSide + 1;
              wide.height = 1;
              wide.rgba.assign(static_cast<size_t>(wide.width) * 4, 0xFF);
-             ASSERT_TRUE(WritePngRgba(wide, (dir / "Data/Image/Team/mp_bar.png").c_str()));
+             ASSERT_TRUE(WritePngRgba(wide, (dir / "Data/Image/Team/mp_bar.png").string().c_str()));
          },
          "window refused 481 child 2: image 'Data\\Image\\Team\\mp_bar.png' is larger than the toolkit's "
          "8192 "

@@ -13,7 +13,9 @@
 #endif
 #endif
 
-#if defined(TAVREL_COUNTER_HOOKS)
+#if defined(_WIN32)
+#define TAVREL_COUNTER_NONE 1
+#elif defined(TAVREL_COUNTER_HOOKS)
 // The sanitizer runtime's allocator interface; GCC installs no header for it.
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -28,14 +30,25 @@ namespace {
 std::atomic<size_t> g_nAllocations{0};
 std::atomic<int> g_nScopes{0};
 
-void Counted() {
+[[maybe_unused]] void Counted() {
     if (g_nScopes.load(std::memory_order_relaxed) > 0) {
         g_nAllocations.fetch_add(1, std::memory_order_relaxed);
     }
 }
 } // namespace
 
-#if defined(TAVREL_COUNTER_HOOKS)
+#if defined(TAVREL_COUNTER_NONE)
+
+// Nothing is wrapped: the tests that read the counts skip (AllocationsCounted).
+int64_t test::LiveHeapBytes() {
+    return 0;
+}
+
+bool test::AllocationsCounted() {
+    return false;
+}
+
+#elif defined(TAVREL_COUNTER_HOOKS)
 
 // The sanitizer owns malloc: it tells of every block through its hooks and keeps the live total.
 namespace {
@@ -150,6 +163,12 @@ int64_t test::LiveHeapBytes() {
 
 #endif
 
+#if !defined(TAVREL_COUNTER_NONE)
+
+bool test::AllocationsCounted() {
+    return true;
+}
+
 namespace {
 // operator new in every form goes to malloc, where it is counted with the rest.
 void* Allocate(size_t size) {
@@ -212,6 +231,8 @@ void operator delete(void* p, size_t) noexcept {
 void operator delete[](void* p, size_t) noexcept {
     std::free(p);
 }
+
+#endif
 
 namespace test {
 

@@ -139,6 +139,7 @@ TEST_F(BundledStatusWindow, PaintsItsBarsToTheirFillEnds) {
 }
 
 TEST_F(BundledStatusWindow, PaintingAllocatesNothingOnceWarm) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     Paint(); // loads glyphs and whatever else the first frame needs
     m_HP.SetPos(200);
     AllocationScope scope;

@@ -186,6 +186,7 @@ TEST(CanvasDrawText, NullFontOrTextDrawsNothing) {
 }
 
 TEST(Canvas, PaintingAllocatesNothing) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     CFallbackFont font;
     CBitmap bitmap(4, 4);
     bitmap.SetPixel(1, 1, kRed, 200);

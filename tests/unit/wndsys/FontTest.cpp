@@ -198,6 +198,7 @@ TEST_F(ToolkitFont, ByteColumnsLineUpInMixedText) {
 }
 
 TEST_F(ToolkitFont, SeenCharactersAllocateNothing) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     const std::string text = test::Gbk("队长 Lin 的队伍");
     m_pFont->GetTextWidth(text.c_str());
     CoverageSink sink;

@@ -20,14 +20,14 @@ protected:
         m_Root = fs::temp_directory_path() / ("wndsys-images-" + std::to_string(getpid()));
         fs::create_directories(m_Root / "data" / "Data" / "Image");
         const PngImage image{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
-        ASSERT_TRUE(WritePngRgba(image, (m_Root / "data" / "Data" / "Image" / "team.png").c_str()));
-        ASSERT_TRUE(WritePngRgba(image, (m_Root / "outside.png").c_str()));
-        std::FILE* text = std::fopen((m_Root / "data" / "notes.png").c_str(), "w");
+        ASSERT_TRUE(WritePngRgba(image, (m_Root / "data" / "Data" / "Image" / "team.png").string().c_str()));
+        ASSERT_TRUE(WritePngRgba(image, (m_Root / "outside.png").string().c_str()));
+        std::FILE* text = std::fopen((m_Root / "data" / "notes.png").string().c_str(), "w");
         ASSERT_NE(text, nullptr);
         std::fputs("not an image\n", text);
         std::fclose(text);
         m_pLoader = CImageLoader::GetInstance();
-        m_pLoader->SetDataFolder((m_Root / "data").c_str());
+        m_pLoader->SetDataFolder((m_Root / "data").string().c_str());
         m_nBaseline = m_pLoader->GetLoadedCount();
     }
     void TearDown() override {
@@ -121,7 +121,7 @@ TEST_F(ImageLoader, MissingOrBrokenFilesGiveNull) {
 }
 
 TEST_F(ImageLoader, ResolvesNamesInTheDataFolder) {
-    m_pLoader->SetDataFolder(m_Root.c_str());
+    m_pLoader->SetDataFolder(m_Root.string().c_str());
     EXPECT_EQ(m_pLoader->LoadImageA("Data/Image/team.png"), nullptr) << "not under the new folder";
     IBitmap* image = m_pLoader->LoadImageA("data/Data/Image/team.png");
     EXPECT_NE(image, nullptr);

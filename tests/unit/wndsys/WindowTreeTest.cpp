@@ -263,6 +263,7 @@ TEST(WndTree, AWindowLeavingDuringPaintIsSkippedAndNoOtherIs) {
 }
 
 TEST(WndTree, PaintingAllocatesNothing) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     GameDesktop desktop(300, 300);
     auto* panel = new PanelWithMembers;
     panel->SetAutoDelete(true);
@@ -450,9 +451,10 @@ TEST(WndTree, AWindowHoldsItsDescriptionsImageUntilItGoes) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("wndsys-tree-" + std::to_string(getpid()));
     fs::create_directories(root);
-    ASSERT_TRUE(WritePngRgba(PngImage{3, 2, std::vector<uint8_t>(24, 255)}, (root / "face.png").c_str()));
+    ASSERT_TRUE(
+        WritePngRgba(PngImage{3, 2, std::vector<uint8_t>(24, 255)}, (root / "face.png").string().c_str()));
     CImageLoader* loader = CImageLoader::GetInstance();
-    loader->SetDataFolder(root.c_str());
+    loader->SetDataFolder(root.string().c_str());
     const int32_t baseline = loader->GetLoadedCount();
     ImageRes res("face.png");
     {

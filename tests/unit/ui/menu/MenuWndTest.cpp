@@ -178,6 +178,7 @@ TEST_F(MenuWnd, EnablingByIdTouchesOnlyTheUpperRowAndADisabledRowSendsNothing) {
 }
 
 TEST_F(MenuWnd, PaintsTheHighlightAndAllocatesNothingOnceWarm) {
+    TAVREL_NEEDS_ALLOCATION_COUNTS();
     FillAndShow(4, 100, 50);
     m_Menu.OnMouseMove(0, 0, Below(20));
     CSurface surface(sandbox::Screen::kWidth, sandbox::Screen::kHeight);
