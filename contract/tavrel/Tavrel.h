@@ -37,8 +37,10 @@ protected:
 #define TAVREL_EXPORT extern "C" __declspec(dllexport)
 #elif defined(_WIN32)
 #define TAVREL_EXPORT extern "C"
-#else
+#elif defined(__GNUC__)
 #define TAVREL_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#define TAVREL_EXPORT extern "C"
 #endif
 
 // 1 with *out set on success; 0 otherwise. Version must be 1.

@@ -8,10 +8,14 @@
 #define TOOLKIT_EXPORT __declspec(dllexport)
 #define TOOLKIT_IMPORT __declspec(dllimport)
 #define TOOLKIT_LOCAL
-#else
+#elif defined(__GNUC__)
 #define TOOLKIT_EXPORT __attribute__((visibility("default")))
 #define TOOLKIT_IMPORT __attribute__((visibility("default")))
 #define TOOLKIT_LOCAL __attribute__((visibility("hidden")))
+#else
+#define TOOLKIT_EXPORT
+#define TOOLKIT_IMPORT
+#define TOOLKIT_LOCAL
 #endif
 
 #if defined(WNDSYS_BUILD)

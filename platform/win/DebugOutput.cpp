@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 DebugOutputHook g_Hook = nullptr;
 void* g_pHookContext = nullptr;
@@ -22,5 +26,9 @@ void WinOutputDebugString(const char* text) {
         g_Hook(text, g_pHookContext);
         return;
     }
+#if defined(_WIN32)
+    // What a debugger of the process shows; the console sees it too.
+    OutputDebugStringA(text);
+#endif
     std::fputs(text, stderr);
 }

@@ -1,6 +1,7 @@
 #include "platform/wndsys/Fonts.h"
 
 #include "platform/wndsys/FallbackFont.h"
+#include "platform/wndsys/SystemFonts.h"
 #include "platform/wndsys/TTFont.h"
 
 #include <algorithm>
@@ -16,15 +17,6 @@ namespace {
 
 constexpr int32_t kMinFontSize = 6;
 constexpr int32_t kMaxFontSize = 64;
-
-// System fonts that cover GBK, best first. A collection holds several faces; the first face of
-// them all that is fixed-pitch is taken, else the first face that opens.
-constexpr const char* kSystemFonts[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/arphic/uming.ttc",
-};
 
 // No collection we know of holds more faces than this.
 constexpr int32_t kMaxFaces = 16;
@@ -121,8 +113,10 @@ private:
             }
             std::fprintf(stderr, "wndsys: TAVREL_FONT=%s cannot be loaded; trying the system fonts\n", named);
         }
-        for (const char* path : kSystemFonts) {
-            Face face = Scan(path, firstOpened);
+        // A collection holds several faces; the first face of them all that is fixed-pitch is
+        // taken, else the first face that opens.
+        for (const std::string& path : SystemFontFiles()) {
+            Face face = Scan(path.c_str(), firstOpened);
             if (face.index >= 0) {
                 return face;
             }

@@ -419,7 +419,7 @@ void DrawRun(CSurface& surface, const CTextRunCache::Run& run, int32_t x, int32_
     const auto columns = static_cast<size_t>(area.right - area.left);
     constexpr size_t step = CTextRunCache::kRowStep;
     size_t count = columns;
-    bool whole = false;
+    [[maybe_unused]] bool whole = false; // read by the wide path alone
     WPixel* row = surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
     WPixel* const end = row + static_cast<ptrdiff_t>(area.bottom - area.top) * pitch;
     const WPixel* const last = surface.GetPixels() + pitch * surface.GetHeight();

@@ -1,13 +1,23 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#if __cplusplus >= 202002L
+#include <bit>
+#endif
+
 // Little-endian loads and stores at a byte address. Wire data is never cast onto a buffer.
 
-static_assert(std::endian::native == std::endian::little,
-              "member records are copied as they stand; the module runs on little-endian hosts");
+// Member records are copied as they stand: the module runs on little-endian hosts only. A C++17
+// compiler asks the target's own macro (Windows targets are all little-endian).
+#if __cplusplus >= 202002L
+static_assert(std::endian::native == std::endian::little, "the module runs on little-endian hosts");
+#elif defined(__BYTE_ORDER__)
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the module runs on little-endian hosts");
+#elif !defined(_WIN32)
+#error "the module runs on little-endian hosts; say how this compiler tells the byte order"
+#endif
 
 inline uint8_t LoadU8(const uint8_t* p) {
     return p[0];

@@ -130,6 +130,7 @@ public:
     }
 
     template <typename U> bool operator==(const CPoolAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator!=(const CPoolAllocator<U>&) const noexcept { return false; }
 
 private:
     // Every pooled block holds the free list's link while it is free.
