@@ -1,60 +1,12 @@
 #include "sandbox/text/Gbk.h"
 
-#include <cerrno>
+#include "platform/gbk/GbkString.h"
+
 #include <cstring>
-#include <iconv.h>
 
 namespace sandbox {
 
 namespace {
-
-// One iconv conversion for the length of a call.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_Cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (Ok()) {
-            iconv_close(m_Cd);
-        }
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Ok() const { return m_Cd != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole input converted, or nullopt when any of it is invalid or incomplete.
-    std::optional<std::string> Convert(std::string_view input) {
-        iconv(m_Cd, nullptr, nullptr, nullptr, nullptr);
-        std::string output;
-        char buffer[256];
-        char* in = const_cast<char*>(input.data());
-        size_t inLeft = input.size();
-        while (inLeft > 0) {
-            char* out = buffer;
-            size_t outLeft = sizeof(buffer);
-            const size_t result = iconv(m_Cd, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, static_cast<size_t>(out - buffer));
-            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-                return std::nullopt;
-            }
-        }
-        return output;
-    }
-
-private:
-    iconv_t m_Cd;
-};
-
-// glibc knows the code page by both names; older installations may lack one of them.
-Converter* OpenGbk(std::optional<Converter>& slot, bool toGbk) {
-    for (const char* name : {"GBK", "CP936"}) {
-        slot.emplace(toGbk ? name : "UTF-8", toGbk ? "UTF-8" : name);
-        if (slot->Ok()) {
-            return &*slot;
-        }
-    }
-    return nullptr;
-}
 
 void AppendHexEscape(std::string& out, unsigned char byte) {
     static const char kDigits[] = "0123456789abcdef";
@@ -84,21 +36,11 @@ std::string_view CutGbk(std::string_view text, size_t maxBytes) {
 }
 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
-    std::optional<Converter> slot;
-    Converter* converter = OpenGbk(slot, true);
-    if (converter == nullptr) {
-        return std::nullopt;
-    }
-    return converter->Convert(utf8);
+    return gbk::Utf8ToGbk(utf8);
 }
 
 std::optional<std::string> GbkToUtf8(std::string_view gbk) {
-    std::optional<Converter> slot;
-    Converter* converter = OpenGbk(slot, false);
-    if (converter == nullptr) {
-        return std::nullopt;
-    }
-    return converter->Convert(gbk);
+    return gbk::GbkToUtf8(gbk);
 }
 
 namespace {
@@ -112,8 +54,6 @@ enum class Escapes {
 
 // GBK bytes to UTF-8; bytes that are not GBK print as \xNN, ASCII bytes as the escapes say.
 std::string Decode(std::string_view gbk, Escapes escapes) {
-    std::optional<Converter> slot;
-    Converter* converter = OpenGbk(slot, false);
     std::string out;
     out.reserve(gbk.size());
     size_t i = 0;
@@ -155,11 +95,8 @@ std::string Decode(std::string_view gbk, Escapes escapes) {
             ++i;
             continue;
         }
-        std::optional<std::string> decoded;
-        if (converter != nullptr) {
-            decoded = converter->Convert(gbk.substr(i, 2));
-        }
-        if (decoded && !decoded->empty()) {
+        const std::optional<std::string> decoded = gbk::GbkToUtf8(gbk.substr(i, 2));
+        if (decoded) {
             out += *decoded;
         } else {
             AppendHexEscape(out, byte);

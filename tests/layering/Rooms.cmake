@@ -7,9 +7,11 @@
 #                                         standard library and the sanitizer's interface
 #   the platform   platform/              the contract and its own tree, never the module or the
 #                                         sandbox; any system header
-#   the data       readers/               the contract, its own tree and the toolkit's data names,
-#   readers                               never the module or the sandbox; the standard library
-#                                         and iconv
+#   the GBK table  platform/gbk/          its own folder and the standard library alone, so that it
+#                                         is the same on every system
+#   the data       readers/               the contract, its own tree, the toolkit's data names and
+#   readers                               the GBK table, never the module or the sandbox; the
+#                                         standard library
 #
 # An include that names no file of the repository through the room's roots is a system header;
 # one that names a file outside the room's folders breaks the rule, whichever way it is spelt.
@@ -23,7 +25,8 @@ set(ROOMS
     "contract|contract|contract|contract|standard"
     "module|src|src,contract|src,contract|standard,sanitizer"
     "platform|platform|.,contract|platform,contract|any"
-    "data readers|readers|readers,.,contract|readers,contract,platform/wndsys/DataName.h|standard,iconv")
+    "GBK table|platform/gbk|.|platform/gbk|standard"
+    "data readers|readers|readers,.,contract|readers,contract,platform/wndsys/DataName.h,platform/gbk|standard")
 
 # Every include root of the project: the repository, the module's and the contract's.
 set(PROJECT_ROOTS . src contract readers)
@@ -34,8 +37,6 @@ function(system_header_allowed header kinds result)
     if("standard" IN_LIST kinds AND header MATCHES "^[a-z_]+$")
         set(allowed TRUE)
     elseif("sanitizer" IN_LIST kinds AND header MATCHES "^sanitizer/[a-z_]+\\.h$")
-        set(allowed TRUE)
-    elseif("iconv" IN_LIST kinds AND header STREQUAL "iconv.h")
         set(allowed TRUE)
     elseif("any" IN_LIST kinds)
         set(allowed TRUE)

@@ -1,6 +1,7 @@
 # Reads the include lines of every sandbox source and checks each against its room's row below.
 # A quoted include names a sandbox room (sandbox/ROOM/...), the contract the module shares with
-# its host (host/, tavrel/), or the toolkit (toolkit/, platform/), which only the rooms that draw or
+# its host (host/, tavrel/), the GBK table (platform/gbk/), which the text room converts with
+# though it has no toolkit, or the toolkit (toolkit/, platform/), which only the rooms that draw or
 # read the UI package may use; anything else breaks the rule, and so does a sandbox folder that has
 # no row. The rooms without the toolkit include none of its libraries' headers either, so that the
 # team server's program stays headless.
@@ -10,9 +11,10 @@ if(NOT DEFINED SOURCE_DIR)
 endif()
 
 # Bottom up: room | the sandbox rooms it may include besides itself | toolkit (yes or no). "data"
-# stands for the data readers' library (readers/, included as "data/..."), below every room.
+# stands for the data readers' library (readers/, included as "data/..."), "gbk" for the GBK table
+# (platform/gbk/), both below every room.
 set(ROOMS
-    "text||no"
+    "text|gbk|no"
     "wire|text|no"
     "world|text,wire|no"
     "trace||no"
@@ -34,6 +36,7 @@ set(PROGRAMS
     "ServerMain.cpp|text,wire,world,trace,server,worldfile,net|no"
     "main.cpp|text,wire,world,data,trace,screen,loader,program,host,server,rig,worldfile,net,scenario,client,play,demo,report|yes")
 set(CONTRACT "^(host|tavrel)/")
+set(GBK_TABLE "^platform/gbk/")
 set(TOOLKIT "^(toolkit|platform)/")
 set(TOOLKIT_LIBRARIES "^(png|pngconf|ft2build|freetype/.*|SDL.*|X11/.*|pixman.*)[.]h$")
 
@@ -63,6 +66,10 @@ function(check_files where files rooms toolkit)
             elseif(header MATCHES "^data/")
                 if(NOT "data" IN_LIST rooms)
                     set(why "${where} may not stand on the data library")
+                endif()
+            elseif(header MATCHES "${GBK_TABLE}")
+                if(NOT "gbk" IN_LIST rooms AND NOT toolkit)
+                    set(why "${where} may not stand on the GBK table")
                 endif()
             elseif(header MATCHES "${TOOLKIT}")
                 if(NOT toolkit)
