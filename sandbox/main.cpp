@@ -13,8 +13,6 @@
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -35,6 +33,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the module's library is unless --module says otherwise: the build tree puts it in lib/
+// beside bin/ on Linux, and a Windows DLL beside the program.
+#ifdef _WIN32
+constexpr std::string_view kDefaultModuleText = TAVREL_MODULE_FILE " beside the program";
+#else
+constexpr std::string_view kDefaultModuleText = "../lib/" TAVREL_MODULE_FILE " beside the program";
+#endif
+
+// The usage, with {module} for where the module is by default.
 constexpr std::string_view kUsage =
     "usage: tavrel-sandbox run PATH... [--module PATH] [--data DIR] [--shots DIR] [--report DIR]\n"
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR] [--trace FILE | -v]\n"
@@ -56,12 +63,14 @@ constexpr std::string_view kUsage =
     "                 with the world it shares; FILE - takes statements from standard input\n"
     "  cast FILE      start a team server and several connected clients, and play each its part\n"
     "                 (docs/team-server.md)\n"
-    "  --module PATH  the module library (default: ../lib/libtavrel.so beside the program)\n"
+    "  --module PATH  the module library (default: {module})\n"
     "  --data DIR     the game data (default: the bundled data)\n"
     "  --shots DIR    where pictures go (run: the current folder; demo: build/demo-shots;\n"
     "                 play: build/play-shots)\n"
     "  --report DIR   run: write DIR/index.html, each step with its trace lines and pictures (with\n"
     "                 several scenarios an index, and a page for each)\n"
+    "  --report-page NAME  run FILE --report DIR: the scenario's page is DIR/NAME, with a link back\n"
+    "                 to DIR/index.html, as run PATH... makes it\n"
     "  --trace FILE   demo, play: where the full trace goes (demo: nowhere; play: standard error)\n"
     "  -v             demo: the full trace on standard output, with the chapters' titles\n"
     "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: 1)\n"
@@ -69,6 +78,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 every expectation held, 1 one failed, 2 a scenario cannot be played or the\n"
     "command line is wrong.\n";
+static_assert(kUsage.find("{module}") != std::string_view::npos);
 
 // Where a command writes its pictures unless told otherwise, relative to the working folder.
 std::string DefaultShotsDir(std::string_view command) {
@@ -93,6 +103,7 @@ struct Options {
     std::optional<std::string> trace;
     std::optional<std::string> scale;
     std::optional<std::string> report;
+    std::optional<std::string> reportPage;
     std::optional<std::string> record;
     std::optional<std::string> connect;
     std::optional<std::string> as;
@@ -128,6 +139,7 @@ const std::array kOptionSpecs = {
     OptionSpec{"--as", &Options::as, "a character's name", "run play"},
     OptionSpec{"--key-file", &Options::keyFile, "a file", "run play"},
     OptionSpec{"--report", &Options::report, "a folder", "run"},
+    OptionSpec{"--report-page", &Options::reportPage, "a file name", "run"},
     OptionSpec{"--trace", &Options::trace, "a file", "demo play"},
     OptionSpec{"--scale", &Options::scale, "a number from 1 to 8", "play"},
     OptionSpec{"--record", &Options::record, "a file", "play"},
@@ -219,6 +231,15 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
     if (command == "run" && options.paths.empty()) {
         return UsageError{prefix + "no FILE or folder to play"};
     }
+    if (options.reportPage) {
+        if (!options.report || options.paths.size() != 1) {
+            return UsageError{prefix + "--report-page names the page of one FILE in --report's folder"};
+        }
+        const fs::path page(*options.reportPage);
+        if (page.filename() != page || page == "." || page == "..") {
+            return UsageError{prefix + "--report-page " + *options.reportPage + ": not a file name"};
+        }
+    }
     if (options.scale && !ParseScale(*options.scale)) {
         return UsageError{prefix + "--scale " + *options.scale + ": not a whole number from 1 to 8"};
     }
@@ -229,9 +250,9 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
 }
 
 fs::path ExecutableDir(const char* argv0) {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
+    fs::path exe = sandbox::net::ThisProgram();
+    if (exe.empty()) {
+        std::error_code error;
         exe = fs::absolute(argv0, error);
     }
     return exe.parent_path();
@@ -249,14 +270,18 @@ std::string DefaultDataDir(const fs::path& exeDir) {
 }
 
 // The build tree puts the module in lib/ beside bin/; an installation in its library folder, which
-// need not be lib/.
+// need not be lib/. A Windows DLL lies beside the program in both.
 std::string DefaultModulePath(const fs::path& exeDir) {
-    const fs::path built = (exeDir / ".." / "lib" / "libtavrel.so").lexically_normal();
+#ifdef _WIN32
+    return (exeDir / TAVREL_MODULE_FILE).string();
+#else
+    const fs::path built = (exeDir / ".." / "lib" / TAVREL_MODULE_FILE).lexically_normal();
     std::error_code error;
     if (fs::exists(built, error)) {
         return built.string();
     }
-    return (exeDir / ".." / TAVREL_INSTALL_LIBDIR / "libtavrel.so").lexically_normal().string();
+    return (exeDir / ".." / TAVREL_INSTALL_LIBDIR / TAVREL_MODULE_FILE).lexically_normal().string();
+#endif
 }
 
 // The file's text; nullopt with the system's reason when it cannot be read.
@@ -433,25 +458,49 @@ std::vector<Entry> Collect(const std::vector<std::string>& paths) {
     return entries;
 }
 
+#ifdef _WIN32
+// `run FILE` for one scenario of many: this program again, with the settings it plays with.
+std::vector<std::string> RunOneCommand(const std::string& file, const Paths& paths) {
+    std::vector<std::string> argv{
+        sandbox::net::ThisProgram(), "run", file, "--module", paths.program.modulePath, "--shots",
+        paths.program.shotsDir};
+    if (paths.dataGiven) {
+        argv.insert(argv.end(), {"--data", paths.program.dataDir});
+    }
+    if (paths.report) {
+        argv.insert(argv.end(), {"--report", *paths.report, "--report-page", paths.reportPage});
+    }
+    return argv;
+}
+#endif
+
 // Plays one scenario of many in a process of its own, as `run FILE` would, so that no scenario
 // sees what another left in the module or the toolkit. Its exit code and the first line it wrote
 // to standard error: the reason of a stop.
 int PlayApart(const std::string& file, const Paths& paths, std::string& firstError) {
-    using Stream = sandbox::net::ChildProcess::Stream;
-    sandbox::net::ChildProcess child([&] { return RunScenario(file, paths); },
-                                     {Stream::Kept, Stream::Discarded, Stream::Piped});
+    using Stream = sandbox::net::ChildStream;
+    const sandbox::net::ChildStreams streams{Stream::Kept, Stream::Discarded, Stream::Piped};
+#ifdef _WIN32
+    // Windows makes no copy of a process: the program starts itself again.
+    sandbox::net::ChildProcess child(RunOneCommand(file, paths), streams);
+#else
+    sandbox::net::ChildProcess child([&] { return RunScenario(file, paths); }, streams);
+#endif
     if (!child.Running()) {
-        firstError = file + ": cannot be played: " + std::strerror(child.StartError());
+        firstError = file + ": cannot be played: " + child.StartError();
         return sandbox::kScenarioUnplayable;
     }
     const std::string errors = child.ReadToEnd();
-    const int status = child.Wait();
+    const sandbox::net::ChildEnd end = child.Wait();
     firstError = errors.substr(0, errors.find('\n'));
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
+    if (firstError.ends_with('\r')) {
+        firstError.pop_back();
     }
-    firstError = file + ": the sandbox ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                 strsignal(WTERMSIG(status)) + ")" + (firstError.empty() ? "" : " after: " + firstError);
+    if (end.Exited() && end.exitCode >= 0) {
+        return end.exitCode;
+    }
+    firstError =
+        file + ": the sandbox " + end.Describe() + (firstError.empty() ? "" : " after: " + firstError);
     return sandbox::kScenarioUnplayable;
 }
 
@@ -515,8 +564,19 @@ bool IsHelp(std::string_view arg) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Names and paths are UTF-8 here, which Windows does not give argv in.
+    const std::vector<std::string> arguments = sandbox::net::ProgramArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments) {
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    }
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = pointers.data();
+
     if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return IsHelp(arg); })) {
-        std::cout << kUsage;
+        const size_t at = kUsage.find("{module}");
+        std::cout << kUsage.substr(0, at) << kDefaultModuleText << kUsage.substr(at + 8);
         return 0;
     }
     const std::variant<Options, UsageError> parsed = ParseOptions(argc, argv);
@@ -525,6 +585,10 @@ int main(int argc, char** argv) {
         return sandbox::kScenarioUnplayable;
     }
     const Options& options = std::get<Options>(parsed);
+    if (options.command == "play" && !TAVREL_HAS_PLAY) {
+        std::cerr << "tavrel-sandbox play: this build has no window to show (it was built without SDL2)\n";
+        return sandbox::kScenarioUnplayable;
+    }
 
     const fs::path exeDir = ExecutableDir(argv[0]);
     sandbox::ProgramSettings common;
@@ -569,8 +633,8 @@ int main(int argc, char** argv) {
     }
     if (options.command == "cast") {
         sandbox::client::CastSettings settings(common);
-        settings.sandboxProgram = (exeDir / "tavrel-sandbox").string();
-        settings.serverProgram = (exeDir / "tavrel-server").string();
+        settings.sandboxProgram = (exeDir / ("tavrel-sandbox" TAVREL_PROGRAM_SUFFIX)).string();
+        settings.serverProgram = (exeDir / ("tavrel-server" TAVREL_PROGRAM_SUFFIX)).string();
         return sandbox::client::RunCast(settings, std::cout, std::cerr);
     }
     if (options.command == "run" && options.connect) {
@@ -593,6 +657,10 @@ int main(int argc, char** argv) {
         paths.program = common;
         paths.dataGiven = options.data.has_value();
         paths.report = options.report;
+        if (options.reportPage) {
+            paths.reportPage = *options.reportPage;
+            paths.reportIndex = "index.html";
+        }
         if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
             return RunScenario(options.paths.front(), paths);
         }
@@ -623,6 +691,7 @@ int main(int argc, char** argv) {
         return sandbox::RunDemo(settings, std::cout, std::cerr);
     }
 
+#if TAVREL_HAS_PLAY
     sandbox::PlaySettings settings(common);
     settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
     settings.recordPath = options.record;
@@ -630,4 +699,7 @@ int main(int argc, char** argv) {
     settings.as = options.as;
     settings.keyFile = options.keyFile;
     return sandbox::RunPlay(settings);
+#else
+    return sandbox::kScenarioUnplayable;
+#endif
 }

@@ -5,7 +5,6 @@
 #include "sandbox/scenario/LineMatch.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +18,9 @@ namespace sandbox::client {
 namespace {
 
 namespace fs = std::filesystem;
+using net::ChildEnd;
 using net::ChildProcess;
+using net::StopHow;
 
 std::string Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -143,7 +144,7 @@ std::optional<Failure> Cast::Statement(const std::string& line) {
             return Failure{kScenarioUnplayable, "no running client " + argument};
         }
         NewStep();
-        client->process->Stop(SIGKILL);
+        client->process->Stop(StopHow::Kill);
         client->process.reset();
         m_Out << argument << "| killed" << std::endl;
         if (!WaitForServerLine(" gone")) {
@@ -153,7 +154,7 @@ std::optional<Failure> Cast::Statement(const std::string& line) {
     }
     if (keyword == "restart" && argument == "server") {
         NewStep();
-        m_pServer->Stop(SIGTERM);
+        m_pServer->Stop(StopHow::Terminate);
         m_Out << "server| stopped" << std::endl;
         if (std::optional<Failure> failure = StartServer()) {
             return failure;
@@ -188,6 +189,10 @@ std::optional<Failure> Cast::StartServer() {
     m_pServer = std::make_unique<ChildProcess>(
         std::vector<std::string>{m_Settings.serverProgram, m_WorldFile, "--listen",
                                  "127.0.0.1:" + std::to_string(m_nPort), "--data", m_Settings.dataDir});
+    if (!m_pServer->Running()) {
+        return Failure{kScenarioUnplayable,
+                       m_Settings.serverProgram + ": cannot be started: " + m_pServer->StartError()};
+    }
     const std::optional<std::string> first = m_pServer->ReadLine(m_Settings.stepTimeoutMs);
     const std::string prefix = "listening on 127.0.0.1:";
     if (!first || !first->starts_with(prefix)) {
@@ -212,6 +217,10 @@ std::optional<Failure> Cast::StartClient(const std::string& name) {
         m_Settings.sandboxProgram, "run", "-", "--connect", "127.0.0.1:" + std::to_string(m_nPort), "--as",
         name, "--module", m_Settings.modulePath, "--data", m_Settings.dataDir, "--shots",
         m_Settings.shotsDir});
+    if (!client->process->Running()) {
+        return Failure{kScenarioUnplayable, m_Settings.sandboxProgram + ": cannot be started for " + name +
+                                                ": " + client->process->StartError()};
+    }
     client->paused = false;
     NewStep();
     // It reads its first line once it has its seat: the others' syncs then find it seated.
@@ -342,17 +351,17 @@ int Cast::Shutdown() {
     int worst = 0;
     for (Client& client : m_Clients) {
         if (client.process) {
-            const int code = client.process->EndInput(m_Settings.stepTimeoutMs);
+            const ChildEnd end = client.process->EndInput(m_Settings.stepTimeoutMs);
             // A client's own failures were reported at their step; a crash at its end was not.
-            if (code > kScenarioUnplayable) {
-                m_Out << client.name << "| ended with " << code << std::endl;
+            if (!end.Exited() || end.exitCode < 0 || end.exitCode > kScenarioUnplayable) {
+                m_Out << client.name << "| " << end.Describe() << std::endl;
                 worst = kScenarioUnplayable;
             }
             client.process.reset();
         }
     }
     if (m_pServer) {
-        m_pServer->Stop(SIGTERM);
+        m_pServer->Stop(StopHow::Terminate);
         m_pServer.reset();
     }
     return worst;

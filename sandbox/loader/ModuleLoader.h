@@ -6,7 +6,8 @@
 
 namespace sandbox {
 
-// Loads libtavrel.so with dlopen and finds CreateTavrel.
+// Loads the module's library and finds CreateTavrel: libtavrel.so with dlopen
+// (ModuleLoaderPosix.cpp), tavrel.dll with LoadLibraryW (ModuleLoaderWindows.cpp).
 class ModuleLoader {
 public:
     ModuleLoader() = default;
@@ -14,7 +15,8 @@ public:
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-    // False with Error() set when the library or its entry cannot be found.
+    // False with Error() set, in the system's words, when the library or its entry cannot be found.
+    // The path is UTF-8.
     bool Load(const std::string& path);
     CreateTavrelFn Entry() const { return m_Entry; }
     const std::string& Error() const { return m_Error; }

@@ -1,3 +1,5 @@
+// The module opened with dlopen.
+
 #include "sandbox/loader/ModuleLoader.h"
 
 #include <dlfcn.h>
