@@ -4,6 +4,7 @@
 // to standard output, a line each. docs/team-server.md says what travels on the wire. It has no
 // host, module or screen: the world file's language is all it reads.
 
+#include "sandbox/net/ChildProcess.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
@@ -56,6 +57,7 @@ std::optional<asio::ip::tcp::endpoint> ParseAddress(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    sandbox::net::UseBinaryStandardStreams();
     std::string worldPath;
     std::string listen = "127.0.0.1:7460";
     std::string keyFile;

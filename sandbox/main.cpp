@@ -564,6 +564,7 @@ bool IsHelp(std::string_view arg) {
 } // namespace
 
 int main(int argc, char** argv) {
+    sandbox::net::UseBinaryStandardStreams();
     // Names and paths are UTF-8 here, which Windows does not give argv in.
     const std::vector<std::string> arguments = sandbox::net::ProgramArguments(argc, argv);
     std::vector<char*> pointers;

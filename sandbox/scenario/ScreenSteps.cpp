@@ -264,7 +264,8 @@ Outcome Session::Shot(const Statement& s) {
     Arguments a(s.words, 0);
     const auto word = a.NextWord("a file name");
     const std::filesystem::path file(word.value_or(""));
-    if (word && (file.is_absolute() || file.empty())) {
+    // A drive or a root makes a name that leaves the folder on Windows too ("/x.png", "C:x.png").
+    if (word && (file.is_absolute() || file.has_root_name() || file.has_root_directory() || file.empty())) {
         a.Fail("a screenshot is named relative to the shots folder");
     }
     for (const auto& part : file) {
@@ -279,10 +280,12 @@ Outcome Session::Shot(const Statement& s) {
     const std::filesystem::path path = std::filesystem::path(m_ShotsDir) / file;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (!m_Host.GetScreen().Shot(path.string())) {
-        return Unplayable("cannot write " + path.string());
+    // Written with forward slashes on every system, so that traces compare.
+    const std::string written = path.generic_string();
+    if (!m_Host.GetScreen().Shot(written)) {
+        return Unplayable("cannot write " + written);
     }
-    m_Host.GetTrace().Add(TraceKind::Shot, "shot " + path.string(), path.string());
+    m_Host.GetTrace().Add(TraceKind::Shot, "shot " + written, written);
     EndStep(s.line, {});
     return std::nullopt;
 }

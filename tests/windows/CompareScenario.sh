@@ -57,6 +57,8 @@ for shot in $linuxShots; do
     fi
 done
 if [ "$status" -eq 0 ]; then
-    echo "the same trace ($(wc -l <"$work/linux/trace") lines) and $(echo "$linuxShots" | grep -c . || true) pictures on Linux and under Wine"
+    pictures=$(echo "$linuxShots" | grep -c . || true)
+    [ "$pictures" -eq 1 ] && noun=picture || noun=pictures
+    echo "the same trace ($(wc -l <"$work/linux/trace") lines) and $pictures $noun on Linux and under Wine"
 fi
 exit $status

@@ -64,7 +64,8 @@ TEST(DemoStory, BesideTheTraceTellsOnlyTitlesAndWhereItStopped) {
     story.Finish(1, "/p");
     EXPECT_EQ(out.str(),
               "\n== 3. Third ==\n\nThe demo stopped (exit 1) in \"3. Third\", for the reason above: "
-              "1 chapter, 1 chat line, 0 pictures in /p\n");
+              "1 chapter, 1 chat line, 0 pictures in " +
+                  std::filesystem::absolute("/p").lexically_normal().string() + "\n");
 }
 
 } // namespace

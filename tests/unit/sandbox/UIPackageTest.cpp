@@ -201,7 +201,7 @@ protected:
     std::string Write(const std::string& relative, const std::string& text) {
         const std::filesystem::path path = m_Dir / relative;
         std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return m_Dir.generic_string() + "/" + relative;
     }
 
     std::filesystem::path m_Dir;
@@ -213,7 +213,7 @@ constexpr const char* kTwoWindows = "tavrel-ui-package key=kqzv\n"
 
 TEST_F(UIPackageLoader, OpensAPackageAndListsItsNumbers) {
     Write("Data/Scp/Two.res", kTwoWindows);
-    sandbox::PackageLoader loader(m_Dir.string());
+    sandbox::PackageLoader loader(m_Dir.generic_string());
     EXPECT_EQ(loader.Package(), nullptr);
     IUIPackage* package = loader.OpenPackage("Data\\Scp\\Two.res", 0, "kqzv");
     ASSERT_NE(package, nullptr) << loader.LastError();
@@ -228,7 +228,7 @@ TEST_F(UIPackageLoader, OpensAPackageAndListsItsNumbers) {
 TEST_F(UIPackageLoader, SaysWhyAPackageDoesNotOpen) {
     const std::string broken = Write("Data/Scp/Broken.res", "tavrel-ui-package key=kqzv\nwindow 1 X\n");
     Write("Data/Scp/Other.res", "tavrel-ui-package key=abcd\n");
-    sandbox::PackageLoader loader(m_Dir.string());
+    sandbox::PackageLoader loader(m_Dir.generic_string());
     EXPECT_EQ(loader.OpenPackage("Data\\Scp\\Broken.res", 0, "kqzv"), nullptr);
     EXPECT_EQ(loader.LastError(), broken + ":2: window 1 X has no 'end'");
     EXPECT_EQ(loader.OpenPackage("Data\\Scp\\Other.res", 0, "kqzv"), nullptr);
@@ -252,12 +252,12 @@ TEST_F(UIPackageLoader, TheLibrarysLoaderTakesNoPackageItCouldNotReadWhole) {
     };
     const std::string header = "tavrel-ui-package key=kqzv\n";
     const Case cases[] = {
-        {"Folder.res", "", (m_Dir / "Data/Scp/Folder.res").string() + ": cannot be read"},
+        {"Folder.res", "", m_Dir.generic_string() + "/Data/Scp/Folder.res: cannot be read"},
         {"NulText.res", header + "window 1 X\n text = \"ab\0cd\"\nend\n"s, ":3: a NUL byte in the text"},
         {"NulComment.res", header + "window 1 X # \0\nend\n"s, ":2: a NUL byte in the text"},
         {"NulAfterEnd.res", header + "window 1 X\nend\n\0"s, ":4: a NUL byte in the text"},
     };
-    tavrel::data::PackageLoader loader(m_Dir.string());
+    tavrel::data::PackageLoader loader(m_Dir.generic_string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = c.text.empty() ? "" : Write("Data/Scp/"s + c.name, c.text);
@@ -272,7 +272,7 @@ TEST_F(UIPackageLoader, TheLibrarysLoaderTakesNoPackageItCouldNotReadWhole) {
 
 TEST_F(UIPackageLoader, DropsAndMovesDescriptionsOfPackagesOpenedLater) {
     Write("Data/Scp/Two.res", kTwoWindows);
-    sandbox::PackageLoader loader(m_Dir.string());
+    sandbox::PackageLoader loader(m_Dir.generic_string());
     IUIPackage* before = loader.OpenPackage("Data\\Scp\\Two.res", 0, "kqzv");
     ASSERT_NE(before, nullptr);
     loader.DropDescription(6);
@@ -295,7 +295,7 @@ TEST_F(UIPackageLoader, UsesTheHostFileInsteadOfTheModulesStillCheckingTheKey) {
     Write("Data/Scp/Two.res", kTwoWindows);
     const std::string mine = Write("Mine.res", "tavrel-ui-package key=kqzv\nwindow 9 XMainWnd\nend\n");
     const std::string foreign = Write("Foreign.res", "tavrel-ui-package key=zzzz\nwindow 9 XMainWnd\nend\n");
-    sandbox::PackageLoader loader(m_Dir.string());
+    sandbox::PackageLoader loader(m_Dir.generic_string());
     loader.UseFile(mine);
     ASSERT_NE(loader.OpenPackage("Data\\Scp\\Two.res", 0, "kqzv"), nullptr) << loader.LastError();
     EXPECT_EQ(loader.Package()->Numbers(), (std::vector<int32_t>{9}));

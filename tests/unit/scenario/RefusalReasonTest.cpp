@@ -49,7 +49,7 @@ struct BrokenFolder {
 };
 
 std::string Play(const fs::path& dir) {
-    sandbox::SandboxHost host(dir.string());
+    sandbox::SandboxHost host(dir.generic_string());
     std::ostringstream trace;
     std::ostringstream errors;
     sandbox::ScenarioRunner runner("player role=1001 name=林风 obj=11:0\nstart\n", "t.scn", host,
@@ -106,7 +106,7 @@ TEST(RefusalReasonTest, EachBrokenFolderSaysWhyInOneLine) {
         const std::string trace = Play(dir);
         std::string reason = c.reason;
         if (const size_t at = reason.find("DIR"); at != std::string::npos) {
-            reason.replace(at, 3, dir.string());
+            reason.replace(at, 3, dir.generic_string());
         }
         const size_t line = trace.find(reason + "\n");
         if (line == std::string::npos) {

@@ -134,6 +134,10 @@ TEST(ScenarioRunner, ExitCodes) {
         {"time does not run back", "tick -5\n", 2, "time does not run back"},
         {"a shot outside its folder", "shot ../x.png\n", 2, "stays inside the shots folder"},
         {"an absolute shot", "shot /tmp/x.png\n", 2, "relative to the shots folder"},
+#if defined(_WIN32)
+        {"a shot on a drive", "shot C:x.png\n", 2, "relative to the shots folder"},
+        {"a shot from the drive's root", "shot \\x.png\n", 2, "relative to the shots folder"},
+#endif
         {"a package change after start", kCast + "start\npackage drop=481\n", 2, "only allowed while"},
         {"a rectangle of three", "package rect 481 1,2,3\n", 2, "four numbers"},
         {"two package changes at once", "package drop=1 file=x\n", 2, "one of drop=N"},

@@ -24,7 +24,7 @@ std::string DataFolder::Write(const std::string& relative, const std::string& te
     const std::filesystem::path path = m_Dir / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+    return Path() + "/" + relative;
 }
 
 void DataFolder::CopyBundled(const std::string& relative) const {

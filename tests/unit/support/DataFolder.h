@@ -14,7 +14,8 @@ public:
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
 
-    std::string Path() const { return m_Dir.string(); }
+    // With forward slashes on every system, as the hosts join their names to it.
+    std::string Path() const { return m_Dir.generic_string(); }
     // Writes the text to the file of that name inside the folder; the file's full path.
     std::string Write(const std::string& relative, const std::string& text) const;
     // Copies the bundled data's file of that name into the folder.
