@@ -19,7 +19,7 @@ set(ROOMS
     "world|text,wire|no"
     "trace||no"
     "screen|text,trace|yes"
-    "loader||no"
+    "loader|text|no"
     "program||no"
     "host|text,wire,world,data,trace,screen,loader|yes"
     "server|text,wire,world,trace|no"
