@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gbk/GbkChar.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,13 +9,13 @@
 
 namespace sandbox {
 
-// The one rule of GBK text, the module's: a byte from 0x81 to 0xFE leads a two-byte character when
-// the byte after it can trail (0x40 to 0xFE but 0x7F); every other byte is a character of its own.
+// The one rule of GBK text, the module's and the table's: a lead byte starts a two-byte character
+// when the byte after it can trail; every other byte is a character of its own.
 inline bool IsGbkLead(uint8_t byte) {
-    return byte >= 0x81 && byte <= 0xFE;
+    return gbk::IsLeadByte(byte);
 }
 inline bool IsGbkTrail(uint8_t byte) {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+    return gbk::IsTrailByte(byte);
 }
 // The bytes of the character that starts at text[at] (at below the size): 2 or 1.
 size_t GbkCharLength(std::string_view text, size_t at);
