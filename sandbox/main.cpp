@@ -439,7 +439,8 @@ std::vector<Entry> Collect(const std::vector<std::string>& paths) {
              it.increment(error)) {
             std::error_code fileError;
             if (it->path().extension() == ".scn" && it->is_regular_file(fileError)) {
-                found.push_back(it->path().string());
+                // Named with forward slashes on every system, as the report and the lines show them.
+                found.push_back(it->path().generic_string());
             }
         }
         if (error) {

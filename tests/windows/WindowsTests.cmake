@@ -45,3 +45,16 @@ foreach(scenario IN LISTS TAVREL_SCENARIOS)
     set_tests_properties(windows/scenario/${name} PROPERTIES FIXTURES_REQUIRED wine
                          ENVIRONMENT "${TAVREL_WINE_ENVIRONMENT}" SKIP_RETURN_CODE ${TAVREL_WINDOWS_SKIPPED})
 endforeach()
+
+# `run PATH...` over folders plays each scenario in a process of its own (the program started again:
+# Windows has no fork) and names them with forward slashes; `play` is not built and says so.
+add_test(NAME windows/run-many
+         COMMAND ${wine} $<TARGET_FILE:tavrel-sandbox> run ${CMAKE_CURRENT_SOURCE_DIR}/cli/passing
+                 --module $<TARGET_FILE:tavrel> --data ${PROJECT_SOURCE_DIR}/data)
+set_tests_properties(windows/run-many PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${TAVREL_WINE_ENVIRONMENT}"
+                     SKIP_REGULAR_EXPRESSION "skipped: Wine is not installed"
+                     PASS_REGULAR_EXPRESSION "passing/a-team.scn\n.*passing/later/b-no-team.scn\n2 scenarios: 2 passed, 0 failed, 0 could not be played")
+add_test(NAME windows/play-not-built COMMAND ${wine} $<TARGET_FILE:tavrel-sandbox> play)
+set_tests_properties(windows/play-not-built PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${TAVREL_WINE_ENVIRONMENT}"
+                     SKIP_REGULAR_EXPRESSION "skipped: Wine is not installed"
+                     PASS_REGULAR_EXPRESSION "tavrel-sandbox play: this build has no window to show")
