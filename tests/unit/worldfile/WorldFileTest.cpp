@@ -71,7 +71,7 @@ TEST(WorldFile, RefusesWhatIsNoWorldStatementOrCannotPlayAtItsLine) {
     };
     const std::string onlyWorld =
         " is not a world statement; a world file holds only player, char, set, buff, "
-        "profession, location, portrait, blocked, team, recruit and comments\n";
+        "profession, location, portrait, blocked, team, recruit, ballot and comments\n";
     const Case cases[] = {
         {"char role=1 name=a\nstart\n", "2: 'start'"},
         {"char role=1 name=a\n# the picture\nicon key=5\n", "3: 'icon'"},
