@@ -15,8 +15,10 @@
 
 #include "sandbox/net/Asio.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -29,7 +31,7 @@ constexpr std::string_view kUsage =
     "usage: tavrel-server WORLD [--listen HOST:PORT] [--key-file FILE] [--data DIR]\n"
     "\n"
     "  WORLD            a file of world statements (player, char, set, buff, profession, location,\n"
-    "                   portrait, blocked, team, recruit) and comments, nothing else\n"
+    "                   portrait, blocked, team, recruit, ballot) and comments, nothing else\n"
     "  --listen H:P     the address to listen on (default 127.0.0.1:7460; port 0 takes a free one)\n"
     "  --key-file FILE  clients must give the key this file holds (its first line)\n"
     "  --data DIR       accepted as the sandbox's programs take it; the server reads no game data\n"
@@ -121,6 +123,26 @@ int main(int argc, char** argv) {
     const auto log = [](const std::string& line) { std::cout << line << std::endl; };
     sandbox::net::WorldHub hub(world, server, trace, *sockets, key);
     sockets->Serve(hub, log);
+    // The team server's clock, which closes loot-rule votes whose time ran out: real time, to a
+    // tenth of a second.
+    const auto started = std::chrono::steady_clock::now();
+    asio::steady_timer clock(io);
+    std::function<void()> tick = [&] {
+        clock.expires_after(std::chrono::milliseconds(100));
+        clock.async_wait([&](const asio::error_code& error) {
+            if (error) {
+                return;
+            }
+            hub.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count());
+            for (const std::string& line : hub.TakeLog()) {
+                log(line);
+            }
+            tick();
+        });
+    };
+    tick();
     asio::signal_set stop(io, SIGINT, SIGTERM);
     stop.async_wait([&](const asio::error_code&, int) { io.stop(); });
     std::cout << "listening on " << address->address().to_string() << ":" << sockets->Port() << std::endl;

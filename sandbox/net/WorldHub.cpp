@@ -219,6 +219,11 @@ void WorldHub::Share(SandboxCharacter& character, ConnectionId except) {
     }
 }
 
+void WorldHub::Advance(int64_t nowMs) {
+    m_Server.Advance(nowMs);
+    Flush();
+}
+
 void WorldHub::Flush() {
     m_Server.Answers().Pump([this](const ServerMessage& message) { Route(message); });
     TakeServerLines(nullptr);

@@ -49,6 +49,9 @@ public:
     // The connection is gone, whoever closed it: its player goes offline for the others.
     void OnDisconnected(ConnectionId id);
 
+    // The team server's clock moves on (TeamServer::Advance): what closes is sent at once.
+    void Advance(int64_t nowMs);
+
     // What happened since the last call, a line each: connections, seats, what the server decided.
     std::vector<std::string> TakeLog();
 

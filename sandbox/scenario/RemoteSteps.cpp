@@ -13,7 +13,7 @@ Outcome Session::RemoteOnly(const Statement& s) const {
         return s.keyword == "sync" ? Unplayable("'sync' needs a run connected to a team server (--connect)")
                                    : std::nullopt;
     }
-    constexpr std::array kServersWorld = {"player", "char", "server", "team", "recruit"};
+    constexpr std::array kServersWorld = {"player", "char", "server", "team", "recruit", "ballot"};
     for (const char* keyword : kServersWorld) {
         if (s.keyword == keyword && !(s.keyword == "server" && s.rest == "board")) {
             return Unplayable("'" + s.keyword +

@@ -47,6 +47,7 @@ const Session::Handler Session::kHandlers[] = {
     {"server", &Session::Server},
     {"team", &Session::Team},
     {"recruit", &Session::Recruit},
+    {"ballot", &Session::Ballot},
     // Hooks (HookSteps.cpp).
     {"on", &Session::On},
     // Steps (ModuleSteps.cpp).

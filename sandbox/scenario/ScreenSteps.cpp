@@ -245,6 +245,8 @@ Outcome Session::Tick(const Statement& s) {
         return Unplayable(a);
     }
     m_Host.Advance(ms);
+    // The simulator's clock is the scenario's: what falls due closes in this step.
+    m_Server.Advance(m_Host.Now());
     EndStep(s.line, {});
     return std::nullopt;
 }

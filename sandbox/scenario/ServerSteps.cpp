@@ -1,4 +1,4 @@
-// The team server's statements: server on|off|board|page=N, team and recruit.
+// The team server's statements: server on|off|board|page=N, team, recruit and ballot.
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/host/SandboxHost.h"
@@ -60,4 +60,12 @@ Outcome Session::Recruit(const Statement& s) {
     }
     return std::nullopt;
 }
+
+Outcome Session::Ballot(const Statement& s) {
+    if (WorldFailure failure = PlayBallot(m_World, m_Server, s)) {
+        return Unplayable(std::move(*failure));
+    }
+    return std::nullopt;
+}
+
 } // namespace sandbox

@@ -98,6 +98,7 @@ private:
     Outcome Server(const Statement& s);
     Outcome Team(const Statement& s);
     Outcome Recruit(const Statement& s);
+    Outcome Ballot(const Statement& s);
 
     // The host, before the module starts (HostSetup.cpp).
     Outcome NotStarted(const Statement& s) const;

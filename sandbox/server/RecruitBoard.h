@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sandbox {
@@ -20,7 +22,10 @@ struct BoardEntry {
 };
 
 // The recruit board as the server keeps it: one entry per team, in the order they were first
-// published, shown a number of entries a page, 5 unless set (servers choose their own).
+// published, shown a number of entries a page, 5 unless set (servers choose their own). An entry
+// is found by its team and a page by its place without walking the board: a withdrawn entry
+// leaves a gap that a tree of counts steps over, and the gaps are closed up once they outnumber
+// the entries.
 class RecruitBoard {
 public:
     static constexpr int32_t kDefaultPageSize = 5;
@@ -43,7 +48,16 @@ public:
     std::vector<BoardEntry> Page(int32_t page) const;
 
 private:
-    std::vector<BoardEntry> m_Entries;
+    // The slot of the entry that is index-th in order, counted from 0; index < m_nLive.
+    size_t Slot(size_t index) const;
+    void Count(size_t slot, int delta);
+    void Compact();
+
+    std::vector<std::optional<BoardEntry>> m_Slots;
+    std::unordered_map<int32_t, size_t> m_SlotOfTeam;
+    // A Fenwick tree over the slots: how many of them hold an entry.
+    std::vector<int32_t> m_Held;
+    size_t m_nLive = 0;
     size_t m_nPageSize = kDefaultPageSize;
 };
 

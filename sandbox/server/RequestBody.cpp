@@ -36,6 +36,40 @@ int32_t RequestBody::MemberRole(std::string_view key, size_t item) const {
     return m_Bytes.I32(field.nOffset + wire::MemberRecord::kSize * item + wire::MemberRecord::kRole);
 }
 
+std::optional<size_t> RequestBody::FirstDirtyByte() const {
+    const std::span<const uint8_t> bytes = m_Bytes.Bytes();
+    std::optional<size_t> first;
+    const auto check = [&](size_t from, size_t end) {
+        for (size_t at = from; at < end && at < bytes.size(); ++at) {
+            if (bytes[at] != 0 && (!first || at < *first)) {
+                first = at;
+                return;
+            }
+        }
+    };
+    for (const wire::Field& field : m_Layout.fields) {
+        switch (field.kind) {
+        case wire::Kind::Zero:
+            check(field.nOffset, field.nOffset + field.nWidth);
+            break;
+        case wire::Kind::Name:
+        case wire::Kind::Name31: {
+            const size_t length = m_Bytes.Name(field.nOffset).size();
+            const size_t end = field.nOffset + wire::kNameWidth;
+            if (length < wire::kNameWidth) {
+                check(field.nOffset + length + 1, end);
+            } else if (field.kind == wire::Kind::Name31) {
+                check(end - 1, end);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return first;
+}
+
 std::vector<BoardCondition> RequestBody::Conditions(std::string_view key) const {
     using C = wire::ConditionRecord;
     const wire::Field& field = Expect(key, {wire::Kind::Conditions});

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ public:
     std::vector<BoardCondition> Conditions(std::string_view key) const;
     // The number of items of the message's list.
     int64_t Count() const { return wire::ItemCount(m_Layout, m_Bytes); }
+    // The first byte that the schema says is 0 and is not: a reserved field's, a name's padding
+    // after its end, the last byte of a name that holds at most 31; nothing for a clean body.
+    std::optional<size_t> FirstDirtyByte() const;
 
 private:
     const wire::Field& Expect(std::string_view key, std::initializer_list<wire::Kind> kinds) const;

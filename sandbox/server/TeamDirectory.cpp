@@ -19,12 +19,8 @@ ServerTeam* TeamDirectory::Find(int32_t teamId) {
 }
 
 ServerTeam* TeamDirectory::TeamOf(int32_t roleId) {
-    for (auto& [id, team] : m_Teams) {
-        if (team.Has(roleId)) {
-            return &team;
-        }
-    }
-    return nullptr;
+    const auto it = m_TeamOfRole.find(roleId);
+    return it == m_TeamOfRole.end() ? nullptr : Find(it->second);
 }
 
 ServerTeam& TeamDirectory::Form(int32_t leader, std::vector<int32_t> members, uint8_t rule) {
@@ -35,11 +31,12 @@ ServerTeam& TeamDirectory::Form(int32_t leader, std::vector<int32_t> members, ui
 }
 
 ServerTeam& TeamDirectory::Put(int32_t teamId, int32_t leader, std::vector<int32_t> members, uint8_t rule) {
-    m_Teams.erase(teamId);
+    Erase(teamId);
     for (int32_t member : members) {
-        while (ServerTeam* other = TeamOf(member)) {
+        if (const ServerTeam* other = TeamOf(member)) {
             Remove(other->nId, member);
         }
+        m_TeamOfRole[member] = teamId;
     }
     ServerTeam& team = m_Teams[teamId];
     team = ServerTeam{teamId, leader, rule, std::move(members)};
@@ -51,6 +48,7 @@ bool TeamDirectory::Join(ServerTeam& team, int32_t roleId) {
         return false;
     }
     team.members.push_back(roleId);
+    m_TeamOfRole[roleId] = team.nId;
     return true;
 }
 
@@ -60,11 +58,12 @@ TeamDirectory::Removal TeamDirectory::Remove(int32_t teamId, int32_t roleId) {
         return {};
     }
     std::erase(team->members, roleId);
+    m_TeamOfRole.erase(roleId);
     Removal removal{true, false, 0};
     if (team->members.size() < 2) {
         removal.bDissolved = true;
         removal.nLastMember = team->members.empty() ? 0 : team->members.front();
-        m_Teams.erase(teamId);
+        Erase(teamId);
         return removal;
     }
     if (team->nLeader == roleId) {
@@ -74,7 +73,18 @@ TeamDirectory::Removal TeamDirectory::Remove(int32_t teamId, int32_t roleId) {
 }
 
 void TeamDirectory::Dissolve(int32_t teamId) {
-    m_Teams.erase(teamId);
+    Erase(teamId);
+}
+
+void TeamDirectory::Erase(int32_t teamId) {
+    const auto it = m_Teams.find(teamId);
+    if (it == m_Teams.end()) {
+        return;
+    }
+    for (int32_t member : it->second.members) {
+        m_TeamOfRole.erase(member);
+    }
+    m_Teams.erase(it);
 }
 
 } // namespace sandbox

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace sandbox {
@@ -19,13 +20,16 @@ struct ServerTeam {
 };
 
 // Every team the server knows: the player's and those of other characters. A character is in one
-// team at most, and a team has two to five members; one that falls below two is dissolved.
+// team at most, and a team has two to five members; one that falls below two is dissolved. Teams
+// are found by id and by member without walking the others, so that a request costs the same
+// with forty teams or four thousand.
 class TeamDirectory {
 public:
     static constexpr size_t kMaxMembers = 5;
 
     ServerTeam* Find(int32_t teamId);
     ServerTeam* TeamOf(int32_t roleId);
+    size_t Count() const { return m_Teams.size(); }
 
     // A new team under a fresh id.
     ServerTeam& Form(int32_t leader, std::vector<int32_t> members, uint8_t rule);
@@ -46,7 +50,10 @@ public:
     void Dissolve(int32_t teamId);
 
 private:
+    void Erase(int32_t teamId);
+
     std::map<int32_t, ServerTeam> m_Teams;
+    std::unordered_map<int32_t, int32_t> m_TeamOfRole;
     int32_t m_nNextId = 501;
 };
 

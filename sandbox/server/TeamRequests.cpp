@@ -94,7 +94,7 @@ void TeamServer::Invite(SandboxCharacter* target, const std::string& shown) {
     if (Seated(target->m_nRoleId)) {
         // The invitee's own module asks its player; its InviteAnswer decides.
         Note("invite " + shown + " asked");
-        m_Invitations.insert({target->m_nRoleId, PlayerId()});
+        m_Invitations.Insert(target->m_nRoleId, PlayerId());
         Deliver(target->m_nRoleId, in::Invite{.sender = in::Sender::Of(PlayerId())});
         return;
     }
@@ -129,7 +129,7 @@ void TeamServer::PlayerJoins(ServerTeam* team, int32_t leaderOfNew) {
 void TeamServer::OnInviteAnswer(const RequestBody& body) {
     const int32_t inviter = body.I32("inviter");
     // A seated player answers only an invitation the server put to it.
-    if (m_Seated && m_Invitations.erase({PlayerId(), inviter}) == 0) {
+    if (m_Seated && !m_Invitations.Erase(PlayerId(), inviter)) {
         Ignore("InviteAnswer", "no invitation from " + std::to_string(inviter));
         return;
     }
@@ -142,6 +142,11 @@ void TeamServer::OnInviteAnswer(const RequestBody& body) {
     SandboxCharacter* c = m_World.Find(inviter);
     ServerTeam* team = m_Teams.TeamOf(inviter);
     std::optional<Refusal> refusal = WhyNotJoin(c);
+    // The invitation counts only while its inviter leads a team, or has none: one who handed the
+    // lead over or joined another team since can no longer take anyone in.
+    if (!refusal && team != nullptr && team->nLeader != inviter) {
+        refusal = Refusal{"not-leader", Utf8Name(*c) + "不是队长!"};
+    }
     if (!refusal && team != nullptr && team->Full()) {
         refusal = Refusal{"full", "队伍人数已满!"};
     }
@@ -180,7 +185,7 @@ void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
     if (online && Seated(team.nLeader)) {
         // The leader's own module asks its player; its ApplyAnswer decides.
         Note("apply " + shown + " asked");
-        m_Applications.insert({teamId, PlayerId()});
+        m_Applications.Insert(teamId, PlayerId());
         if (!recruit) {
             Deliver(team.nLeader, in::Apply{.sender = in::Sender::Of(PlayerId())});
             return;
@@ -208,22 +213,24 @@ void TeamServer::AskLeader(ServerTeam& team, bool recruit) {
 // ApplyAnswer and ApplyDetailAnswer: the player leads, or forms, the team the applicant joins.
 void TeamServer::OnApplyAnswer(const RequestBody& body) {
     const int32_t applicant = body.I32("applicant");
-    const ServerTeam* mine = Own();
+    const int32_t teamId = body.I32("team");
+    const ServerTeam* own = Own();
+    // Only the leader answers, for its own team; any other answer leaves the application waiting
+    // for the leader's.
+    if (own != nullptr && (own->nId != teamId || own->nLeader != PlayerId())) {
+        Ignore(body.Layout().name, "the player does not lead team " + std::to_string(teamId));
+        return;
+    }
     // A seated leader answers only an application the server put to it.
-    if (m_Seated && (mine == nullptr || m_Applications.erase({mine->nId, applicant}) == 0)) {
+    if (m_Seated && (own == nullptr || !m_Applications.Erase(own->nId, applicant))) {
         Ignore(body.Layout().name, "no application from " + std::to_string(applicant));
         return;
     }
     if (body.U8("accept") == 0) {
-        Deliver(applicant, in::ApplyAnswer{.team = body.I32("team"), .accept = 0});
+        Deliver(applicant, in::ApplyAnswer{.team = teamId, .accept = 0});
         return;
     }
     SandboxCharacter* c = m_World.Find(applicant);
-    const ServerTeam* own = Own();
-    if (own != nullptr && (own->nId != body.I32("team") || own->nLeader != PlayerId())) {
-        Ignore(body.Layout().name, "the player does not lead team " + std::to_string(body.I32("team")));
-        return;
-    }
     std::optional<Refusal> refusal = WhyNotReachable(c);
     if (!refusal) {
         refusal = WhyNotNewMember(*c);
@@ -352,8 +359,14 @@ void TeamServer::Vote(ServerTeam& team, uint8_t rule, const std::vector<int32_t>
         // A vote that never comes is no agreement: the proposal fails when its time runs out.
         ballot.bAgreed = ballot.bAgreed && c->m_Answer == Answer::Accept;
     }
+    EraseBallot(team.nId);
+    if (!ballot.waiting.empty()) {
+        ballot.nDeadline = m_nNowMs + m_nVoteMs;
+        m_Deadlines.insert({ballot.nDeadline, team.nId});
+    }
+    const bool decided = ballot.waiting.empty();
     m_Ballots[team.nId] = std::move(ballot);
-    if (m_Ballots[team.nId].waiting.empty()) {
+    if (decided) {
         CloseBallot(team);
     }
 }
@@ -389,11 +402,46 @@ void TeamServer::CloseBallot(ServerTeam& team) {
         return;
     }
     const Ballot& ballot = node.mapped();
+    m_Deadlines.erase({ballot.nDeadline, team.nId});
     if (ballot.bAgreed) {
         team.nRule = ballot.nRule;
     }
     ToMembers(team, in::LootRuleResult{.rule = ballot.nRule, .ok = ballot.bAgreed ? uint8_t{1} : uint8_t{0}},
               0);
+}
+
+void TeamServer::EraseBallot(int32_t teamId) {
+    if (const auto node = m_Ballots.extract(teamId)) {
+        m_Deadlines.erase({node.mapped().nDeadline, teamId});
+    }
+}
+
+void TeamServer::ExpireBallot(int32_t teamId) {
+    const auto it = m_Ballots.find(teamId);
+    ServerTeam* team = m_Teams.Find(teamId);
+    if (it == m_Ballots.end() || team == nullptr) {
+        EraseBallot(teamId);
+        return;
+    }
+    for (int32_t voter : it->second.waiting) {
+        Note("vote " + Shown(voter) + " answer=timeout");
+    }
+    it->second.waiting.clear();
+    it->second.bAgreed = false;
+    CloseBallot(*team);
+}
+
+void TeamServer::ExpireProposal() {
+    const Proposal proposal = *m_Proposal;
+    m_Proposal.reset();
+    const SandboxCharacter* player = m_World.Player();
+    m_nRequester = player != nullptr ? player->m_nRoleId : 0;
+    const ServerTeam* own = player != nullptr ? Own() : nullptr;
+    if (own == nullptr || own->nId != proposal.nTeamId) {
+        return;
+    }
+    Note("vote " + Shown(PlayerId()) + " answer=timeout");
+    Reply(in::LootRuleResult{.rule = proposal.nRule, .ok = 0});
 }
 
 void TeamServer::OnChangeLeader(const RequestBody& body) {
@@ -412,9 +460,9 @@ void TeamServer::OnChangeLeader(const RequestBody& body) {
 }
 
 void TeamServer::OnSeatLeft(int32_t role) {
-    std::erase_if(m_Invitations,
-                  [&](const auto& asked) { return asked.first == role || asked.second == role; });
-    std::erase_if(m_Applications, [&](const auto& asked) { return asked.second == role; });
+    m_Invitations.EraseAsked(role);
+    m_Invitations.EraseAbout(role);
+    m_Applications.EraseAbout(role);
     if (ServerTeam* team = m_Teams.TeamOf(role)) {
         // A vote that can no longer come is no agreement.
         DropVoter(*team, role, true);

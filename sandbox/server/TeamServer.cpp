@@ -75,7 +75,12 @@ void TeamServer::OnSentFrom(int32_t role, std::span<const uint8_t> message) {
         Ignore(layout->name, "length " + std::to_string(bytes.size()));
         return;
     }
-    (this->*request->handle)(RequestBody(bytes, *layout));
+    const RequestBody body(bytes, *layout);
+    if (const std::optional<size_t> dirty = body.FirstDirtyByte()) {
+        Ignore(layout->name, "byte " + std::to_string(*dirty) + " is not 0");
+        return;
+    }
+    (this->*request->handle)(body);
 }
 
 void TeamServer::Observe(std::span<const uint8_t> body) {
@@ -101,7 +106,7 @@ void TeamServer::Observe(std::span<const uint8_t> body) {
         break;
     }
     case wire::kLootRuleProposal:
-        m_Proposal = Proposal{own->nId, own->nLeader, m.U8("rule")};
+        m_Proposal = Proposal{own->nId, own->nLeader, m.U8("rule"), m_nNowMs + m_nVoteMs};
         break;
     case wire::kLootRuleResult:
         if (m.U8("ok") != 0 && m.U8("rule") <= 2) {
@@ -253,8 +258,39 @@ void TeamServer::Forget(int32_t teamId) {
     if (m_Proposal && m_Proposal->nTeamId == teamId) {
         m_Proposal.reset();
     }
-    m_Ballots.erase(teamId);
-    std::erase_if(m_Applications, [&](const auto& asked) { return asked.first == teamId; });
+    EraseBallot(teamId);
+    m_Applications.EraseAsked(teamId);
+}
+
+bool TeamServer::SetVoteTime(int32_t ms) {
+    if (ms < 1 || ms > kMaxVoteMs) {
+        return false;
+    }
+    m_nVoteMs = ms;
+    return true;
+}
+
+std::optional<int64_t> TeamServer::NextDue() const {
+    std::optional<int64_t> due;
+    if (!m_Deadlines.empty()) {
+        due = m_Deadlines.begin()->first;
+    }
+    if (m_Proposal && (!due || m_Proposal->nDeadline < *due)) {
+        due = m_Proposal->nDeadline;
+    }
+    return due;
+}
+
+void TeamServer::Advance(int64_t nowMs) {
+    m_nNowMs = std::max(m_nNowMs, nowMs);
+    while (!m_Deadlines.empty() && m_Deadlines.begin()->first <= m_nNowMs) {
+        const int32_t teamId = m_Deadlines.begin()->second;
+        m_Deadlines.erase(m_Deadlines.begin());
+        ExpireBallot(teamId);
+    }
+    if (m_Proposal && m_Proposal->nDeadline <= m_nNowMs) {
+        ExpireProposal();
+    }
 }
 
 void TeamServer::Removed(int32_t teamId, const TeamDirectory::Removal& removal) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/server/AnswerQueue.h"
+#include "sandbox/server/AskedPairs.h"
 #include "sandbox/server/RecruitBoard.h"
 #include "sandbox/server/RequestBody.h"
 #include "sandbox/server/TeamDirectory.h"
@@ -76,6 +77,22 @@ public:
     // The entries of a board page (RecruitBoard::SetPageSize).
     bool SetPageSize(int32_t size) { return m_Board.SetPageSize(size); }
 
+    // The server's clock, in milliseconds from whatever start its owner counts from (the
+    // scenario's virtual time, or real time over the network): a loot-rule vote closes this long
+    // after it opened, counting every vote not yet in as no. A vote opens at the time of the last
+    // Advance, so its owner moves the clock on before it hands the server a request as well as
+    // when NextDue comes; the answers of what closed wait in Answers(). The clock never runs back.
+    void Advance(int64_t nowMs);
+    int64_t Now() const { return m_nNowMs; }
+    // When the next open vote closes; nothing while none is open.
+    std::optional<int64_t> NextDue() const;
+    static constexpr int32_t kDefaultVoteMs = 60'000;
+    static constexpr int32_t kMaxVoteMs = 86'400'000;
+    // From 1 to kMaxVoteMs; false, with nothing changed, for any other time. Votes already open
+    // keep their deadline.
+    bool SetVoteTime(int32_t ms);
+    int32_t VoteTime() const { return m_nVoteMs; }
+
 private:
     // The handler of each request; its name and length are the wire schema's.
     struct Request {
@@ -131,6 +148,10 @@ private:
     void DropVoter(ServerTeam& team, int32_t role, bool disagrees);
     // The ballot is decided: every member hears the result.
     void CloseBallot(ServerTeam& team);
+    void EraseBallot(int32_t teamId);
+    // The vote ran out of time: who has not voted counts as no.
+    void ExpireBallot(int32_t teamId);
+    void ExpireProposal();
 
     // Queries and the board (BoardRequests.cpp).
     void OnTeamStateQuery(const RequestBody& body);
@@ -166,15 +187,20 @@ private:
     int32_t m_nRequester = 0;
     std::function<bool(int32_t)> m_Seated;
     // Who may answer what the server put to a seated module: (invitee, inviter), (team, applicant).
-    std::set<std::pair<int32_t, int32_t>> m_Invitations;
-    std::set<std::pair<int32_t, int32_t>> m_Applications;
-    // A loot-rule proposal that seated members still have to vote on, by team.
+    AskedPairs m_Invitations;
+    AskedPairs m_Applications;
+    // A loot-rule proposal that seated members still have to vote on, by team, and the open ones
+    // by the time they close.
     struct Ballot {
         uint8_t nRule = 0;
         bool bAgreed = true;
         std::set<int32_t> waiting;
+        int64_t nDeadline = 0;
     };
     std::map<int32_t, Ballot> m_Ballots;
+    std::set<std::pair<int64_t, int32_t>> m_Deadlines;
+    int64_t m_nNowMs = 0;
+    int32_t m_nVoteMs = kDefaultVoteMs;
     TeamDirectory m_Teams;
     RecruitBoard m_Board;
     AnswerQueue m_Answers;
@@ -184,6 +210,7 @@ private:
         int32_t nTeamId;
         int32_t nProposer;
         uint8_t nRule;
+        int64_t nDeadline;
     };
     std::optional<Proposal> m_Proposal;
 };

@@ -28,6 +28,8 @@ SandboxCharacter& World::Char(int32_t roleId) {
     auto& slot = m_Chars[roleId];
     slot = std::make_unique<SandboxCharacter>(roleId);
     slot->m_pWorld = this;
+    m_RolesByName[slot->m_strName].insert(roleId);
+    m_IndexedName[roleId] = slot->m_strName;
     return *slot;
 }
 
@@ -40,15 +42,32 @@ SandboxCharacter* World::Find(int32_t roleId) {
 }
 
 SandboxCharacter* World::FindByName(std::string_view gbkName) {
-    if (m_pPlayer && m_pPlayer->m_strName == gbkName) {
+    if (m_pPlayer && m_PlayerName == gbkName) {
         return m_pPlayer.get();
     }
-    for (auto& [role, character] : m_Chars) {
-        if (character->m_strName == gbkName) {
-            return character.get();
+    const auto named = m_RolesByName.find(gbkName);
+    if (named == m_RolesByName.end()) {
+        return nullptr;
+    }
+    return named->second.empty() ? nullptr : Find(*named->second.begin());
+}
+
+void World::Rename(SandboxCharacter& character, std::string gbkName) {
+    const int32_t role = character.m_nRoleId;
+    character.m_strName = std::move(gbkName);
+    if (&character == m_pPlayer.get()) {
+        m_PlayerName = character.m_strName;
+        return;
+    }
+    std::string& indexed = m_IndexedName[role];
+    if (const auto old = m_RolesByName.find(indexed); old != m_RolesByName.end()) {
+        old->second.erase(role);
+        if (old->second.empty()) {
+            m_RolesByName.erase(old);
         }
     }
-    return nullptr;
+    indexed = character.m_strName;
+    m_RolesByName[indexed].insert(role);
 }
 
 SandboxCharacter* World::FindInView(uint32_t low, uint32_t high) {

@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,11 @@ public:
     // The player or another character; null when unknown.
     SandboxCharacter* Find(int32_t roleId);
     // The player, or else the character of the lowest role id, with that GBK name; null for none.
+    // Names are indexed as Rename gives them: a name written into a character otherwise (a client's
+    // record of itself) changes no lookup.
     SandboxCharacter* FindByName(std::string_view gbkName);
+    // Gives the character (the player or another) its GBK name.
+    void Rename(SandboxCharacter& character, std::string gbkName);
     // Every character but the player, by role id.
     const std::map<int32_t, std::unique_ptr<SandboxCharacter>>& Characters() const { return m_Chars; }
     // A character with that object id that is in view; null otherwise.
@@ -63,6 +69,10 @@ private:
     WorkSkillsCall m_WorkSkillsCall;
     std::unique_ptr<SandboxCharacter> m_pPlayer;
     std::map<int32_t, std::unique_ptr<SandboxCharacter>> m_Chars;
+    // The characters by name, and the name each is indexed under.
+    std::string m_PlayerName;
+    std::map<std::string, std::set<int32_t>, std::less<>> m_RolesByName;
+    std::unordered_map<int32_t, std::string> m_IndexedName;
     std::map<int32_t, std::string> m_Professions;
     std::map<int32_t, std::string> m_LocationRecords;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_Portraits;

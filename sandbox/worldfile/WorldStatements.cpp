@@ -136,7 +136,7 @@ WorldFailure PlayPlayer(World& world, TeamServer& /*server*/, const Statement& s
         return WorldFailure("role " + std::to_string(role) + " is another character");
     }
     SandboxCharacter& player = world.SetPlayer(role);
-    player.m_strName = name;
+    world.Rename(player, name);
     ApplyCharacterKeys(player, a, false);
     return a.Finish() ? WorldFailure() : a.Failure();
 }
@@ -152,7 +152,7 @@ WorldFailure PlayChar(World& world, TeamServer& /*server*/, const Statement& s) 
         return WorldFailure("role " + std::to_string(role) + " is the player");
     }
     SandboxCharacter& character = world.Char(role);
-    character.m_strName = name;
+    world.Rename(character, name);
     ApplyCharacterKeys(character, a, true);
     return a.Finish() ? WorldFailure() : a.Failure();
 }
@@ -169,7 +169,7 @@ WorldFailure PlaySet(World& world, TeamServer& server, const Statement& s) {
         return WorldFailure("no character with role " + std::to_string(role) + " in the world");
     }
     if (name) {
-        character->m_strName = *name;
+        world.Rename(*character, *name);
     }
     const uint32_t low = character->m_nObjLow;
     const uint32_t high = character->m_nObjHigh;
@@ -310,6 +310,19 @@ WorldFailure PlayRecruit(World& /*world*/, TeamServer& server, const Statement& 
     return server.KeepRecruitEntry(std::move(entry));
 }
 
+WorldFailure PlayBallot(World& /*world*/, TeamServer& server, const Statement& s) {
+    Arguments a(s.words, 0);
+    const auto ms = a.Int32("ms");
+    if (a.Ok() && (*ms < 1 || *ms > TeamServer::kMaxVoteMs)) {
+        a.Fail("ms is 1 to " + std::to_string(TeamServer::kMaxVoteMs) + " (a day)");
+    }
+    if (!a.Finish()) {
+        return a.Failure();
+    }
+    server.SetVoteTime(*ms);
+    return std::nullopt;
+}
+
 namespace {
 
 const WorldStatement kWorldStatements[] = {
@@ -323,6 +336,7 @@ const WorldStatement kWorldStatements[] = {
     {"blocked", &PlayBlocked},
     {"team", &PlayTeam},
     {"recruit", &PlayRecruit},
+    {"ballot", &PlayBallot},
 };
 
 } // namespace

@@ -19,6 +19,7 @@ class World;
 //   profession, location         the data center's names
 //   portrait, blocked            the portrait icons and the word filter's list
 //   team, recruit                the teams of other characters and their board entries
+//   ballot                       how long the server keeps a loot-rule vote open
 //
 // The reason a statement cannot be played; nothing when it was.
 using WorldFailure = std::optional<std::string>;
@@ -46,5 +47,6 @@ WorldFailure PlayPortrait(World& world, TeamServer& server, const Statement& s);
 WorldFailure PlayBlocked(World& world, TeamServer& server, const Statement& s);
 WorldFailure PlayTeam(World& world, TeamServer& server, const Statement& s);
 WorldFailure PlayRecruit(World& world, TeamServer& server, const Statement& s);
+WorldFailure PlayBallot(World& world, TeamServer& server, const Statement& s);
 
 } // namespace sandbox

@@ -42,7 +42,8 @@ TEST(WorldFile, EveryWorldStatementPlaysOnTheWorldAndTheServer) {
                        "portrait 4 variant=1 icon=44\n"
                        "blocked bad\n"
                        "team id=600 leader=1001 members=1001,1002 rule=1\n"
-                       "recruit team=600 name=go cond=3:10-20\n",
+                       "recruit team=600 name=go cond=3:10-20\n"
+                       "ballot ms=5000\n",
                        errors))
         << errors;
     EXPECT_EQ(errors, "");
@@ -62,6 +63,7 @@ TEST(WorldFile, EveryWorldStatementPlaysOnTheWorldAndTheServer) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->strName, "go");
     ASSERT_EQ(entry->conditions.size(), 1u);
+    EXPECT_EQ(w.server.VoteTime(), 5000);
 }
 
 TEST(WorldFile, RefusesWhatIsNoWorldStatementOrCannotPlayAtItsLine) {
@@ -71,7 +73,7 @@ TEST(WorldFile, RefusesWhatIsNoWorldStatementOrCannotPlayAtItsLine) {
     };
     const std::string onlyWorld =
         " is not a world statement; a world file holds only player, char, set, buff, "
-        "profession, location, portrait, blocked, team, recruit and comments\n";
+        "profession, location, portrait, blocked, team, recruit, ballot and comments\n";
     const Case cases[] = {
         {"char role=1 name=a\nstart\n", "2: 'start'"},
         {"char role=1 name=a\n# the picture\nicon key=5\n", "3: 'icon'"},
@@ -82,6 +84,9 @@ TEST(WorldFile, RefusesWhatIsNoWorldStatementOrCannotPlayAtItsLine) {
          "3: no character with role 9 in the world\n"},
         {"set role=7 hp=1/2\n", "1: no character with role 7 in the world\n"},
         {"char role=1 name=a colour=red\n", "1: unknown key 'colour'\n"},
+        {"ballot ms=0\n", "1: ms is 1 to 86400000 (a day)\n"},
+        {"ballot ms=86400001\n", "1: ms is 1 to 86400000 (a day)\n"},
+        {"ballot\n", "1: missing ms=\n"},
     };
     for (const Case& c : cases) {
         ServerWorld w;
