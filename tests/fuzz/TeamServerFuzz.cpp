@@ -118,6 +118,7 @@ struct Link {
     bool refused = false;
     bool welcomed = false;
     bool ownFirst = false; // the next frame must be the client's own character
+    bool held = false;     // the hub reads nothing more of it for now
     int32_t role = 0;
     net::FrameDecoder fromClient;
     net::FrameDecoder toClient;
@@ -152,6 +153,13 @@ public:
         Link* link = Find(id);
         Check(link != nullptr, "a close of a connection that is gone");
         link->closed = true;
+    }
+
+    void Hold(ConnectionId id, bool held) override {
+        Link* link = Find(id);
+        Check(link != nullptr, "a hold of a connection that is gone");
+        Check(link->held != held, "a hold that changes nothing");
+        link->held = held;
     }
 
 private:
