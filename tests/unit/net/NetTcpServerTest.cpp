@@ -51,6 +51,11 @@ namespace net = sandbox::net;
 }
 
 TEST(NetTcpServer, OutOfDescriptorsItPausesSaysSoOnceAndSeatsClientsOnceThereAreAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open files, which a process out of descriptors cannot: they
+    // report what they could not check as a fault.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
