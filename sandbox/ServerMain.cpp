@@ -28,12 +28,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrel-server WORLD [--listen HOST:PORT] [--key-file FILE] [--data DIR]\n"
+    "usage: tavrel-server WORLD [--listen HOST:PORT] [--key-file FILE] [--hello-within MS] [--data DIR]\n"
     "\n"
     "  WORLD            a file of world statements (player, char, set, buff, profession, location,\n"
     "                   portrait, blocked, team, recruit, ballot) and comments, nothing else\n"
     "  --listen H:P     the address to listen on (default 127.0.0.1:7460; port 0 takes a free one)\n"
-    "  --key-file FILE  clients must give the key this file holds (its first line)\n"
+    "  --key-file FILE  clients must give the key this file holds (its first line, at most 64 bytes)\n"
+    "  --hello-within MS  a connection that has not named its character by then is closed\n"
+    "                   (default 10000)\n"
     "  --data DIR       accepted as the sandbox's programs take it; the server reads no game data\n"
     "\n"
     "It prints `listening on HOST:PORT` once it accepts clients, then a line for each event.\n"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:7460";
     std::string keyFile;
     std::string dataDir; // unused: the programs that start the server pass every child --data
+    std::string helloWithin;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -71,11 +74,14 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (arg == "--listen" || arg == "--key-file" || arg == "--data") {
+        if (arg == "--listen" || arg == "--key-file" || arg == "--data" || arg == "--hello-within") {
             if (!hasValue) {
                 return Fail(std::string(arg) + " needs a value; see --help");
             }
-            (arg == "--listen" ? listen : arg == "--key-file" ? keyFile : dataDir) = argv[++i];
+            (arg == "--listen"     ? listen
+             : arg == "--key-file" ? keyFile
+             : arg == "--data"     ? dataDir
+                                   : helloWithin) = argv[++i];
         } else if (arg.starts_with("-") || !worldPath.empty()) {
             return Fail("unexpected argument '" + std::string(arg) + "'; see --help");
         } else {
@@ -88,6 +94,14 @@ int main(int argc, char** argv) {
     const std::optional<asio::ip::tcp::endpoint> address = ParseAddress(listen);
     if (!address) {
         return Fail("--listen " + listen + ": not HOST:PORT with a numeric address");
+    }
+    sandbox::net::HubLimits limits;
+    if (!helloWithin.empty()) {
+        if (helloWithin.size() > 7 || helloWithin.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(helloWithin) == 0) {
+            return Fail("--hello-within " + helloWithin + ": not a number of milliseconds from 1 to 9999999");
+        }
+        limits.helloWithin = std::chrono::milliseconds(std::stoi(helloWithin));
     }
     std::string key;
     if (!keyFile.empty()) {
@@ -121,7 +135,7 @@ int main(int argc, char** argv) {
         return Fail("cannot listen on " + listen + ": " + error.code().message());
     }
     const auto log = [](const std::string& line) { std::cout << line << std::endl; };
-    sandbox::net::WorldHub hub(world, server, trace, *sockets, key);
+    sandbox::net::WorldHub hub(world, server, trace, *sockets, key, limits);
     sockets->Serve(hub, log);
     // The team server's clock, which closes loot-rule votes whose time ran out: real time, to a
     // tenth of a second.

@@ -2,15 +2,21 @@
 
 #include "sandbox/client/ClientProgram.h"
 #include "sandbox/net/ChildProcess.h"
+#include "sandbox/net/Flooder.h"
+#include "sandbox/net/TeamRequest.h"
 #include "sandbox/scenario/LineMatch.h"
 #include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/text/Gbk.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace sandbox::client {
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<ChildProcess> m_pServer;
     int m_nPort = 0;
     std::vector<Client> m_Clients;
+    std::map<std::string, std::unique_ptr<net::Flooder>> m_Flooders;
 };
 
 std::optional<Failure> Cast::Play(const std::string& text) {
@@ -168,6 +175,54 @@ std::optional<Failure> Cast::Statement(const std::string& line) {
         }
         client->paused = keyword == "pause";
         return keyword == "resume" ? Settle() : std::nullopt;
+    }
+    if (keyword == "flood") {
+        const std::optional<std::string> name = Utf8ToGbk(argument);
+        std::string propose;
+        int32_t team = 0;
+        int rule = -1;
+        words >> propose >> team >> rule;
+        if (argument.empty() || !name || m_Flooders.contains(argument) ||
+            (!propose.empty() && (propose != "propose" || rule < 0 || rule > 2))) {
+            return Failure{kScenarioUnplayable,
+                           "'flood NAME [propose TEAM RULE]' needs a name that floods not yet"};
+        }
+        std::vector<uint8_t> first;
+        if (!propose.empty()) {
+            first = net::TeamRequest(wire::kLootRuleProposal)
+                        .I32("team", team)
+                        .U8("rule", static_cast<uint8_t>(rule))
+                        .Bytes();
+        }
+        auto flooder =
+            std::make_unique<net::Flooder>(net::HostPort{"127.0.0.1", static_cast<uint16_t>(m_nPort)}, *name);
+        NewStep();
+        if (const std::optional<std::string> why = flooder->Start(first)) {
+            return Failure{kScenarioUnplayable, "the flood of " + argument + " cannot start: " + *why};
+        }
+        m_Flooders[argument] = std::move(flooder);
+        m_Out << argument << "| flooding" << std::endl;
+        DrainServer(0);
+        return Settle();
+    }
+    if (keyword == "wait") {
+        const int ms = std::atoi(argument.c_str());
+        if (ms <= 0 || ms > m_Settings.stepTimeoutMs) {
+            return Failure{kScenarioUnplayable,
+                           "'wait MS' needs 1 to " + std::to_string(m_Settings.stepTimeoutMs) + " ms"};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        DrainServer(0);
+        return std::nullopt;
+    }
+    if (keyword == "calm") {
+        const auto it = m_Flooders.find(argument);
+        if (it == m_Flooders.end()) {
+            return Failure{kScenarioUnplayable, "no flood of " + argument};
+        }
+        m_Out << argument << "| calm after " << it->second->Stop() << " frames" << std::endl;
+        m_Flooders.erase(it);
+        return std::nullopt;
     }
     return Failure{kScenarioUnplayable, "unknown cast statement '" + keyword + "'"};
 }
@@ -348,6 +403,7 @@ void Cast::NewStep() {
 }
 
 int Cast::Shutdown() {
+    m_Flooders.clear();
     int worst = 0;
     for (Client& client : m_Clients) {
         if (client.process) {

@@ -19,6 +19,11 @@ namespace sandbox::client {
 //   kill NAME               the client's process is killed
 //   restart server          the server is stopped and started again on its port, with its world
 //   pause NAME / resume NAME  the client reads nothing from the server until resumed
+//   flood NAME [propose TEAM RULE] / calm NAME
+//                           a client that is no module, seated on NAME, proposes the loot rule
+//                           when told, then floods the server with NAME's character and ignored
+//                           requests until calmed (net::Flooder)
+//   wait MS                 the cast waits, the clients reading nothing meanwhile
 //
 // After every step the cast settles: each client syncs with the server until none has anything
 // left to deliver. Every line is printed as `NAME| LINE`; the server's as `server| LINE`.

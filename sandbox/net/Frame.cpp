@@ -63,6 +63,10 @@ std::optional<Frame> FrameDecoder::Next() {
     Frame frame{static_cast<FrameKind>(kind), Copy(rest.subspan(5, length - 1))};
     m_nStart += 4 + length;
     if (m_nStart == m_Buffer.size()) {
+        // A large frame's room is given back once it is read, not kept for the connection's life.
+        if (m_Buffer.capacity() > kKeptCapacity) {
+            std::vector<uint8_t>().swap(m_Buffer);
+        }
         m_Buffer.clear();
         m_nStart = 0;
     }

@@ -49,6 +49,11 @@ public:
     const std::string& Error() const { return m_Error; }
     // Bytes kept that make no complete frame yet.
     size_t Pending() const { return m_Buffer.size() - m_nStart; }
+    // The bytes allocated.
+    size_t Capacity() const { return m_Buffer.capacity(); }
+
+    // Room that stays allocated between frames; more is freed once the frames in it are read.
+    static constexpr size_t kKeptCapacity = 8 * 1024;
 
 private:
     std::vector<uint8_t> m_Buffer;

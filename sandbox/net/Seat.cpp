@@ -22,10 +22,23 @@ std::optional<HostPort> ParseHostPort(const std::string& text) {
 }
 
 std::optional<std::string> ReadKeyFile(const std::string& path, std::string& reason) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::string key;
-    if (!in || !std::getline(in, key) || key.empty()) {
+    if (!in || !std::getline(in, key)) {
         reason = "no key can be read from it";
+        return std::nullopt;
+    }
+    // A file written on Windows ends its line with CR LF; neither is part of the key.
+    while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) {
+        key.pop_back();
+    }
+    if (key.empty()) {
+        reason = "no key can be read from it";
+        return std::nullopt;
+    }
+    if (key.size() > kMaxKeyBytes) {
+        reason = "a key of " + std::to_string(key.size()) + " bytes; the wire carries at most " +
+                 std::to_string(kMaxKeyBytes);
         return std::nullopt;
     }
     return key;

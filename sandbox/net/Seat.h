@@ -15,7 +15,8 @@ struct HostPort {
 // nullopt when the text is not HOST:PORT with a port from 0 to 65535.
 std::optional<HostPort> ParseHostPort(const std::string& text);
 
-// The first line of a key file; nullopt with the reason when there is none.
+// The first line of a key file without its line end; nullopt with the reason when there is none
+// or it is longer than a Hello carries (kMaxKeyBytes).
 std::optional<std::string> ReadKeyFile(const std::string& path, std::string& reason);
 
 // What a client needs to take its seat: the server's address, the character's name in GBK and the

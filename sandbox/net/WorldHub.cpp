@@ -6,6 +6,7 @@
 #include "sandbox/trace/Trace.h"
 #include "sandbox/world/World.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace sandbox::net {
@@ -21,16 +22,77 @@ bool SameKey(const std::string& given, const std::string& expected) {
     return diff == 0;
 }
 
+// The characters a team message names: its recipient's module shows their records.
+std::vector<int32_t> NamedRoles(const wire::Inbound& message) {
+    return std::visit(
+        [](const auto& fields) {
+            std::vector<int32_t> roles;
+            if constexpr (requires { fields.sender.from; }) {
+                roles.push_back(fields.sender.from);
+            }
+            if constexpr (requires { fields.role; }) {
+                roles.push_back(fields.role);
+            }
+            if constexpr (requires { fields.members.begin(); }) {
+                roles.insert(roles.end(), fields.members.begin(), fields.members.end());
+            }
+            return roles;
+        },
+        message);
+}
+
+std::pair<uint32_t, uint32_t> ObjectOf(const SandboxCharacter& c) {
+    return {c.m_nObjLow, c.m_nObjHigh};
+}
+
 } // namespace
 
-WorldHub::WorldHub(World& world, TeamServer& server, Trace& trace, IOutput& output, std::string accessKey)
-    : m_World(world), m_Server(server), m_Trace(trace), m_Output(output), m_AccessKey(std::move(accessKey)) {
+WorldHub::Connection::Connection(const HubLimits& limits, Clock::time_point now)
+    : frames(limits.framesPerSecond, limits.frameBurst, now),
+      shares(limits.sharesPerSecond, limits.shareBurst, now),
+      lines(limits.linesPerSecond, limits.lineBurst, now), summarised(now) {}
+
+WorldHub::WorldHub(World& world, TeamServer& server, Trace& trace, IOutput& output, std::string accessKey,
+                   HubLimits limits, std::function<Clock::time_point()> clock)
+    : m_World(world), m_Server(server), m_Trace(trace), m_Output(output), m_AccessKey(std::move(accessKey)),
+      m_Limits(limits), m_Clock(std::move(clock)), m_TurnedAwaySummarised(m_Clock()) {
     m_Server.SetOn(true);
     m_Server.SetSeats([this](int32_t role) { return m_Seats.contains(role); });
 }
 
+SandboxCharacter* WorldHub::FindByName(const std::string& gbkName) {
+    // The world's characters are all there by the first Hello; the index is made again only when
+    // the world has others than it indexed.
+    const size_t characters = m_World.Characters().size() + (m_World.Player() != nullptr ? 1 : 0);
+    if (characters != m_nIndexed) {
+        m_RoleByName.clear();
+        // As World::FindByName: the player first, then the lowest role id of a name.
+        if (SandboxCharacter* player = m_World.Player()) {
+            m_RoleByName.emplace(player->m_strName, player->m_nRoleId);
+        }
+        for (const auto& [role, character] : m_World.Characters()) {
+            m_RoleByName.emplace(character->m_strName, role);
+        }
+        m_nIndexed = characters;
+    }
+    const auto it = m_RoleByName.find(gbkName);
+    return it != m_RoleByName.end() ? m_World.Find(it->second) : nullptr;
+}
+
 void WorldHub::OnConnected(ConnectionId id) {
-    m_Connections[id];
+    const Clock::time_point now = Now();
+    Connection& c = m_Connections.try_emplace(id, m_Limits, now).first->second;
+    if (m_nWaiting >= m_Limits.maxWaiting) {
+        // Counted, not logged one by one: a crowd that connects and says nothing writes one line.
+        c.waiting = false;
+        c.closing = true;
+        ++m_nTurnedAway;
+        Send(id, FrameKind::Refused, EncodeText("the server is busy; try again later"));
+        m_Output.Close(id);
+        return;
+    }
+    ++m_nWaiting;
+    m_HelloDeadlines.emplace_back(now + m_Limits.helloWithin, id);
 }
 
 void WorldHub::OnBytes(ConnectionId id, std::span<const uint8_t> bytes) {
@@ -38,13 +100,25 @@ void WorldHub::OnBytes(ConnectionId id, std::span<const uint8_t> bytes) {
     if (it == m_Connections.end() || it->second.closing) {
         return;
     }
-    Connection& c = it->second;
-    c.decoder.Feed(bytes);
+    it->second.decoder.Feed(bytes);
+    Handle(id, it->second);
+}
+
+void WorldHub::Handle(ConnectionId id, Connection& c) {
     while (!c.closing) {
+        if (!c.frames.Ready(Now())) {
+            if (!c.held) {
+                c.held = true;
+                m_Held.insert(id);
+                m_Output.Hold(id, true);
+            }
+            return;
+        }
         std::optional<Frame> frame = c.decoder.Next();
         if (!frame) {
             break;
         }
+        c.frames.Take(Now());
         ++m_nFrames;
         OnFrame(id, c, *frame);
     }
@@ -58,25 +132,86 @@ void WorldHub::OnDisconnected(ConnectionId id) {
     if (it == m_Connections.end()) {
         return;
     }
-    const int32_t role = it->second.role;
+    Connection& c = it->second;
+    StopWaiting(c);
+    m_Held.erase(id);
+    m_SharesDue.erase(id);
+    if (c.unwritten > 0) {
+        Summarise(c);
+    }
+    m_Unwritten.erase(id);
+    const int32_t role = c.role;
+    const std::string who = role != 0 ? Who(c) : std::string();
     m_Connections.erase(it);
     if (role == 0) {
         return;
     }
     m_Seats.erase(role);
-    SandboxCharacter* character = m_World.Find(role);
-    Log(std::to_string(role) + " gone");
-    if (character != nullptr) {
+    Log(who + " gone");
+    if (SandboxCharacter* character = m_World.Find(role)) {
         character->m_bOnline = 0;
-        Share(*character, 0);
+        Changed(role);
+        ToTeam(role);
     }
     m_Server.OnSeatLeft(role);
-    TakeServerLines(nullptr);
+    TakeServerLines(nullptr, 0);
     Flush();
+}
+
+void WorldHub::Tick() {
+    const Clock::time_point now = Now();
+    while (!m_HelloDeadlines.empty() && m_HelloDeadlines.front().first <= now) {
+        const ConnectionId id = m_HelloDeadlines.front().second;
+        m_HelloDeadlines.pop_front();
+        const auto it = m_Connections.find(id);
+        if (it != m_Connections.end() && it->second.role == 0 && !it->second.closing) {
+            Drop(id, it->second, "no hello within " + std::to_string(m_Limits.helloWithin.count()) + " ms");
+        }
+    }
+    for (const ConnectionId id : std::vector<ConnectionId>(m_Held.begin(), m_Held.end())) {
+        const auto it = m_Connections.find(id);
+        if (it == m_Connections.end() || !it->second.frames.Ready(now)) {
+            continue;
+        }
+        Connection& c = it->second;
+        c.held = false;
+        m_Held.erase(id);
+        m_Output.Hold(id, false);
+        // What it sent before it was held comes first; the budget may hold it again.
+        Handle(id, c);
+    }
+    for (const ConnectionId id : std::vector<ConnectionId>(m_SharesDue.begin(), m_SharesDue.end())) {
+        const auto it = m_Connections.find(id);
+        if (it != m_Connections.end() && it->second.shares.Take(now)) {
+            m_SharesDue.erase(id);
+            Share(id, it->second);
+        }
+    }
+    for (const ConnectionId id : std::vector<ConnectionId>(m_Unwritten.begin(), m_Unwritten.end())) {
+        const auto it = m_Connections.find(id);
+        if (it != m_Connections.end() && now - it->second.summarised >= m_Limits.summaryEvery) {
+            Summarise(it->second);
+            m_Unwritten.erase(id);
+        }
+    }
+    if (m_nTurnedAway > 0 && now - m_TurnedAwaySummarised >= m_Limits.summaryEvery) {
+        Log(std::to_string(m_nTurnedAway) + " connections turned away: " + std::to_string(m_nWaiting) +
+            " wait for their seat");
+        m_nTurnedAway = 0;
+        m_TurnedAwaySummarised = now;
+    }
 }
 
 std::vector<std::string> WorldHub::TakeLog() {
     return std::exchange(m_Log, {});
+}
+
+std::string WorldHub::Describe(ConnectionId id) const {
+    const auto it = m_Connections.find(id);
+    if (it != m_Connections.end() && it->second.role != 0) {
+        return Who(it->second);
+    }
+    return "connection " + std::to_string(id);
 }
 
 void WorldHub::OnFrame(ConnectionId id, Connection& c, const Frame& frame) {
@@ -100,16 +235,11 @@ void WorldHub::OnFrame(ConnectionId id, Connection& c, const Frame& frame) {
             return;
         }
         m_Server.OnSentFrom(c.role, frame.payload);
-        TakeServerLines(&c);
+        TakeServerLines(&c, id);
         Flush();
         return;
     case FrameKind::Character:
-        OnCharacter(c, frame.payload);
-        if (c.closing) {
-            return;
-        }
-        TakeServerLines(&c);
-        Flush();
+        OnCharacter(id, c, frame.payload);
         return;
     case FrameKind::OpenBoard:
         if (!frame.payload.empty()) {
@@ -117,7 +247,7 @@ void WorldHub::OnFrame(ConnectionId id, Connection& c, const Frame& frame) {
             return;
         }
         m_Server.OpenBoard(c.role);
-        TakeServerLines(&c);
+        TakeServerLines(&c, id);
         Flush();
         return;
     case FrameKind::Ping:
@@ -145,8 +275,9 @@ void WorldHub::Greet(ConnectionId id, Connection& c, const Hello& hello) {
         Refuse(id, c, "wrong access key");
         return;
     }
-    SandboxCharacter* character = m_World.FindByName(hello.name);
-    const std::string shown = GbkToUtf8(hello.name).value_or("?");
+    SandboxCharacter* character = FindByName(hello.name);
+    // On one line whatever the client wrote: the refusal goes to the log too.
+    const std::string shown = GbkToLine(hello.name);
     if (character == nullptr) {
         Refuse(id, c, "no character named " + shown + " in this world");
         return;
@@ -155,48 +286,68 @@ void WorldHub::Greet(ConnectionId id, Connection& c, const Hello& hello) {
         Refuse(id, c, shown + " is already playing");
         return;
     }
+    StopWaiting(c);
     c.role = character->m_nRoleId;
     m_Seats[c.role] = id;
     character->m_bOnline = 1;
+    Changed(c.role);
+    c.record = EncodeCharacter(*character);
+    c.sharedObject = ObjectOf(*character);
     Log(Who(c) + " seated" + (hello.rejoin ? " again" : ""));
     Send(id, FrameKind::Welcome, Encode(Welcome{kProtocolVersion, c.role}));
-    // The newcomer hears the whole world, its own character first; the others hear it is online.
-    Send(id, FrameKind::Character, EncodeCharacter(*character));
-    for (const auto& [role, other] : m_World.Characters()) {
-        if (role != c.role) {
-            Send(id, FrameKind::Character, EncodeCharacter(*other));
+    // The newcomer hears its own character first, then its team's; its teammates hear it is online.
+    Tell(id, c.role);
+    if (const ServerTeam* team = m_Server.Teams().TeamOf(c.role)) {
+        for (const int32_t member : team->members) {
+            Tell(id, member);
         }
     }
-    Share(*character, id);
+    ToTeam(c.role);
     m_Server.OnSeatJoined(c.role, hello.rejoin || m_EverSeated.contains(c.role));
     m_EverSeated.insert(c.role);
-    TakeServerLines(&c);
+    TakeServerLines(&c, id);
     Flush();
 }
 
-void WorldHub::OnCharacter(Connection& c, std::span<const uint8_t> payload) {
-    const std::optional<CharacterRecord> record = ReadCharacter(payload);
-    const ConnectionId id = m_Seats.at(c.role);
+void WorldHub::OnCharacter(ConnectionId id, Connection& c, std::span<const uint8_t> payload) {
+    std::optional<CharacterRecord> record = ReadCharacter(payload);
     if (!record) {
         Drop(id, c, "a character that cannot be read");
         return;
     }
-    const CharacterState& state = record->state;
-    if (state.m_nRoleId != c.role) {
-        Drop(id, c, "a change of character " + std::to_string(state.m_nRoleId) + ", not its own");
+    if (record->state.m_nRoleId != c.role) {
+        Drop(id, c, "a change of character " + std::to_string(record->state.m_nRoleId) + ", not its own");
         return;
     }
     SandboxCharacter& character = *m_World.Find(c.role);
-    const bool objectChanged =
-        state.m_nObjLow != character.m_nObjLow || state.m_nObjHigh != character.m_nObjHigh;
-    const bool onlineChanged = state.m_bOnline != character.m_bOnline;
+    // A client changes its character's state, never who it is: the name is the seat's, and it is
+    // online while it is seated.
+    record->state.m_strName = character.m_strName;
+    record->state.m_bOnline = character.m_bOnline;
     ApplyCharacter(*record, character);
-    Share(character, id);
-    m_Server.OnCharacterChanged(c.role, objectChanged, onlineChanged);
+    std::vector<uint8_t> now = EncodeCharacter(character);
+    if (now == c.record) {
+        return;
+    }
+    c.record = std::move(now);
+    Changed(c.role);
+    if (c.shares.Take(Now())) {
+        Share(id, c);
+    } else {
+        m_SharesDue.insert(id);
+    }
+}
+
+void WorldHub::StopWaiting(Connection& c) {
+    if (c.waiting) {
+        c.waiting = false;
+        --m_nWaiting;
+    }
 }
 
 void WorldHub::Drop(ConnectionId id, Connection& c, const std::string& why) {
     Log((c.role != 0 ? Who(c) : "connection " + std::to_string(id)) + " dropped: " + why);
+    StopWaiting(c);
     c.closing = true;
     m_Output.Close(id);
 }
@@ -210,11 +361,30 @@ void WorldHub::Send(ConnectionId id, FrameKind kind, std::span<const uint8_t> pa
     m_Output.Send(id, MakeFrame(kind, payload));
 }
 
-void WorldHub::Share(SandboxCharacter& character, ConnectionId except) {
-    const std::vector<uint8_t> record = EncodeCharacter(character);
-    for (const auto& [role, id] : m_Seats) {
-        if (id != except) {
-            Send(id, FrameKind::Character, record);
+void WorldHub::Tell(ConnectionId id, int32_t role) {
+    const auto it = m_Connections.find(id);
+    SandboxCharacter* character = m_World.Find(role);
+    if (it == m_Connections.end() || character == nullptr) {
+        return;
+    }
+    const uint64_t version = m_Versions[role];
+    const auto [known, first] = it->second.known.try_emplace(role, version);
+    if (!first && known->second == version) {
+        return;
+    }
+    known->second = version;
+    Send(id, FrameKind::Character, EncodeCharacter(*character));
+}
+
+void WorldHub::ToTeam(int32_t role) {
+    const ServerTeam* team = m_Server.Teams().TeamOf(role);
+    if (team == nullptr) {
+        return;
+    }
+    for (const int32_t member : team->members) {
+        const auto seat = m_Seats.find(member);
+        if (member != role && seat != m_Seats.end()) {
+            Tell(seat->second, role);
         }
     }
 }
@@ -224,15 +394,31 @@ void WorldHub::Advance(int64_t nowMs) {
     Flush();
 }
 
+void WorldHub::Share(ConnectionId id, Connection& c) {
+    SandboxCharacter& character = *m_World.Find(c.role);
+    const bool objectChanged = ObjectOf(character) != c.sharedObject;
+    c.sharedObject = ObjectOf(character);
+    ToTeam(c.role);
+    m_Server.OnCharacterChanged(c.role, objectChanged, false);
+    TakeServerLines(&c, id);
+    Flush();
+}
+
 void WorldHub::Flush() {
     m_Server.Answers().Pump([this](const ServerMessage& message) { Route(message); });
-    TakeServerLines(nullptr);
+    TakeServerLines(nullptr, 0);
 }
 
 void WorldHub::Route(const ServerMessage& message) {
     const auto seat = m_Seats.find(message.Recipient());
     if (seat == m_Seats.end()) {
         return;
+    }
+    if (const wire::Inbound* fields = message.TeamMessage()) {
+        // The module shows whom the message names as the others' clients keep them.
+        for (const int32_t role : NamedRoles(*fields)) {
+            Tell(seat->second, role);
+        }
     }
     std::vector<uint8_t> bytes = message.Bytes(m_World);
     std::string line = message.Line();
@@ -245,8 +431,8 @@ void WorldHub::Route(const ServerMessage& message) {
          Encode(ActionMessage{L::kAction, L::kChannel, std::move(bytes), std::move(line)}));
 }
 
-std::string WorldHub::Who(const Connection& c) {
-    SandboxCharacter* character = m_World.Find(c.role);
+std::string WorldHub::Who(const Connection& c) const {
+    const SandboxCharacter* character = m_World.Find(c.role);
     return std::to_string(c.role) + " " + QuoteGbk(character != nullptr ? character->m_strName : "?");
 }
 
@@ -254,10 +440,29 @@ void WorldHub::Log(std::string line) {
     m_Log.push_back(std::move(line));
 }
 
-void WorldHub::TakeServerLines(const Connection* c) {
-    for (std::string& line : m_Trace.TakeStep()) {
-        Log(c != nullptr ? Who(*c) + ": " + line : std::move(line));
+void WorldHub::LogFor(Connection& c, ConnectionId id, std::string line) {
+    if (c.lines.Take(Now())) {
+        Log(std::move(line));
+        return;
     }
+    ++c.unwritten;
+    m_Unwritten.insert(id);
+}
+
+void WorldHub::TakeServerLines(Connection* c, ConnectionId id) {
+    for (std::string& line : m_Trace.TakeStep()) {
+        if (c != nullptr) {
+            LogFor(*c, id, Who(*c) + ": " + line);
+        } else {
+            Log(std::move(line));
+        }
+    }
+}
+
+void WorldHub::Summarise(Connection& c) {
+    Log(Who(c) + ": " + std::to_string(c.unwritten) + " more lines not written");
+    c.unwritten = 0;
+    c.summarised = Now();
 }
 
 } // namespace sandbox::net

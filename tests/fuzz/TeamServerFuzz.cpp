@@ -1,7 +1,8 @@
 // The team server's side of the wire (sandbox::net::WorldHub) with three clients that come, send
 // and go in any order, over a small world: 1001 to 1006, 1004 refusing, 1005 and 1006 in team 700
-// with a recruit entry. What the socket layer would do is done here: every connection id is fresh,
-// and a connection the hub closes is disconnected once the hub's call has returned.
+// with a recruit entry, on a clock that each operation takes on by 10 ms, with small budgets. What the socket
+// layer would do is done here: every connection id is fresh, and a connection the hub closes is disconnected
+// once the hub's call has returned.
 //
 // An input is records to its end. A record's first byte: bits 0-6 give the place (modulo 3) and,
 // divided by 3, the operation (modulo 8); bit 7 cuts the bytes of the operation in two halves that
@@ -28,7 +29,8 @@
 // After every operation, and after everyone has gone at the end, the target checks what must
 // always hold: every frame the hub sent is a whole frame a client can read, in the order the
 // client expects; no frame reaches a connection that is gone; the seats are the greeted
-// connections; every team has two to five members, its leader among them, none in two teams.
+// connections; every team has two to five members, its leader among them, none in two teams; a
+// hold always changes the connection's state; a character's name is never what a client sent.
 
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/net/CharacterRecord.h"
@@ -41,6 +43,7 @@
 #include "support/FuzzInput.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -118,6 +121,7 @@ struct Link {
     bool refused = false;
     bool welcomed = false;
     bool ownFirst = false; // the next frame must be the client's own character
+    bool held = false;     // the hub reads nothing more of it for now
     int32_t role = 0;
     net::FrameDecoder fromClient;
     net::FrameDecoder toClient;
@@ -152,6 +156,13 @@ public:
         Link* link = Find(id);
         Check(link != nullptr, "a close of a connection that is gone");
         link->closed = true;
+    }
+
+    void Hold(ConnectionId id, bool held) override {
+        Link* link = Find(id);
+        Check(link != nullptr, "a hold of a connection that is gone");
+        Check(link->held != held, "a hold that changes nothing");
+        link->held = held;
     }
 
 private:
@@ -239,7 +250,23 @@ public:
             std::fprintf(stderr, "team-server: the world does not play: %s", errors.str().c_str());
             std::abort();
         }
-        m_pHub.emplace(m_Host.GetWorld(), m_Live.Server(), m_Host.GetTrace(), m_Wire, "");
+        // Small budgets, so that inputs reach the holds, the coalesced shares, the counted lines,
+        // the hello deadline and the turned-away connections.
+        net::HubLimits limits;
+        limits.helloWithin = std::chrono::milliseconds(200);
+        limits.maxWaiting = 2;
+        limits.framesPerSecond = 100;
+        limits.frameBurst = 4;
+        limits.sharesPerSecond = 50;
+        limits.shareBurst = 2;
+        limits.linesPerSecond = 100;
+        limits.lineBurst = 3;
+        limits.summaryEvery = std::chrono::milliseconds(50);
+        for (int32_t i = 0; i < kRoles; ++i) {
+            m_Names[i] = NameOf(kFirstRole + i);
+        }
+        m_pHub.emplace(m_Host.GetWorld(), m_Live.Server(), m_Host.GetTrace(), m_Wire, "", limits,
+                       [this] { return m_Now; });
     }
 
     void Play() {
@@ -249,6 +276,10 @@ public:
             const auto op = static_cast<Op>((head & 0x7F) / kPlaces % static_cast<uint8_t>(Op::Count));
             const std::array<sandbox::ServerTeam*, kRoles> before = TeamsNow();
             Do(m_Wire.links[place], op, (head & 0x80) != 0);
+            Settle();
+            // Each operation takes the clock on by 10 ms.
+            m_Now += std::chrono::milliseconds(10);
+            m_pHub->Tick();
             Settle();
             const std::array<sandbox::ServerTeam*, kRoles> after = TeamsNow();
             for (int32_t i = 0; i < kRoles; ++i) {
@@ -356,6 +387,9 @@ private:
         Check(m_pHub->Connections() == live, "the hub counts other connections than there are");
         Check(m_pHub->Seats() == seated && seated <= live, "the seats are not the welcomed connections");
         CheckTeams();
+        for (int32_t i = 0; i < kRoles; ++i) {
+            Check(NameOf(kFirstRole + i) == m_Names[i], "a client renamed a character");
+        }
     }
 
     void CheckTeams() {
@@ -575,6 +609,8 @@ private:
     Wire m_Wire;
     std::optional<net::WorldHub> m_pHub;
     ConnectionId m_nNextId = 0;
+    std::array<std::string, kRoles> m_Names;
+    net::WorldHub::Clock::time_point m_Now = net::WorldHub::Clock::time_point{} + std::chrono::hours(1);
 };
 
 } // namespace
