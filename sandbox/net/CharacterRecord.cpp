@@ -113,8 +113,14 @@ std::optional<CharacterRecord> ReadCharacter(std::span<const uint8_t> payload) {
 
 void ApplyCharacter(const CharacterRecord& record, SandboxCharacter& c) {
     const int32_t role = c.m_nRoleId;
+    std::string name = c.m_strName;
     static_cast<CharacterState&>(c) = record.state;
     c.m_nRoleId = role;
+    // The world finds characters by an index of their names: a new name goes through it.
+    if (c.m_strName != name) {
+        std::swap(name, c.m_strName);
+        c.Rename(std::move(name));
+    }
     c.ClearBuffs();
     for (const std::optional<BuffState>& buff : record.buffs) {
         if (buff) {

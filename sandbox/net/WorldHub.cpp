@@ -60,25 +60,6 @@ WorldHub::WorldHub(World& world, TeamServer& server, Trace& trace, IOutput& outp
     m_Server.SetSeats([this](int32_t role) { return m_Seats.contains(role); });
 }
 
-SandboxCharacter* WorldHub::FindByName(const std::string& gbkName) {
-    // The world's characters are all there by the first Hello; the index is made again only when
-    // the world has others than it indexed.
-    const size_t characters = m_World.Characters().size() + (m_World.Player() != nullptr ? 1 : 0);
-    if (characters != m_nIndexed) {
-        m_RoleByName.clear();
-        // As World::FindByName: the player first, then the lowest role id of a name.
-        if (SandboxCharacter* player = m_World.Player()) {
-            m_RoleByName.emplace(player->m_strName, player->m_nRoleId);
-        }
-        for (const auto& [role, character] : m_World.Characters()) {
-            m_RoleByName.emplace(character->m_strName, role);
-        }
-        m_nIndexed = characters;
-    }
-    const auto it = m_RoleByName.find(gbkName);
-    return it != m_RoleByName.end() ? m_World.Find(it->second) : nullptr;
-}
-
 void WorldHub::OnConnected(ConnectionId id) {
     const Clock::time_point now = Now();
     Connection& c = m_Connections.try_emplace(id, m_Limits, now).first->second;
@@ -275,7 +256,7 @@ void WorldHub::Greet(ConnectionId id, Connection& c, const Hello& hello) {
         Refuse(id, c, "wrong access key");
         return;
     }
-    SandboxCharacter* character = FindByName(hello.name);
+    SandboxCharacter* character = m_World.FindByName(hello.name);
     // On one line whatever the client wrote: the refusal goes to the log too.
     const std::string shown = GbkToLine(hello.name);
     if (character == nullptr) {

@@ -105,8 +105,6 @@ private:
     void Greet(ConnectionId id, Connection& c, const Hello& hello);
     void OnCharacter(ConnectionId id, Connection& c, std::span<const uint8_t> payload);
     void StopWaiting(Connection& c);
-    // The character a Hello names, by an index of the names (which no client changes).
-    SandboxCharacter* FindByName(const std::string& gbkName);
     void Drop(ConnectionId id, Connection& c, const std::string& why);
     void Refuse(ConnectionId id, Connection& c, const std::string& why);
     void Send(ConnectionId id, FrameKind kind, std::span<const uint8_t> payload);
@@ -138,8 +136,6 @@ private:
     std::function<Clock::time_point()> m_Clock;
     std::unordered_map<ConnectionId, Connection> m_Connections;
     std::unordered_map<int32_t, ConnectionId> m_Seats;
-    std::unordered_map<std::string, int32_t> m_RoleByName;
-    size_t m_nIndexed = 0; // the characters m_RoleByName was made of
     std::unordered_map<int32_t, uint64_t> m_Versions;
     std::set<int32_t> m_EverSeated;
     // When each connection must have said Hello, in the order they came.

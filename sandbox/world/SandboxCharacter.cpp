@@ -78,4 +78,12 @@ void SandboxCharacter::WorkSkills::ShowFor(uint32_t objIdLow, uint32_t objIdHigh
     }
 }
 
+void SandboxCharacter::Rename(std::string gbkName) {
+    if (m_pWorld != nullptr) {
+        m_pWorld->Rename(*this, std::move(gbkName));
+    } else {
+        m_strName = std::move(gbkName);
+    }
+}
+
 } // namespace sandbox

@@ -41,6 +41,8 @@ public:
     void AddBuff(Buff buff) { m_BuffList.Add(std::move(buff)); }
     void AddBuffGap() { m_BuffList.AddGap(); }
     void ClearBuffs() { m_BuffList.Clear(); }
+    // A new name, through the world's index of names when the character is one of a world's.
+    void Rename(std::string gbkName);
 
 private:
     class TypeInfo final : public ITypeInfo {

@@ -3,6 +3,7 @@
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Payload.h"
 #include "sandbox/world/SandboxCharacter.h"
+#include "sandbox/world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,19 @@ TEST_F(NetCharacterRecordTest, ApplyThenEncodeGivesTheSameRecordUnderItsOwnRole)
     CharacterRecord expected = Expected();
     expected.state.m_nRoleId = 2000;
     EXPECT_EQ(*record, expected);
+}
+
+// A client's world finds a character by the name its record brought, and no longer by the old one.
+TEST_F(NetCharacterRecordTest, ANameAppliedIsTheOneTheWorldFindsItBy) {
+    sandbox::World world;
+    SandboxCharacter& other = world.Char(2000);
+    world.Rename(other, "old");
+    ApplyCharacter(Expected(), other);
+    EXPECT_EQ(world.FindByName(kLinFeng), &other);
+    EXPECT_EQ(world.FindByName("old"), nullptr);
+    SandboxCharacter& player = world.SetPlayer(1001);
+    ApplyCharacter(Expected(), player);
+    EXPECT_EQ(world.FindByName(kLinFeng), &player) << "the player first, as before";
 }
 
 TEST_F(NetCharacterRecordTest, EveryTruncationAndAnExtraByteAreRejected) {

@@ -26,7 +26,7 @@ namespace net = sandbox::net;
 // than it has: its exit code is 0 when accepting failed and it wrote a few lines, not a flood.
 [[noreturn]] void ServeOutOfDescriptors(int portPipe) {
     sandbox::World world;
-    world.Char(1001).m_strName = "a";
+    world.Rename(world.Char(1001), "a");
     sandbox::Trace trace;
     sandbox::TeamServer server(world, trace);
     asio::io_context io;
