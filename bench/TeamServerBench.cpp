@@ -31,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -798,11 +799,14 @@ const bool kRegistered = [] {
     for (const Row row :
          {Row{"TeamServer/Load/200", 200, 40, 100}, Row{"TeamServer/Load/1000", 1000, 200, 40},
           Row{"TeamServer/Load/2000", 2000, 400, 20}, Row{"TeamServer/Load/200/OneTeam", 200, 1, 100}}) {
-        Register(row.name,
-                 [row](benchmark::State& state) { TeamServerLoad(state, row.clients, row.activeTeams); })
-            ->Iterations(row.rounds)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        benchmark::internal::Benchmark* registered = Register(row.name, [row](benchmark::State& state) {
+            TeamServerLoad(state, row.clients, row.activeTeams);
+        });
+        // TAVREL_BENCH_ITERATIONS, which Register reads, sets every row's rounds.
+        if (std::getenv("TAVREL_BENCH_ITERATIONS") == nullptr) {
+            registered->Iterations(row.rounds);
+        }
+        registered->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
