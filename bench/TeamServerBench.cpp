@@ -52,7 +52,7 @@ constexpr int kTeamSize = 5;
 constexpr int32_t kFirstRole = 1001;
 // A wait fails when nothing arrives for kPatience, and in any case after kLongestWait.
 constexpr auto kPatience = std::chrono::seconds(10);
-constexpr auto kLongestWait = std::chrono::seconds(120);
+constexpr auto kLongestWait = std::chrono::seconds(300);
 // Each team's messages of a round: the proposal to the four voters, the result and the new leader
 // to all five, and every member's location query answered once for each of the five.
 constexpr int kPerRound = (kTeamSize - 1) + kTeamSize + kTeamSize + kTeamSize * kTeamSize;
