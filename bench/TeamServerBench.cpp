@@ -1,10 +1,15 @@
-// The team server under load: the server as tavrel-server runs it, on a thread of its own, and 200
-// bare protocol clients on loopback, driven from the benchmark's thread, in 40 teams of five. Each
+// The team server under load: the server as tavrel-server runs it, on a thread of its own, and
+// bare protocol clients on loopback, driven from the benchmark's thread, in teams of five. Each
 // iteration is one round in which every team votes on a loot rule, hands its leadership on and
 // asks where its members are. Every answer a client must get is counted off, so a lost, extra or
-// unreadable one fails the run, and every wait gives up after kPatience.
+// unreadable one fails the run, and every wait is bounded. Beside the server, in the same run, a
+// plain Asio router (PlainRouter) with its own clients plays the same rounds, a round of each in
+// turn, so that both see the same machine: the floor the server's messages per second are
+// compared with.
 
+#include "PlainRouter.h"
 #include "Register.h"
+#include "ThreadCpu.h"
 
 #include "sandbox/net/CharacterRecord.h"
 #include "sandbox/net/Frame.h"
@@ -19,16 +24,17 @@
 
 #include <asio.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,20 +48,23 @@ namespace net = sandbox::net;
 namespace wire = sandbox::wire;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClients = 200;
 constexpr int kTeamSize = 5;
-constexpr int kTeams = kClients / kTeamSize;
 constexpr int32_t kFirstRole = 1001;
-constexpr int kRounds = 100;
+// A wait fails when nothing arrives for kPatience, and in any case after kLongestWait.
 constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kLongestWait = std::chrono::seconds(300);
 // Each team's messages of a round: the proposal to the four voters, the result and the new leader
 // to all five, and every member's location query answered once for each of the five.
 constexpr int kPerRound = (kTeamSize - 1) + kTeamSize + kTeamSize + kTeamSize * kTeamSize;
 // Forming a team of five by four accepted invitations: the four invitations, TeamInfo to both of
 // the first two, then to each newcomer TeamInfo and to each member already in MemberJoined.
 constexpr int kPerForming = 18;
-// Each client hears the world (every character, its own first), then each character seated after.
-constexpr size_t kCharacterFrames = size_t{kClients} * kClients + size_t{kClients} * (kClients - 1) / 2;
+// Each client of the server hears the world (every character, its own first), then each character
+// seated after.
+size_t CharacterFrames(int clients) {
+    const auto n = static_cast<size_t>(clients);
+    return n * n + n * (n - 1) / 2;
+}
 
 int32_t Role(int index) {
     return kFirstRole + index;
@@ -67,9 +76,17 @@ std::string Name(int index) {
     return name;
 }
 
-std::string WorldText() {
+std::vector<std::string> Names(int clients) {
+    std::vector<std::string> names;
+    for (int i = 0; i < clients; ++i) {
+        names.push_back(Name(i));
+    }
+    return names;
+}
+
+std::string WorldText(int clients) {
     std::string text;
-    for (int i = 0; i < kClients; ++i) {
+    for (int i = 0; i < clients; ++i) {
         const std::string role = std::to_string(Role(i));
         text += "char role=" + role + " name=" + Name(i) + " obj=" + role + ":0\n";
     }
@@ -134,9 +151,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    std::optional<std::string> Start() {
+    std::optional<std::string> Start(int clients) {
         std::ostringstream errors;
-        if (!sandbox::LoadWorldFile(WorldText(), "bench world", m_World, m_TeamServer, errors)) {
+        if (!sandbox::LoadWorldFile(WorldText(clients), "bench world", m_World, m_TeamServer, errors)) {
             return errors.str();
         }
         m_Trace.TakeStep();
@@ -147,30 +164,28 @@ public:
         return std::nullopt;
     }
     uint16_t Port() const { return m_Sockets->Port(); }
-    // The CPU time the server's thread has used: whether the server or its clients set the pace.
-    double CpuSeconds() {
-        clockid_t clock{};
-        timespec now{};
-        if (pthread_getcpuclockid(m_Thread.native_handle(), &clock) != 0 || clock_gettime(clock, &now) != 0) {
-            return 0;
-        }
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    // The hub's connections, counted on the server's thread.
+    size_t Connections() {
+        size_t connections = 0;
+        WhileHeld([&] { connections = m_Hub->Connections(); });
+        return connections;
     }
+    // The CPU time the server's thread has used: whether the server or its clients set the pace.
+    double CpuSeconds() { return ThreadCpuSeconds(m_Thread); }
 
     // Runs the work while the server's thread waits, so that only the work changes the heap.
     template <class Work> void WhileHeld(Work&& work) {
         std::unique_lock lock(m_Mutex);
-        m_bHeld = true;
-        m_bReleased = false;
-        asio::post(m_Io, [this] {
+        const uint64_t hold = ++m_nHolds;
+        asio::post(m_Io, [this, hold] {
             std::unique_lock held(m_Mutex);
-            m_bHeld = false;
+            m_nHeld = hold;
             m_Changed.notify_all();
-            m_Changed.wait(held, [this] { return m_bReleased; });
+            m_Changed.wait(held, [this, hold] { return m_nReleased >= hold; });
         });
-        m_Changed.wait(lock, [this] { return !m_bHeld; });
+        m_Changed.wait(lock, [this, hold] { return m_nHeld == hold; });
         work();
-        m_bReleased = true;
+        m_nReleased = hold;
         m_Changed.notify_all();
     }
 
@@ -184,8 +199,11 @@ private:
     std::thread m_Thread;
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    bool m_bHeld = false;
-    bool m_bReleased = false;
+    // Holds asked for, taken by the server's thread and ended, counted so that one hold's wait
+    // never takes the next one's word.
+    uint64_t m_nHolds = 0;
+    uint64_t m_nHeld = 0;
+    uint64_t m_nReleased = 0;
 };
 
 // What a client must still hear in the round under way.
@@ -227,11 +245,22 @@ struct Team {
 // The clients, on the benchmark's thread: each reads all the time and reacts to what it is asked.
 class Load {
 public:
-    Load(asio::io_context& io, size_t latencies) : m_Io(io) { m_Latencies.reserve(latencies); }
+    // `characters` is how many Character frames the clients hear while they are seated.
+    Load(int clients, size_t characters, size_t latencies)
+        : m_nClients(clients), m_nCharacterFrames(characters),
+          m_Teams(static_cast<size_t>(clients / kTeamSize)) {
+        m_Latencies.reserve(latencies);
+        // The reactor keeps a socket's state for reuse once it is closed: made now, before any
+        // figure is taken, it is not counted as the server's.
+        std::vector<asio::ip::tcp::socket> warm;
+        for (int i = 0; i < clients; ++i) {
+            warm.emplace_back(m_Io).open(asio::ip::tcp::v4());
+        }
+    }
 
     bool Connect(uint16_t port) {
         const asio::ip::tcp::endpoint server(asio::ip::address_v4::loopback(), port);
-        for (int i = 0; i < kClients; ++i) {
+        for (int i = 0; i < m_nClients; ++i) {
             m_Clients.push_back(std::make_unique<Client>(m_Io, i));
             Client& c = *m_Clients.back();
             asio::error_code error;
@@ -250,15 +279,15 @@ public:
             !Sync()) {
             return false;
         }
-        if (m_nCharacters != kCharacterFrames) {
+        if (m_nCharacters != m_nCharacterFrames) {
             return Fail("the clients heard " + std::to_string(m_nCharacters) + " characters, not " +
-                        std::to_string(kCharacterFrames));
+                        std::to_string(m_nCharacterFrames));
         }
         return true;
     }
 
     bool FormTeams() {
-        for (int t = 0; t < kTeams; ++t) {
+        for (int t = 0; t < Teams(); ++t) {
             for (int m = 1; m < kTeamSize; ++m) {
                 SendRequest(Member(t, 0), Request(wire::kInvite).I32("target", Member(t, m).role).Bytes());
             }
@@ -272,9 +301,9 @@ public:
             !Sync()) {
             return false;
         }
-        if (m_nDelivered != size_t{kTeams} * kPerForming) {
+        if (m_nDelivered != static_cast<size_t>(Teams()) * kPerForming) {
             return Fail("forming the teams took " + std::to_string(m_nDelivered) + " messages, not " +
-                        std::to_string(kTeams * kPerForming));
+                        std::to_string(Teams() * kPerForming));
         }
         m_nDelivered = 0;
         return true;
@@ -284,7 +313,7 @@ public:
     bool Round(int round, int teams) {
         m_nPending = 0;
         for (int t = 0; t < teams; ++t) {
-            Team& team = m_Teams[t];
+            Team& team = TeamAt(t);
             team.rule = static_cast<uint8_t>(round % 3);
             team.next = (team.leader + 1) % kTeamSize;
             for (int m = 0; m < kTeamSize; ++m) {
@@ -293,7 +322,7 @@ public:
             m_nPending += kPerRound;
         }
         for (int t = 0; t < teams; ++t) {
-            Team& team = m_Teams[t];
+            Team& team = TeamAt(t);
             team.proposed = Clock::now();
             SendRequest(Member(t, team.leader),
                         Request(wire::kLootRuleProposal).I32("team", team.id).U8("rule", team.rule).Bytes());
@@ -321,7 +350,7 @@ public:
             return false;
         }
         for (int t = 0; t < teams; ++t) {
-            m_Teams[t].leader = m_Teams[t].next;
+            TeamAt(t).leader = TeamAt(t).next;
         }
         return true;
     }
@@ -355,6 +384,9 @@ public:
     std::vector<int64_t>& Latencies() { return m_Latencies; }
 
 private:
+    int Teams() const { return static_cast<int>(m_Teams.size()); }
+    Team& TeamAt(int t) { return m_Teams[static_cast<size_t>(t)]; }
+
     Client& Member(int team, int member) {
         return *m_Clients[static_cast<size_t>(team * kTeamSize + member)];
     }
@@ -367,10 +399,15 @@ private:
     }
 
     template <class Done> bool RunUntil(Done&& done, const char* what) {
-        const Clock::time_point deadline = Clock::now() + kPatience;
+        const Clock::time_point last = Clock::now() + kLongestWait;
         while (m_Error.empty() && !done()) {
-            if (m_Io.run_one_until(deadline) == 0) {
-                Fail(std::string(what) + " did not complete in " + std::to_string(kPatience.count()) + " s");
+            if (Clock::now() > last) {
+                Fail(std::string(what) + " did not complete in " + std::to_string(kLongestWait.count()) +
+                     " s");
+                return false;
+            }
+            if (m_Io.run_one_until(std::min(last, Clock::now() + kPatience)) == 0) {
+                Fail(std::string(what) + ": nothing arrived for " + std::to_string(kPatience.count()) + " s");
                 return false;
             }
         }
@@ -467,7 +504,7 @@ private:
         }
         ++m_nDelivered;
         const wire::Reader body(message.body);
-        Team& team = m_Teams[c.team];
+        Team& team = TeamAt(c.team);
         const Client& leader = Member(c.team, team.leader);
         switch (layout->subType) {
         case wire::kInvite:
@@ -576,9 +613,11 @@ private:
         m_Latencies.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(at - sent).count());
     }
 
-    asio::io_context& m_Io;
+    asio::io_context m_Io;
     std::vector<std::unique_ptr<Client>> m_Clients;
-    std::array<Team, kTeams> m_Teams{};
+    int m_nClients;
+    size_t m_nCharacterFrames;
+    std::vector<Team> m_Teams;
     std::vector<int64_t> m_Latencies;
     std::string m_Error;
     size_t m_nCharacters = 0;
@@ -592,45 +631,113 @@ double PercentileUs(std::vector<int64_t>& sorted, double fraction) {
     return static_cast<double>(sorted[at]) / 1000.0;
 }
 
-void TeamServerLoad(benchmark::State& state) {
+// Raises the soft limit on open descriptors to the hard one; false, saying why, when even that
+// holds fewer than `needed`.
+bool EnoughDescriptors(size_t needed, std::string& why) {
+#if defined(__linux__)
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        why = "cannot read the limit on open files";
+        return false;
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            why = "cannot raise the limit on open files to its hard limit";
+            return false;
+        }
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        why = "needs " + std::to_string(needed) + " open files, and the hard limit is " +
+              std::to_string(limit.rlim_cur) + " (ulimit -Hn)";
+        return false;
+    }
+#else
+    static_cast<void>(needed);
+    static_cast<void>(why);
+#endif
+    return true;
+}
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// One row: `clients` clients of the server and as many of the floor, `activeTeams` of their teams
+// playing each round, a round of the server's and then one of the floor's per iteration. The
+// row's time is the server's rounds alone.
+void TeamServerLoad(benchmark::State& state, int clients, int activeTeams) {
+    // The clients' sockets and the servers' own, of the server and of the floor at once.
+    if (std::string why; !EnoughDescriptors(4 * static_cast<size_t>(clients) + 64, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const size_t latencies =
+        static_cast<size_t>(state.max_iterations) * static_cast<size_t>(activeTeams) * kPerRound;
+
+    PlainRouter router(Names(clients), kFirstRole, kTeamSize);
+    router.Start();
+    Load floor(clients, 0, latencies);
+    if (!floor.Connect(router.Port()) || !floor.FormTeams()) {
+        state.SkipWithError(("the floor: " + floor.Error()).c_str());
+        return;
+    }
+
     Server server;
-    if (const std::optional<std::string> error = server.Start()) {
+    if (const std::optional<std::string> error = server.Start(clients)) {
         state.SkipWithError(error->c_str());
         return;
     }
-    asio::io_context io;
-    {
-        // The reactor keeps a socket's state for reuse once it is closed: made here, it is not
-        // counted as the server's.
-        std::vector<asio::ip::tcp::socket> warm;
-        for (int i = 0; i < kClients; ++i) {
-            warm.emplace_back(io).open(asio::ip::tcp::v4());
-        }
-    }
-    const auto teams = static_cast<int>(state.range(0));
-    Load load(io, static_cast<size_t>(state.max_iterations) * static_cast<size_t>(teams) * kPerRound);
+    Load load(clients, CharacterFrames(clients), latencies);
     const int64_t beforeClients = test::LiveHeapBytes();
-    if (!load.Connect(server.Port()) || !load.FormTeams()) {
+    const Clock::time_point seating = Clock::now();
+    if (!load.Connect(server.Port())) {
+        state.SkipWithError(load.Error().c_str());
+        return;
+    }
+    const double seatingSeconds = Seconds(seating);
+    if (!load.FormTeams()) {
         state.SkipWithError(load.Error().c_str());
         return;
     }
 
     int round = 0;
-    const double cpuBefore = server.CpuSeconds();
-    const Clock::time_point start = Clock::now();
+    double serverSeconds = 0;
+    double floorSeconds = 0;
+    double serverCpu = 0;
+    double routerCpu = 0;
     for (auto _ : state) {
-        if (!load.Round(round++, teams)) {
+        const double cpu = server.CpuSeconds();
+        const Clock::time_point start = Clock::now();
+        const bool played = load.Round(round, activeTeams);
+        const double seconds = Seconds(start);
+        serverCpu += server.CpuSeconds() - cpu;
+        serverSeconds += seconds;
+        state.SetIterationTime(seconds);
+        if (!played) {
             break;
         }
+        const double floorCpu = router.CpuSeconds();
+        const Clock::time_point floorStart = Clock::now();
+        if (!floor.Round(round, activeTeams)) {
+            break;
+        }
+        floorSeconds += Seconds(floorStart);
+        routerCpu += router.CpuSeconds() - floorCpu;
+        ++round;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double serverCpu = server.CpuSeconds() - cpuBefore;
-    state.counters["lost"] = static_cast<double>(load.Pending());
+    state.counters["lost"] = static_cast<double>(load.Pending() + floor.Pending());
     if (!load.Error().empty() || !load.Sync()) {
         state.SkipWithError(load.Error().c_str());
         return;
     }
+    if (!floor.Error().empty() || !floor.Sync()) {
+        state.SkipWithError(("the floor: " + floor.Error()).c_str());
+        return;
+    }
 
+    // The floor's clients and router are idle now, and the server's thread waits while the heap
+    // is read: what changes is the server's clients, closed in between.
     int64_t held = 0;
     int64_t clientBytes = 0;
     server.WhileHeld([&] {
@@ -638,26 +745,69 @@ void TeamServerLoad(benchmark::State& state) {
         load.Close();
         clientBytes = held - test::LiveHeapBytes();
     });
-    const int64_t serverBytes = held - beforeClients - clientBytes;
+    const int64_t seatedBytes = held - beforeClients - clientBytes;
+    // What the server still holds once it has seen every client go.
+    size_t connections = server.Connections();
+    const Clock::time_point leaving = Clock::now() + kLongestWait;
+    for (Clock::time_point progress = Clock::now(); connections != 0;) {
+        if (Clock::now() > leaving || Clock::now() > progress + kPatience) {
+            state.SkipWithError(("the server still counts " + std::to_string(connections) +
+                                 " connections after its clients closed them")
+                                    .c_str());
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const size_t now = server.Connections();
+        if (now != connections) {
+            progress = Clock::now();
+            connections = now;
+        }
+    }
+    int64_t leftBytes = 0;
+    server.WhileHeld([&] { leftBytes = test::LiveHeapBytes() - beforeClients; });
 
-    std::vector<int64_t>& latencies = load.Latencies();
-    std::ranges::sort(latencies);
-    state.counters["msgs_per_s"] = static_cast<double>(load.Delivered()) / seconds;
-    state.counters["p50_us"] = PercentileUs(latencies, 0.50);
-    state.counters["p99_us"] = PercentileUs(latencies, 0.99);
-    state.counters["server_bytes"] = static_cast<double>(serverBytes);
-    state.counters["bytes_per_client"] = static_cast<double>(serverBytes) / kClients;
-    state.counters["server_cpu"] = serverCpu / seconds;
+    std::vector<int64_t>& serverLatencies = load.Latencies();
+    std::vector<int64_t>& floorLatencies = floor.Latencies();
+    std::ranges::sort(serverLatencies);
+    std::ranges::sort(floorLatencies);
+    const double perSecond = static_cast<double>(load.Delivered()) / serverSeconds;
+    const double floorPerSecond = static_cast<double>(floor.Delivered()) / floorSeconds;
+    state.counters["msgs_per_s"] = perSecond;
+    state.counters["floor_msgs_per_s"] = floorPerSecond;
+    state.counters["vs_floor"] = perSecond / floorPerSecond;
+    state.counters["p50_us"] = PercentileUs(serverLatencies, 0.50);
+    state.counters["p99_us"] = PercentileUs(serverLatencies, 0.99);
+    state.counters["floor_p50_us"] = PercentileUs(floorLatencies, 0.50);
+    state.counters["floor_p99_us"] = PercentileUs(floorLatencies, 0.99);
+    state.counters["seat_s"] = seatingSeconds;
+    state.counters["server_bytes"] = static_cast<double>(seatedBytes);
+    state.counters["bytes_per_client"] = static_cast<double>(seatedBytes) / clients;
+    state.counters["left_bytes_per_client"] = static_cast<double>(leftBytes) / clients;
+    state.counters["server_cpu"] = serverCpu / serverSeconds;
+    state.counters["floor_cpu"] = routerCpu / floorSeconds;
 }
 
 const bool kRegistered = [] {
-    // All 40 teams at once; one team alone, for the latency without the others' traffic.
-    RegisterRanged("TeamServer/Load", TeamServerLoad)
-        ->Arg(kTeams)
-        ->Arg(1)
-        ->Iterations(kRounds)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    // Every team playing at 200, 1,000 and 2,000 clients, in about as many messages a row; and one
+    // team alone among 200 clients, for the latency without the others' traffic.
+    struct Row {
+        const char* name;
+        int clients;
+        int activeTeams;
+        int rounds;
+    };
+    for (const Row row :
+         {Row{"TeamServer/Load/200", 200, 40, 100}, Row{"TeamServer/Load/1000", 1000, 200, 40},
+          Row{"TeamServer/Load/2000", 2000, 400, 20}, Row{"TeamServer/Load/200/OneTeam", 200, 1, 100}}) {
+        benchmark::internal::Benchmark* registered = Register(row.name, [row](benchmark::State& state) {
+            TeamServerLoad(state, row.clients, row.activeTeams);
+        });
+        // TAVREL_BENCH_ITERATIONS, which Register reads, sets every row's rounds.
+        if (std::getenv("TAVREL_BENCH_ITERATIONS") == nullptr) {
+            registered->Iterations(row.rounds);
+        }
+        registered->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
