@@ -59,11 +59,10 @@ constexpr int kPerRound = (kTeamSize - 1) + kTeamSize + kTeamSize + kTeamSize * 
 // Forming a team of five by four accepted invitations: the four invitations, TeamInfo to both of
 // the first two, then to each newcomer TeamInfo and to each member already in MemberJoined.
 constexpr int kPerForming = 18;
-// Each client of the server hears the world (every character, its own first), then each character
-// seated after.
+// Each client of the server hears its own character when it is seated, and the others' only once
+// a message names them: none before the teams form.
 size_t CharacterFrames(int clients) {
-    const auto n = static_cast<size_t>(clients);
-    return n * n + n * (n - 1) / 2;
+    return static_cast<size_t>(clients);
 }
 
 int32_t Role(int index) {
