@@ -263,6 +263,10 @@ TEST_F(NetWorldHub, ASeatedClientChangesOnlyItsOwnCharacterAndSpeaksOnlyAsAClien
 
     Send(2, FrameKind::Pong, sandbox::net::EncodeToken(1));
     EXPECT_TRUE(output.closed.contains(2));
+    // The line names the seated player, not the connection.
+    EXPECT_TRUE(std::ranges::any_of(Log(), [](const std::string& line) {
+        return line.starts_with("1002 \"白雪\" dropped: ");
+    })) << ::testing::PrintToString(Log());
 }
 
 // A client answers only what the server asked it: an acceptance of an invitation nobody sent
