@@ -23,8 +23,26 @@ LiveScenario::~LiveScenario() {
     }
 }
 
+CheckedText CheckText(std::string_view text) {
+    LexResult lexed = Lex(text);
+    CheckedText checked{std::move(lexed.statements), std::move(lexed.error)};
+    if (!checked.refusal) {
+        for (const Statement& statement : checked.statements) {
+            if (std::optional<std::string> reason = Session::Check(statement)) {
+                checked.refusal = LexError{statement.line, std::move(*reason)};
+                break;
+            }
+        }
+    }
+    return checked;
+}
+
 int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine) {
-    const LexResult lexed = Lex(text);
+    return Play(CheckText(text), origin, errors, firstLine);
+}
+
+int LiveScenario::Play(const CheckedText& checked, std::string_view origin, std::ostream& errors,
+                       int firstLine) {
     const int offset = firstLine - 1;
     const auto stopAt = [&](int line, int code, const std::string& reason) {
         errors << origin << ':' << line << ": " << reason << '\n';
@@ -33,21 +51,22 @@ int LiveScenario::Play(std::string_view text, std::string_view origin, std::ostr
         }
         return code;
     };
-    if (lexed.error) {
-        return stopAt(lexed.error->line + offset, kScenarioUnplayable, lexed.error->reason);
+    if (checked.refusal) {
+        return stopAt(checked.refusal->line + offset, kScenarioUnplayable, checked.refusal->reason);
     }
-    for (const Statement& statement : lexed.statements) {
-        if (const std::optional<std::string> reason = Session::Check(statement)) {
-            return stopAt(statement.line + offset, kScenarioUnplayable, *reason);
+    std::optional<Statement> moved; // a statement of lines numbered from elsewhere than 1
+    for (const Statement& written : checked.statements) {
+        const Statement* statement = &written;
+        if (offset != 0) {
+            moved = written;
+            moved->line += offset;
+            statement = &*moved;
         }
-    }
-    for (Statement statement : lexed.statements) {
-        statement.line += offset;
         if (m_pRunListener != nullptr) {
-            m_pRunListener->OnStatement(statement.line);
+            m_pRunListener->OnStatement(statement->line);
         }
-        if (Outcome stop = m_pSession->Play(statement)) {
-            return stopAt(stop->line != 0 ? stop->line : statement.line, stop->code, stop->message);
+        if (Outcome stop = m_pSession->Play(*statement)) {
+            return stopAt(stop->line != 0 ? stop->line : statement->line, stop->code, stop->message);
         }
     }
     return kScenarioPassed;

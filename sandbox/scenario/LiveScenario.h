@@ -1,11 +1,13 @@
 #pragma once
 
 #include "sandbox/scenario/ScenarioRunner.h" // the exit codes
+#include "sandbox/worldfile/Lexer.h"
 #include "tavrel/Tavrel.h"
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,15 @@ class Rig;
 class SandboxHost;
 class Session;
 class TeamServer;
+
+// A text's statements, lexed once, with the first line that cannot be lexed or can never play
+// (an unknown word, say); the statements are then not to be played.
+struct CheckedText {
+    std::vector<Statement> statements;
+    std::optional<LexError> refusal;
+};
+
+CheckedText CheckText(std::string_view text);
 
 // A scenario played a piece at a time on one rig: a file's statements, then lines as a tester
 // types them, with steps of real input (the rig's) in between. The trace of every step goes to
@@ -35,6 +46,8 @@ public:
     // nothing. The first statement that stops the run ends it: ORIGIN:LINE: REASON goes to
     // `errors` and its exit code is returned; kScenarioPassed when none stopped.
     int Play(std::string_view text, std::string_view origin, std::ostream& errors, int firstLine = 1);
+    // The same for a text checked already.
+    int Play(const CheckedText& checked, std::string_view origin, std::ostream& errors, int firstLine = 1);
 
     Rig& GetRig() { return m_Rig; }
 

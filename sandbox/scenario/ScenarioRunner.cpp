@@ -177,11 +177,9 @@ ScenarioRunner::ScenarioRunner(std::string text, std::string fileName, SandboxHo
 int ScenarioRunner::Run() {
     // A folder for pictures that cannot be written stops the run before its first step, once the
     // text has been found playable; a text that is not is reported by the play below.
-    const LexResult lexed = Lex(m_Text);
-    if (!lexed.error && !m_bShotsDirReady &&
-        std::none_of(lexed.statements.begin(), lexed.statements.end(),
-                     [](const Statement& s) { return Session::Check(s).has_value(); }) &&
-        std::any_of(lexed.statements.begin(), lexed.statements.end(), TakesPicture)) {
+    const CheckedText checked = CheckText(m_Text);
+    if (!checked.refusal && !m_bShotsDirReady &&
+        std::any_of(checked.statements.begin(), checked.statements.end(), TakesPicture)) {
         if (const std::optional<std::string> reason = PrepareShotsDir(m_ShotsDir)) {
             m_Errors << m_FileName << ": " << *reason << '\n';
             if (m_pRunListener != nullptr) {
@@ -204,8 +202,8 @@ int ScenarioRunner::Run() {
             return code;
         }
     }
-    // The whole file is lexed before its first statement plays.
-    return live.Play(m_Text, m_FileName, m_Errors);
+    // The whole file is lexed and checked before its first statement plays.
+    return live.Play(checked, m_FileName, m_Errors);
 }
 
 } // namespace sandbox

@@ -1,5 +1,7 @@
 #include "sandbox/worldfile/Lexer.h"
 
+#include <iterator>
+
 namespace sandbox {
 
 namespace {
@@ -88,6 +90,9 @@ LexResult Lex(std::string_view text) {
         text.remove_prefix(3);
     }
     int lineNumber = 0;
+    // A statement's words are gathered here and then copied to a vector of their number: a
+    // scenario of many long statements holds no room it does not use.
+    std::vector<Word> words;
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');
@@ -114,14 +119,17 @@ LexResult Lex(std::string_view text) {
         statement.keyword = std::move(keyword.text);
         statement.rest = std::string(Trim(line.substr(pos)));
         if (statement.keyword != "expect" && statement.keyword != "title") {
+            words.clear();
             for (SkipBlanks(line, pos); pos < line.size(); SkipBlanks(line, pos)) {
                 Word word;
                 if (auto reason = ReadWord(line, pos, word)) {
                     result.error = LexError{lineNumber, *reason};
                     return result;
                 }
-                statement.words.push_back(std::move(word));
+                words.push_back(std::move(word));
             }
+            statement.words.assign(std::make_move_iterator(words.begin()),
+                                   std::make_move_iterator(words.end()));
         }
         result.statements.push_back(std::move(statement));
     }
