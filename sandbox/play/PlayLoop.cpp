@@ -13,15 +13,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 
 namespace sandbox {
 
 namespace {
 
-// How long the loop waits for an event before it moves the clock and paints again.
-constexpr int kFrameWaitMs = 15;
 // How often a connected play asks the team server for what it sent: each time waits for one round
 // trip, and a tenth of a second is soon enough for what other players do.
 constexpr std::chrono::milliseconds kSyncEvery{100};
@@ -76,7 +76,7 @@ void PlayLoop::Run() {
     }
     Paint();
     for (;;) {
-        m_Window.WaitForInput(m_Statements.WaitableFd(), kFrameWaitMs);
+        m_Window.WaitForInput(m_Statements.WaitableFd(), WaitMs());
         SDL_Event event;
         while (!m_bClosed && SDL_PollEvent(&event) != 0) {
             Handle(event);
@@ -91,6 +91,35 @@ void PlayLoop::Run() {
         PaintChanges();
     }
     InputStep("play close");
+}
+
+// Nothing changes between inputs but by the clock: the loop sleeps until the next timer of the
+// host or the desktop falls due in real time, or the next sync of a connected play.
+int PlayLoop::WaitMs() const {
+    if (!m_Host.Notices().empty()) {
+        return 0;
+    }
+    std::optional<int64_t> due = m_Host.NextTimerDue();
+    if (const int64_t desktopDue = m_Host.GetScreen().Desktop().NextTimerDue(); desktopDue >= 0) {
+        due = due ? std::min(*due, desktopDue) : desktopDue;
+    }
+    // The host's clock is behind real time by what has passed since it was last moved on.
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t behindMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - m_ClockStart).count() - m_nClockMs;
+    std::optional<int64_t> waitMs;
+    if (due) {
+        waitMs = *due - m_Host.Now() - behindMs;
+    }
+    if (m_Rig.Remote() != nullptr) {
+        const int64_t syncMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_LastSync + kSyncEvery - now).count() + 1;
+        waitMs = waitMs ? std::min(*waitMs, syncMs) : syncMs;
+    }
+    if (!waitMs) {
+        return -1;
+    }
+    return static_cast<int>(std::clamp<int64_t>(*waitMs, 0, std::numeric_limits<int>::max()));
 }
 
 void PlayLoop::Handle(const SDL_Event& event) {

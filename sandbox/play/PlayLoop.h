@@ -45,6 +45,8 @@ public:
     static int32_t FrameHeight();
 
 private:
+    // How long to wait for input before the clock has something to do: -1 for as long as it takes.
+    int WaitMs() const;
     void Handle(const SDL_Event& event);
     static bool OnDesktop(WPoint point);
     void PointerMove(WPoint point);

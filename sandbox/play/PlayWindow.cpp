@@ -103,6 +103,9 @@ PlayWindow::~PlayWindow() {
 // loop's own, on the window's connection and the other input.
 void PlayWindow::WaitForInput(int otherFd, int timeoutMs) {
     if (m_nDisplayFd < 0) {
+        if (otherFd >= 0 && (timeoutMs < 0 || timeoutMs > kOtherFdEveryMs)) {
+            timeoutMs = kOtherFdEveryMs;
+        }
         SDL_WaitEventTimeout(nullptr, timeoutMs);
         return;
     }

@@ -41,9 +41,11 @@ public:
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;
 
-    // Returns when an event is waiting or after timeoutMs; on X also when `otherFd` (if not
-    // negative) has input or is at its end. SDL_PollEvent then takes the events.
+    // Returns when an event is waiting or after timeoutMs (never when negative); on X also when
+    // `otherFd` (if not negative) has input or is at its end. SDL_PollEvent then takes the events.
+    // Elsewhere SDL's wait cannot see `otherFd`, which is then looked at every kOtherFdEveryMs.
     void WaitForInput(int otherFd, int timeoutMs);
+    static constexpr int kOtherFdEveryMs = 15;
     // Shows a frame of the size the window was opened with.
     void Show(const CSurface& frame);
     // Writes what the window showed last as an RGB PNG of the window's own size; false, with the
