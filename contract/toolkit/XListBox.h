@@ -90,12 +90,21 @@ private:
     void CloseUp() const;
     // Appends, reusing a line kept from before when there is one.
     void AppendLine(const char* text, void* data);
+    // The slot that holds the line at the index (0 to the count less one), in time that grows
+    // with the logarithm of the slots, however many were deleted before it.
+    size_t SlotOfLine(int32_t index) const;
+    // Every slot counted as holding a line, as after the lines closed up.
+    void CountEverySlot() const;
 
     // The lines shown are the first m_nLines; the rest were deleted or reset and keep their text's
     // storage, so that a list filled again as long allocates nothing.
     // Lines deleted by slot stay in place, marked, until the lines close up; the selection is a
     // slot until then.
     mutable std::vector<Line> m_Lines;
+    // A Fenwick tree over the first m_nLines slots: entry i - 1 counts the slots from i less its
+    // lowest set bit (exclusive) to i (1-based) that hold a line. It finds a line's slot without a
+    // walk over the deleted slots before it.
+    mutable std::vector<uint32_t> m_LineCounts;
     mutable size_t m_nLines = 0;
     mutable size_t m_nGone = 0;
     mutable uint32_t m_nSlotStamp = 1;

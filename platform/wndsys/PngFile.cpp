@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -116,30 +118,44 @@ bool ReadFile(FILE* file, PngImage& image) {
     return ok;
 }
 
+// Gives the 8-bit samples of one row at a time, row after row.
+class RowSource {
+public:
+    virtual const uint8_t* Row(png_uint_32 y) = 0;
+
+protected:
+    ~RowSource() = default;
+};
+
+// libpng's default tries every filter on every row and compresses at zlib's level 6: about 440
+// instructions a pixel of a screenshot. No filter and the fastest level write it at a fifth of
+// that, about 7% larger; a filter or zlib's run-length strategy costs more than it saves here.
+void ChooseCompression(png_structp png) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+}
+
 bool WriteRows(png_structp png, png_infop info, FILE* file, png_uint_32 width, png_uint_32 height,
-               int colorType, png_bytepp rows) {
+               int colorType, RowSource& source) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_init_io(png, file);
+    ChooseCompression(png);
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_write_row(png, source.Row(y));
+    }
     png_write_end(png, info);
     return true;
 }
 
-// Writes rows of 8-bit samples, channels of them a pixel; removes a partly written file.
-bool WriteFile(const char* path, int32_t width, int32_t height, int colorType, int channels,
-               std::vector<uint8_t>& samples) {
+// Writes rows of 8-bit samples, as the source gives them; removes a partly written file.
+bool WriteFile(const char* path, int32_t width, int32_t height, int colorType, RowSource& source) {
     if (path == nullptr || width <= 0 || height <= 0) {
         return false;
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (size_t y = 0; y < rows.size(); ++y) {
-        rows[y] = samples.data() + rowBytes * y;
     }
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
@@ -150,7 +166,7 @@ bool WriteFile(const char* path, int32_t width, int32_t height, int colorType, i
     if (png != nullptr) {
         png_infop info = png_create_info_struct(png);
         ok = info != nullptr && WriteRows(png, info, file, static_cast<png_uint_32>(width),
-                                          static_cast<png_uint_32>(height), colorType, rows.data());
+                                          static_cast<png_uint_32>(height), colorType, source);
         png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     }
     ok = std::fclose(file) == 0 && ok;
@@ -160,14 +176,39 @@ bool WriteFile(const char* path, int32_t width, int32_t height, int colorType, i
     return ok;
 }
 
-// Widens a 5- or 6-bit channel to 8 bits by repeating its high bits, so that full scale stays full.
-uint8_t Expand5(unsigned value) {
-    return static_cast<uint8_t>((value << 3) | (value >> 2));
+// A 5- or 6-bit channel widens to 8 bits by repeating its high bits, so that full scale stays
+// full. The high byte of an RGB565 pixel holds red and green's top three bits, the low byte
+// green's low three and blue; each byte's share of the widened red, green and blue bytes (in
+// memory order, on a little-endian machine) is a table entry, and the two shares are ORed.
+constexpr uint32_t WidenedBytes(unsigned pixel) {
+    const unsigned red = pixel >> 11;
+    const unsigned green = (pixel >> 5) & 0x3F;
+    const unsigned blue = pixel & 0x1F;
+    const unsigned r = (red << 3) | (red >> 2);
+    const unsigned g = (green << 2) | (green >> 4);
+    const unsigned b = (blue << 3) | (blue >> 2);
+    return r | (g << 8) | (b << 16);
 }
-
-uint8_t Expand6(unsigned value) {
-    return static_cast<uint8_t>((value << 2) | (value >> 4));
+// Green's top bits come from the high byte alone, so the two shares overlap nowhere.
+template <bool High> constexpr std::array<uint32_t, 256> WideningTable() {
+    std::array<uint32_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        table[byte] = WidenedBytes(High ? byte << 8 : byte);
+    }
+    return table;
 }
+constexpr std::array<uint32_t, 256> kWideHigh = WideningTable<true>();
+constexpr std::array<uint32_t, 256> kWideLow = WideningTable<false>();
+constexpr bool WideningTablesHold() {
+    for (unsigned pixel = 0; pixel < 0x10000; ++pixel) {
+        if ((kWideHigh[pixel >> 8] | kWideLow[pixel & 0xFF]) != WidenedBytes(pixel)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(WideningTablesHold());
+static_assert(std::endian::native == std::endian::little, "a widened pixel is stored as its bytes");
 
 // The size in the header chunk, which comes first after the signature.
 bool HeaderTooLarge(FILE* file) {
@@ -206,25 +247,50 @@ PngReadError ReadPngWithReason(const char* path, PngImage& image) {
 }
 
 bool WritePng(const CSurface& surface, const char* path) {
-    const int32_t width = surface.GetWidth();
-    const int32_t height = surface.GetHeight();
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint8_t> rgb(count * 3);
-    const WPixel* pixels = surface.GetPixels();
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned pixel = pixels[i];
-        rgb[i * 3] = Expand5(pixel >> 11);
-        rgb[i * 3 + 1] = Expand6((pixel >> 5) & 0x3F);
-        rgb[i * 3 + 2] = Expand5(pixel & 0x1F);
+    // Each row widened from the surface's 16 bits as libpng asks for it.
+    class WidenedRows final : public RowSource {
+    public:
+        explicit WidenedRows(const CSurface& surface)
+            : m_Surface(surface), m_Rgb(static_cast<size_t>(surface.GetWidth()) * 3 + 1) {}
+        const uint8_t* Row(png_uint_32 y) override {
+            const size_t width = static_cast<size_t>(m_Surface.GetWidth());
+            const WPixel* pixels = m_Surface.GetPixels() + width * y;
+            uint8_t* out = m_Rgb.data();
+            // Four bytes stored a pixel, the fourth overwritten by the next pixel's red; the row
+            // has a byte to spare at its end for the last.
+            for (size_t x = 0; x < width; ++x, out += 3) {
+                const uint32_t rgb = kWideHigh[pixels[x] >> 8] | kWideLow[pixels[x] & 0xFF];
+                std::memcpy(out, &rgb, sizeof(rgb));
+            }
+            return m_Rgb.data();
+        }
+
+    private:
+        const CSurface& m_Surface;
+        std::vector<uint8_t> m_Rgb;
+    };
+    if (surface.GetWidth() <= 0 || surface.GetHeight() <= 0) {
+        return false;
     }
-    return WriteFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+    WidenedRows rows(surface);
+    return WriteFile(path, surface.GetWidth(), surface.GetHeight(), PNG_COLOR_TYPE_RGB, rows);
 }
 
 bool WritePngRgba(const PngImage& image, const char* path) {
+    class ImageRows final : public RowSource {
+    public:
+        explicit ImageRows(const PngImage& image) : m_Image(image) {}
+        const uint8_t* Row(png_uint_32 y) override {
+            return m_Image.rgba.data() + static_cast<size_t>(m_Image.width) * 4 * y;
+        }
+
+    private:
+        const PngImage& m_Image;
+    };
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         return false;
     }
-    std::vector<uint8_t> rgba = image.rgba;
-    return WriteFile(path, image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, 4, rgba);
+    ImageRows rows(image);
+    return WriteFile(path, image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, rows);
 }

@@ -7,6 +7,7 @@
 #include "toolkit/ITTFont.h"
 
 #include <algorithm>
+#include <bit>
 
 XListBox::XListBox() = default;
 
@@ -47,21 +48,12 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
     const WRect& rc = GetWindowRect();
     // The lines keep clear of the scroll bar.
     const WRect lines{rc.left, rc.top, LinesRight(), rc.bottom};
-    const int32_t first = GetTopIndex();
+    const int32_t count = LineCount();
     // Wide: a tall line may end past what int32 holds.
     int64_t top = rc.top;
-    int32_t index = 0;
-    for (size_t i = 0; i < m_nLines; ++i) {
-        const Line& line = m_Lines[i];
-        if (line.bGone) {
-            continue;
-        }
-        if (index++ < first) {
-            continue;
-        }
-        if (top >= rc.bottom) {
-            break;
-        }
+    for (int32_t index = GetTopIndex(); index < count && top < rc.bottom; ++index) {
+        const size_t slot = SlotOfLine(index);
+        const Line& line = m_Lines[slot];
         // Lines wholly outside the part painted are left out; a font taller than a line reaches
         // out of the line's band.
         const int32_t textTop = font != nullptr ? wndsys::CenteredTextTop(top, m_nItemHeight, font) : 0;
@@ -70,7 +62,7 @@ void XListBox::OnDraw(ICanvas* canvas, const WRect& rect) {
                                ? std::max<int64_t>(top + m_nItemHeight, int64_t{textTop} + font->GetHeight())
                                : top + m_nItemHeight;
         if (from < rect.bottom && to > rect.top) {
-            if (static_cast<int32_t>(i) == m_nCurSel) {
+            if (static_cast<int32_t>(slot) == m_nCurSel) {
                 canvas->FillRect(ClampedRect(lines.left, top, lines.right, top + m_nItemHeight),
                                  wndsys::kSelectionColor, 0, 255);
             }
@@ -192,6 +184,40 @@ void XListBox::CloseUp() const {
     m_nGone = 0;
     m_nCurSel = selected;
     ++m_nSlotStamp;
+    CountEverySlot();
+}
+
+namespace {
+
+size_t LowestBit(size_t i) {
+    return i & (~i + 1);
+}
+
+} // namespace
+
+void XListBox::CountEverySlot() const {
+    for (size_t i = 1; i <= m_nLines; ++i) {
+        m_LineCounts[i - 1] = static_cast<uint32_t>(LowestBit(i));
+    }
+}
+
+size_t XListBox::SlotOfLine(int32_t index) const {
+    if (m_nGone == 0) {
+        return static_cast<size_t>(index);
+    }
+    // Down the tree from its highest power of two: the longest prefix of slots holding no more
+    // than index lines ends just before the line's slot.
+    size_t remaining = static_cast<size_t>(index);
+    size_t position = 0;
+    size_t step = std::bit_floor(m_nLines);
+    for (; step != 0; step >>= 1) {
+        const size_t next = position + step;
+        if (next <= m_nLines && m_LineCounts[next - 1] <= remaining) {
+            position = next;
+            remaining -= m_LineCounts[next - 1];
+        }
+    }
+    return position;
 }
 
 uint32_t XListBox::GetSlotStamp() const {
@@ -212,6 +238,9 @@ void XListBox::DeleteSlot(size_t slot) {
     }
     m_Lines[slot].bGone = true;
     ++m_nGone;
+    for (size_t i = slot + 1; i <= m_nLines; i += LowestBit(i)) {
+        --m_LineCounts[i - 1];
+    }
     if (m_nCurSel == static_cast<int32_t>(slot)) {
         m_nCurSel = -1;
     }
@@ -229,8 +258,11 @@ void XListBox::AppendLine(const char* text, void* data) {
         line.bGone = false;
     } else {
         m_Lines.push_back(Line{shown, data, false});
+        m_LineCounts.push_back(0);
     }
     ++m_nLines;
+    // The lines are closed up, so every slot below holds one.
+    m_LineCounts[m_nLines - 1] = static_cast<uint32_t>(LowestBit(m_nLines));
 }
 
 void XListBox::SetItemHeight(int32_t height) {

@@ -1,5 +1,6 @@
 # Runs the image generator into WORK_DIR and fails unless it writes exactly the PNG files of
-# EXPECTED_DIR, byte for byte.
+# EXPECTED_DIR, each with the same pixels (the bytes follow the compression's settings, which may
+# change without changing a pixel).
 #   cmake -DGENERATOR=... -DEXPECTED_DIR=... -DWORK_DIR=... -P Compare.cmake
 foreach(variable GENERATOR EXPECTED_DIR WORK_DIR)
     if(NOT DEFINED ${variable})
@@ -23,7 +24,7 @@ endif()
 
 set(differ "")
 foreach(name IN LISTS made)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/${name}" "${EXPECTED_DIR}/${name}"
+    execute_process(COMMAND "${GENERATOR}" --same "${WORK_DIR}/${name}" "${EXPECTED_DIR}/${name}"
                     RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         list(APPEND differ "${name}")

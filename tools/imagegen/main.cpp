@@ -1,6 +1,7 @@
 // Draws every image of the team module's UI package into a folder: tavrel-imagegen OUTDIR.
-// The drawing is integer arithmetic only, so the same build writes the same bytes every time and
-// the committed images can be checked against a fresh run.
+// The drawing is integer arithmetic only, so the same build draws the same pixels every time and
+// the committed images can be checked against a fresh run: tavrel-imagegen --same A.png B.png
+// tells whether two files hold the same pixels, however each was compressed.
 
 #include "platform/wndsys/PngFile.h"
 
@@ -332,9 +333,28 @@ std::vector<std::pair<std::string, Image>> AllImages() {
 
 } // namespace
 
+// 0 when both files read as images of the same size and pixels, 1 when they differ or one cannot
+// be read.
+int Same(const char* first, const char* second) {
+    PngImage a;
+    PngImage b;
+    if (!ReadPng(first, a) || !ReadPng(second, b)) {
+        std::fprintf(stderr, "tavrel-imagegen: cannot read %s\n", a.width == 0 ? first : second);
+        return 1;
+    }
+    if (a.width != b.width || a.height != b.height || a.rgba != b.rgba) {
+        std::fprintf(stderr, "tavrel-imagegen: %s and %s hold different pixels\n", first, second);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--same") {
+        return Same(argv[2], argv[3]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrel-imagegen OUTDIR\n");
+        std::fprintf(stderr, "usage: tavrel-imagegen OUTDIR | tavrel-imagegen --same A.png B.png\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];

@@ -252,3 +252,74 @@ TEST(WndListBox, DeletingTheSelectedSlotSelectsNone) {
     EXPECT_EQ(list.GetCount(), 8);
     EXPECT_STREQ(list.GetLineText(5), "7");
 }
+
+namespace {
+
+struct SlotDrawCase {
+    const char* name;
+    std::vector<size_t> deleted; // slots of a list of 40 lines "0" to "39"
+    int32_t top;
+    int32_t selected; // before the deletions
+};
+
+} // namespace
+
+// Drawing after deletions by slot shows what deleting the same lines by index shows, and leaves
+// the slots where they are.
+TEST(WndListBox, DrawsOverDeletedSlotsWhatDeletingByIndexShows) {
+    std::vector<size_t> firstThirty(30);
+    std::vector<size_t> everyOther;
+    std::vector<size_t> aroundTheTop;
+    for (size_t i = 0; i < 40; ++i) {
+        if (i < 30) {
+            firstThirty[i] = i;
+        }
+        if (i % 2 == 1) {
+            everyOther.push_back(i);
+        }
+        if (i < 10 || (i >= 15 && i < 26)) {
+            aroundTheTop.push_back(i);
+        }
+    }
+    const SlotDrawCase cases[] = {
+        {"the first thirty gone", firstThirty, 0, 35},
+        {"every other gone, scrolled", everyOther, 5, 14},
+        {"runs gone before and among the lines shown", aroundTheTop, 3, 27},
+        {"the selected line gone", {1, 2, 3}, 0, 2},
+        {"scrolled to the end", aroundTheTop, 100, 39},
+    };
+    GameDesktop desktop(100, 100);
+    for (const SlotDrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        XListBox bySlot;
+        XListBox byIndex;
+        for (XListBox* list : {&bySlot, &byIndex}) {
+            list->SetWindowPos(WRect{10, 20, 90, 70});
+            list->SetItemHeight(16);
+            list->SetFont(desktop.GetDefaultFont());
+            for (int32_t i = 0; i < 40; ++i) {
+                list->AddString(std::to_string(i).c_str());
+            }
+            list->SetCurSel(c.selected);
+        }
+        for (const size_t slot : c.deleted) {
+            bySlot.DeleteSlot(slot);
+        }
+        for (auto slot = c.deleted.rbegin(); slot != c.deleted.rend(); ++slot) {
+            byIndex.DeleteString(static_cast<int32_t>(*slot));
+        }
+        bySlot.SetTopIndex(c.top);
+        byIndex.SetTopIndex(c.top);
+        const uint32_t stamp = bySlot.GetSlotStamp();
+        LineCanvas drawnBySlot;
+        LineCanvas drawnByIndex;
+
+        bySlot.OnPaint(&drawnBySlot);
+        byIndex.OnPaint(&drawnByIndex);
+
+        EXPECT_EQ(drawnBySlot.m_Texts, drawnByIndex.m_Texts);
+        EXPECT_EQ(drawnBySlot.m_Fills, drawnByIndex.m_Fills);
+        EXPECT_FALSE(drawnBySlot.m_Texts.empty());
+        EXPECT_EQ(bySlot.GetSlotStamp(), stamp);
+    }
+}
