@@ -1,8 +1,10 @@
 #include "platform/wndsys/PngFile.h"
 
+#include "platform/wndsys/RowDeflater.h"
 #include "platform/wndsys/Surface.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <bit>
@@ -224,6 +226,29 @@ bool HeaderTooLarge(FILE* file) {
     return read32(16) > kMaxSide || read32(20) > kMaxSide;
 }
 
+void StoreBig32(uint8_t* p, uint32_t value) {
+    p[0] = static_cast<uint8_t>(value >> 24);
+    p[1] = static_cast<uint8_t>(value >> 16);
+    p[2] = static_cast<uint8_t>(value >> 8);
+    p[3] = static_cast<uint8_t>(value);
+}
+
+// A chunk: its length, type, data and the CRC of type and data.
+bool WriteChunk(FILE* file, const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    StoreBig32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size > 0) {
+        crc = crc32(crc, data, static_cast<uInt>(size));
+    }
+    uint8_t tail[4];
+    StoreBig32(tail, static_cast<uint32_t>(crc));
+    return std::fwrite(head, 1, sizeof(head), file) == sizeof(head) &&
+           (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+           std::fwrite(tail, 1, sizeof(tail), file) == sizeof(tail);
+}
+
 } // namespace
 
 bool ReadPng(const char* path, PngImage& image) {
@@ -247,33 +272,47 @@ PngReadError ReadPngWithReason(const char* path, PngImage& image) {
 }
 
 bool WritePng(const CSurface& surface, const char* path) {
-    // Each row widened from the surface's 16 bits as libpng asks for it.
-    class WidenedRows final : public RowSource {
-    public:
-        explicit WidenedRows(const CSurface& surface)
-            : m_Surface(surface), m_Rgb(static_cast<size_t>(surface.GetWidth()) * 3 + 1) {}
-        const uint8_t* Row(png_uint_32 y) override {
-            const size_t width = static_cast<size_t>(m_Surface.GetWidth());
-            const WPixel* pixels = m_Surface.GetPixels() + width * y;
-            uint8_t* out = m_Rgb.data();
-            // Four bytes stored a pixel, the fourth overwritten by the next pixel's red; the row
-            // has a byte to spare at its end for the last.
-            for (size_t x = 0; x < width; ++x, out += 3) {
-                const uint32_t rgb = kWideHigh[pixels[x] >> 8] | kWideLow[pixels[x] & 0xFF];
-                std::memcpy(out, &rgb, sizeof(rgb));
-            }
-            return m_Rgb.data();
-        }
-
-    private:
-        const CSurface& m_Surface;
-        std::vector<uint8_t> m_Rgb;
-    };
-    if (surface.GetWidth() <= 0 || surface.GetHeight() <= 0) {
+    if (path == nullptr || surface.GetWidth() <= 0 || surface.GetHeight() <= 0) {
         return false;
     }
-    WidenedRows rows(surface);
-    return WriteFile(path, surface.GetWidth(), surface.GetHeight(), PNG_COLOR_TYPE_RGB, rows);
+    const auto width = static_cast<size_t>(surface.GetWidth());
+    const auto height = static_cast<size_t>(surface.GetHeight());
+    // Each row widened from the surface's 16 bits after its filter byte (none). Four bytes are
+    // stored a pixel, the fourth overwritten by the next pixel's red; the row has a byte to spare
+    // at its end for the last.
+    std::vector<uint8_t> row(1 + width * 3 + 1, 0);
+    wndsys::RowDeflater deflater(1 + width * 3, 3);
+    for (size_t y = 0; y < height; ++y) {
+        const WPixel* pixels = surface.GetPixels() + width * y;
+        uint8_t* out = row.data() + 1;
+        for (size_t x = 0; x < width; ++x, out += 3) {
+            const uint32_t rgb = kWideHigh[pixels[x] >> 8] | kWideLow[pixels[x] & 0xFF];
+            std::memcpy(out, &rgb, sizeof(rgb));
+        }
+        deflater.AddRow(row.data());
+    }
+    uint8_t header[13];
+    StoreBig32(header, static_cast<uint32_t>(width));
+    StoreBig32(header + 4, static_cast<uint32_t>(height));
+    header[8] = 8;  // bits a sample
+    header[9] = 2;  // truecolour
+    header[10] = 0; // deflate
+    header[11] = 0; // the five filters
+    header[12] = 0; // not interlaced
+    const std::vector<uint8_t>& data = deflater.Finish();
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    bool ok = std::fwrite(kSignature, 1, sizeof(kSignature), file) == sizeof(kSignature) &&
+              WriteChunk(file, "IHDR", header, sizeof(header)) &&
+              WriteChunk(file, "IDAT", data.data(), data.size()) && WriteChunk(file, "IEND", nullptr, 0);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
+        std::remove(path);
+    }
+    return ok;
 }
 
 bool WritePngRgba(const PngImage& image, const char* path) {

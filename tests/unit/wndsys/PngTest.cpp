@@ -67,6 +67,58 @@ TEST_F(Png, SurfaceRoundTripKeepsEveryPixel) {
               (std::vector<uint8_t>{255, 255, 255, 255, 0, 0, 0, 255, 132, 130, 132, 255}));
 }
 
+// The picture's own compressor copies runs of one pixel and the row above: pictures made of
+// nothing but such runs, of none, of copies longer than one code holds, and as wide as a PNG of
+// the toolkit may be (the row above then lies as far back as deflate reaches), all read back whole.
+TEST_F(Png, EveryShapeOfPictureReadsBackPixelForPixel) {
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        WPixel (*pixel)(int32_t x, int32_t y);
+    };
+    const Case cases[] = {
+        {"one colour", 300, 40, [](int32_t, int32_t) { return WPixel{0x4208}; }},
+        {"noise", 97, 31,
+         [](int32_t x, int32_t y) {
+             return static_cast<WPixel>((x * 7919 + y * 104729) * 2654435761u >> 16);
+         }},
+        {"stripes across", 200, 20, [](int32_t, int32_t y) { return static_cast<WPixel>(y * 3001); }},
+        {"stripes down", 200, 20, [](int32_t x, int32_t) { return static_cast<WPixel>(x * 3001); }},
+        {"two-pixel pattern", 513, 9,
+         [](int32_t x, int32_t y) { return static_cast<WPixel>((x + y) % 2 ? 0xF800 : 0x07E0); }},
+        {"one pixel", 1, 1, [](int32_t, int32_t) { return WPixel{0xFFFF}; }},
+        {"one column", 1, 70, [](int32_t, int32_t y) { return static_cast<WPixel>(y / 4); }},
+        {"the widest", kMaxPngSide, 3,
+         [](int32_t x, int32_t y) { return static_cast<WPixel>(y == 1 ? x / 3 : 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSurface surface(c.width, c.height);
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                surface.SetPixel(x, y, c.pixel(x, y));
+            }
+        }
+        const std::string path = PathOf("shape.png");
+        ASSERT_TRUE(WritePng(surface, path.c_str()));
+        PngImage image;
+        ASSERT_TRUE(ReadPng(path.c_str(), image));
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        size_t wrong = 0;
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) +
+                                                static_cast<size_t>(x)) *
+                                               4];
+                wrong += MakeWPixel(p[0], p[1], p[2]) != surface.GetPixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(Png, RgbaRoundTripKeepsAlpha) {
     PngImage written{2, 2, {1, 2, 3, 0, 250, 251, 252, 128, 0, 0, 0, 255, 9, 8, 7, 6}};
     const std::string path = PathOf("rgba.png");
