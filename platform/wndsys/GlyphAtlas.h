@@ -10,8 +10,8 @@
 class CGlyphAtlas {
 public:
     // A board page holds at most 2,048 bytes of names, 1,024 Chinese characters; these cover a page
-    // four times over and most of the 20,000 characters of GBK, so that a page's glyphs are rendered
-    // once and then stay while the next pages come.
+    // sixteen times over and four fifths of GBK's 20,000, so that a page's glyphs are rendered once
+    // and stay while the next pages come.
     static constexpr int32_t kGlyphs = 16384;
 
     struct Glyph {
