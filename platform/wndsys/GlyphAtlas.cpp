@@ -1,21 +1,17 @@
 #include "platform/wndsys/GlyphAtlas.h"
 
+static_assert(CGlyphAtlas::kGlyphs <= 32767, "cells are numbered in 16 bits");
+static_assert(sizeof(CGlyphAtlas::Glyph) == 16, "a hit reads one record of 16 bytes");
+
 CGlyphAtlas::CGlyphAtlas(size_t cellBytes)
-    : m_nCellBytes(cellBytes), m_Glyphs(kGlyphs), m_Buckets(kBuckets, -1),
+    : m_nCellBytes(cellBytes), m_Glyphs(kGlyphs), m_Buckets(kBuckets, -1), m_Next(kGlyphs, -1),
       m_Coverage(cellBytes * static_cast<size_t>(kGlyphs)) {}
 
-CGlyphAtlas::Glyph* CGlyphAtlas::Find(uint32_t codePoint) {
-    for (int32_t i = m_Buckets[codePoint % kBuckets]; i >= 0; i = m_Glyphs[static_cast<size_t>(i)].next) {
-        Glyph& glyph = m_Glyphs[static_cast<size_t>(i)];
-        if (glyph.codePoint == codePoint) {
-            if (i != m_nNewest) {
-                Detach(i);
-                MakeNewest(i);
-            }
-            return &glyph;
-        }
-    }
-    return nullptr;
+bool CGlyphAtlas::Fits(int32_t left, int32_t top, int32_t width, int32_t height, int32_t advance) const {
+    const auto fits16 = [](int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; };
+    return width >= 0 && width <= UINT8_MAX && height >= 0 && height <= UINT8_MAX &&
+           static_cast<size_t>(width) * static_cast<size_t>(height) <= m_nCellBytes && fits16(left) &&
+           fits16(top) && fits16(advance);
 }
 
 CGlyphAtlas::Glyph& CGlyphAtlas::Claim(uint32_t codePoint) {
@@ -23,66 +19,54 @@ CGlyphAtlas::Glyph& CGlyphAtlas::Claim(uint32_t codePoint) {
     if (m_nUsed < kGlyphs) {
         ++m_nUsed;
     } else {
-        index = m_nOldest;
-        Detach(index);
-        const Glyph& old = m_Glyphs[static_cast<size_t>(index)];
-        if (old.linked) {
-            int32_t* link = &m_Buckets[old.codePoint % kBuckets];
-            while (*link != index) {
-                link = &m_Glyphs[static_cast<size_t>(*link)].next;
-            }
-            *link = old.next;
+        // At most kProtected glyphs are younger than kProtected lookups, so the hand finds an
+        // older one within kProtected + 1 cells.
+        while (m_nClock - m_Glyphs[static_cast<size_t>(m_nHand)].stamp < kProtected) {
+            m_nHand = (m_nHand + 1) % kGlyphs;
         }
+        index = m_nHand;
+        m_nHand = (m_nHand + 1) % kGlyphs;
+        Unlink(index);
     }
     Glyph& glyph = m_Glyphs[static_cast<size_t>(index)];
     glyph = Glyph{};
     glyph.codePoint = codePoint;
-    glyph.coverage = m_Coverage.data() + m_nCellBytes * static_cast<size_t>(index);
-    MakeNewest(index);
+    glyph.stamp = Tick();
     return glyph;
 }
 
-void CGlyphAtlas::Keep(Glyph& glyph) {
-    int32_t& bucket = m_Buckets[glyph.codePoint % kBuckets];
-    glyph.linked = true;
-    glyph.next = bucket;
-    bucket = IndexOf(glyph);
+void CGlyphAtlas::Keep(const Glyph& glyph) {
+    const int32_t index = IndexOf(glyph);
+    int16_t& bucket = m_Buckets[glyph.codePoint % kBuckets];
+    m_Next[static_cast<size_t>(index)] = bucket;
+    bucket = static_cast<int16_t>(index);
 }
 
 void CGlyphAtlas::GiveUp(Glyph& glyph) {
     const int32_t index = IndexOf(glyph);
-    Detach(index);
-    MakeOldest(index);
-}
-
-void CGlyphAtlas::Detach(int32_t index) {
-    Glyph& glyph = m_Glyphs[static_cast<size_t>(index)];
-    (glyph.newer >= 0 ? m_Glyphs[static_cast<size_t>(glyph.newer)].older : m_nNewest) = glyph.older;
-    (glyph.older >= 0 ? m_Glyphs[static_cast<size_t>(glyph.older)].newer : m_nOldest) = glyph.newer;
-    glyph.newer = -1;
-    glyph.older = -1;
-}
-
-void CGlyphAtlas::MakeNewest(int32_t index) {
-    Glyph& glyph = m_Glyphs[static_cast<size_t>(index)];
-    glyph.older = m_nNewest;
-    glyph.newer = -1;
-    if (m_nNewest >= 0) {
-        m_Glyphs[static_cast<size_t>(m_nNewest)].newer = index;
+    glyph = Glyph{};
+    if (index == m_nUsed - 1) {
+        --m_nUsed;
     } else {
-        m_nOldest = index;
+        m_nHand = index;
     }
-    m_nNewest = index;
 }
 
-void CGlyphAtlas::MakeOldest(int32_t index) {
-    Glyph& glyph = m_Glyphs[static_cast<size_t>(index)];
-    glyph.newer = m_nOldest;
-    glyph.older = -1;
-    if (m_nOldest >= 0) {
-        m_Glyphs[static_cast<size_t>(m_nOldest)].older = index;
-    } else {
-        m_nNewest = index;
+void CGlyphAtlas::Unlink(int32_t index) {
+    const Glyph& old = m_Glyphs[static_cast<size_t>(index)];
+    if (old.codePoint == kNone) {
+        return;
     }
-    m_nOldest = index;
+    int16_t* link = &m_Buckets[old.codePoint % kBuckets];
+    while (*link != index) {
+        link = &m_Next[static_cast<size_t>(*link)];
+    }
+    *link = m_Next[static_cast<size_t>(index)];
+}
+
+void CGlyphAtlas::Rebase() {
+    for (Glyph& glyph : m_Glyphs) {
+        glyph.stamp = glyph.stamp > kRebase ? glyph.stamp - kRebase : 0;
+    }
+    m_nClock -= kRebase;
 }

@@ -215,7 +215,7 @@ void CTTFont::RenderText(const char* text, IGlyphSink* sink) {
     }
     int32_t pen = 0;
     for (const char* p = text; *p != '\0';) {
-        const Glyph& glyph = FindGlyph(wndsys::DecodeGbk(p));
+        const Glyph glyph = FindGlyph(wndsys::DecodeGbk(p));
         if (glyph.width > 0 && glyph.height > 0) {
             sink->OnGlyph(pen + glyph.left, m_nAscender - glyph.top, glyph.width, glyph.height,
                           glyph.coverage, glyph.width);
@@ -235,9 +235,12 @@ const CTextRunCache::Run* CTTFont::FindRun(const char* text) {
 
 void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
     // Each glyph looked up once: a text is at most kMaxTextBytes characters, far fewer than the
-    // atlas holds, so none of them gives up its cell to another of the same text.
+    // atlas protects, so none of them gives up its cell to another of the same text.
+    static_assert(CTextRunCache::kMaxTextBytes < CGlyphAtlas::kProtected);
     struct Placed {
-        const Glyph* glyph;
+        const uint8_t* coverage;
+        int32_t width;
+        int32_t height;
         int32_t x;
         int32_t y;
     };
@@ -250,7 +253,7 @@ void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
     int32_t bottom = 0;
     int32_t pen = 0;
     for (const char* p = text; *p != '\0';) {
-        const Glyph& glyph = FindGlyph(wndsys::DecodeGbk(p), &oversize);
+        const Glyph glyph = FindGlyph(wndsys::DecodeGbk(p), &oversize);
         if (glyph.width > 0 && glyph.height > 0) {
             const int32_t x = pen + glyph.left;
             const int32_t y = m_nAscender - glyph.top;
@@ -258,7 +261,7 @@ void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
             top = count > 0 ? std::min(top, y) : y;
             right = count > 0 ? std::max(right, x + glyph.width) : x + glyph.width;
             bottom = count > 0 ? std::max(bottom, y + glyph.height) : y + glyph.height;
-            placed[count++] = Placed{&glyph, x, y};
+            placed[count++] = Placed{glyph.coverage, glyph.width, glyph.height, x, y};
         }
         pen += glyph.advance;
     }
@@ -281,7 +284,7 @@ void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
     // mask cannot give: such a text is drawn glyph by glyph.
     run.composed = true;
     for (size_t i = 0; i < count && run.composed; ++i) {
-        const Glyph& glyph = *placed[i].glyph;
+        const Placed& glyph = placed[i];
         const int32_t x = placed[i].x - left;
         const int32_t y = placed[i].y - top;
         for (int32_t gy = 0; gy < glyph.height && run.composed; ++gy) {
@@ -301,32 +304,34 @@ void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
     }
 }
 
-const CTTFont::Glyph& CTTFont::FindGlyph(uint32_t codePoint, bool* oversize) {
+CTTFont::Glyph CTTFont::FindGlyph(uint32_t codePoint, bool* oversize) {
     if (m_pAtlas == nullptr) {
         const auto size = static_cast<size_t>(m_nHeight);
         m_pAtlas = std::make_unique<CGlyphAtlas>((size * size * 3 / 4 + 15) / 16 * 16);
     }
-    if (Glyph* kept = m_pAtlas->Find(codePoint)) {
-        return *kept;
-    }
-    Glyph& glyph = m_pAtlas->Claim(codePoint);
-    if (!RenderGlyph(codePoint, glyph, nullptr)) {
-        // Too large for a cell: the cell is the first to be taken again, and the glyph is drawn
-        // from the side buffer.
-        m_pAtlas->GiveUp(glyph);
-        m_Oversize = Glyph{};
-        m_Oversize.codePoint = codePoint;
-        RenderGlyph(codePoint, m_Oversize, &m_OversizeCoverage);
-        if (oversize != nullptr) {
-            *oversize = true;
+    const CGlyphAtlas::Glyph* kept = m_pAtlas->Find(codePoint);
+    if (kept == nullptr) {
+        CGlyphAtlas::Glyph& cell = m_pAtlas->Claim(codePoint);
+        Glyph glyph;
+        if (!RenderGlyph(codePoint, &cell, glyph, nullptr)) {
+            // Too large for a cell: the cell is the next to be taken, and the glyph is drawn from
+            // the side buffer.
+            m_pAtlas->GiveUp(cell);
+            RenderGlyph(codePoint, nullptr, glyph, &m_OversizeCoverage);
+            if (oversize != nullptr) {
+                *oversize = true;
+            }
+            return glyph;
         }
-        return m_Oversize;
+        m_pAtlas->Keep(cell);
+        kept = &cell;
     }
-    m_pAtlas->Keep(glyph);
-    return glyph;
+    return Glyph{kept->left, kept->top, kept->width, kept->height, kept->advance, m_pAtlas->Coverage(*kept)};
 }
 
-bool CTTFont::RenderGlyph(uint32_t codePoint, Glyph& glyph, std::vector<uint8_t>* storage) {
+bool CTTFont::RenderGlyph(uint32_t codePoint, CGlyphAtlas::Glyph* cell, Glyph& glyph,
+                          std::vector<uint8_t>* storage) {
+    glyph = Glyph{};
     // Control characters take no room; a single-line text has no use for them.
     if (codePoint < 0x20) {
         return true;
@@ -341,20 +346,34 @@ bool CTTFont::RenderGlyph(uint32_t codePoint, Glyph& glyph, std::vector<uint8_t>
     const FT_GlyphSlot slot = m_pFace->glyph;
     glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+    const bool drawn = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (drawn) {
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int32_t>(bitmap.width);
+        glyph.height = static_cast<int32_t>(bitmap.rows);
+    }
+    if (cell != nullptr) {
+        if (!m_pAtlas->Fits(glyph.left, glyph.top, glyph.width, glyph.height, glyph.advance)) {
+            return false;
+        }
+        cell->left = static_cast<int16_t>(glyph.left);
+        cell->top = static_cast<int16_t>(glyph.top);
+        cell->advance = static_cast<int16_t>(glyph.advance);
+        cell->width = static_cast<uint8_t>(glyph.width);
+        cell->height = static_cast<uint8_t>(glyph.height);
+    }
+    if (!drawn) {
         return true;
     }
-    const size_t bytes = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.rows);
-    if (storage != nullptr) {
-        storage->resize(bytes);
-        glyph.coverage = storage->data();
-    } else if (bytes > m_pAtlas->CellBytes()) {
-        return false;
+    uint8_t* coverage = nullptr;
+    if (cell != nullptr) {
+        coverage = m_pAtlas->Coverage(*cell);
+    } else {
+        storage->resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+        coverage = storage->data();
     }
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    glyph.width = static_cast<int32_t>(bitmap.width);
-    glyph.height = static_cast<int32_t>(bitmap.rows);
+    glyph.coverage = coverage;
     const int32_t pitch = bitmap.pitch;
     const unsigned grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
     for (int32_t y = 0; y < glyph.height; ++y) {
@@ -362,7 +381,7 @@ bool CTTFont::RenderGlyph(uint32_t codePoint, Glyph& glyph, std::vector<uint8_t>
         const int32_t row = pitch >= 0 ? y : glyph.height - 1 - y;
         const unsigned char* source =
             bitmap.buffer + static_cast<ptrdiff_t>(row) * (pitch >= 0 ? pitch : -pitch);
-        uint8_t* target = glyph.coverage + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
+        uint8_t* target = coverage + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
         for (int32_t x = 0; x < glyph.width; ++x) {
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 target[x] = ((source[x >> 3] >> (7 - (x & 7))) & 1) != 0 ? 255 : 0;

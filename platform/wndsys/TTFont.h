@@ -35,16 +35,26 @@ public:
     const CTextRunCache::Run* FindRun(const char* text);
 
 private:
-    using Glyph = CGlyphAtlas::Glyph;
+    // A glyph as drawn: from the atlas, or the oversize one.
+    struct Glyph {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t advance = 0;
+        const uint8_t* coverage = nullptr;
+    };
     class Library;
 
     CTTFont(std::shared_ptr<Library> library, FT_FaceRec_* face, int32_t pixelSize);
     static std::shared_ptr<Library> SharedLibrary();
-    // The glyph stays valid while fewer than CGlyphAtlas::kGlyphs others are looked up, except one
-    // too large for a cell (oversize is then set), which is valid until the next lookup.
-    const Glyph& FindGlyph(uint32_t codePoint, bool* oversize = nullptr);
-    // False when the glyph does not fit its cell; with storage, the coverage goes there instead.
-    bool RenderGlyph(uint32_t codePoint, Glyph& glyph, std::vector<uint8_t>* storage);
+    // The coverage stays valid while fewer than CGlyphAtlas::kProtected others are looked up,
+    // except one too large for a cell (oversize is then set), which is valid until the next lookup.
+    Glyph FindGlyph(uint32_t codePoint, bool* oversize = nullptr);
+    // Renders into the claimed cell; false when the glyph does not fit it. With storage, into that
+    // instead, and the glyph is filled.
+    bool RenderGlyph(uint32_t codePoint, CGlyphAtlas::Glyph* cell, Glyph& glyph,
+                     std::vector<uint8_t>* storage);
     void LayOut(const char* text, CTextRunCache::Run& run);
 
     // Every font holds the library, so that it goes only after the last face.
@@ -56,7 +66,6 @@ private:
     // holds every glyph of WenQuanYi Zen Hei (14 x 13 at most at 12 pixels, in 192 bytes); a
     // larger glyph is rendered again into m_OversizeCoverage whenever it is asked for.
     std::unique_ptr<CGlyphAtlas> m_pAtlas;
-    Glyph m_Oversize;
     std::vector<uint8_t> m_OversizeCoverage;
     CTextRunCache m_Runs;
 };
