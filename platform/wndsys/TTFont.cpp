@@ -281,27 +281,28 @@ void CTTFont::LayOut(const char* text, CTextRunCache::Run& run) {
     }
     std::memset(run.mask, 0, bytes);
     // Glyphs that cover the same pixel blend one over the other when drawn in turn, which one
-    // mask cannot give: such a text is drawn glyph by glyph.
-    run.composed = true;
-    for (size_t i = 0; i < count && run.composed; ++i) {
+    // mask cannot give: such a text is drawn glyph by glyph. Where only one glyph covers a pixel
+    // the mask is the two ORed; the rows are merged without a branch a pixel, whose outcome
+    // follows the glyph's shape and is mispredicted on every new text.
+    bool overlap = false;
+    for (size_t i = 0; i < count && !overlap; ++i) {
         const Placed& glyph = placed[i];
-        const int32_t x = placed[i].x - left;
-        const int32_t y = placed[i].y - top;
-        for (int32_t gy = 0; gy < glyph.height && run.composed; ++gy) {
+        const int32_t x = glyph.x - left;
+        const int32_t y = glyph.y - top;
+        for (int32_t gy = 0; gy < glyph.height; ++gy) {
             const uint8_t* source = glyph.coverage + static_cast<ptrdiff_t>(gy) * glyph.width;
             uint8_t* target = run.mask + static_cast<ptrdiff_t>(y + gy) * run.pitch + x;
+            uint8_t both = 0;
             for (int32_t gx = 0; gx < glyph.width; ++gx) {
-                if (source[gx] == 0) {
-                    continue;
-                }
-                if (target[gx] != 0) {
-                    run.composed = false;
-                    break;
-                }
-                target[gx] = source[gx];
+                const uint8_t cover = source[gx];
+                const uint8_t under = target[gx];
+                both |= static_cast<uint8_t>((cover != 0) & (under != 0));
+                target[gx] = static_cast<uint8_t>(cover | under);
             }
+            overlap = overlap || both != 0;
         }
     }
+    run.composed = !overlap;
 }
 
 CTTFont::Glyph CTTFont::FindGlyph(uint32_t codePoint, bool* oversize) {
