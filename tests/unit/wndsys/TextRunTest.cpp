@@ -270,7 +270,8 @@ TEST_F(TextRun, OnlyAGlyphUnusedForAWhileGivesUpItsSlot) {
         const auto found = std::find(slots.begin(), slots.end(), slot);
         if (found != slots.end()) {
             reused = slot;
-            EXPECT_GE(next - lastUse[static_cast<size_t>(found - slots.begin())], CGlyphAtlas::kProtected);
+            EXPECT_GE(next - lastUse[static_cast<size_t>(found - slots.begin())],
+                      static_cast<size_t>(CGlyphAtlas::kProtected));
         } else {
             slots.push_back(slot);
             lastUse.push_back(next);
