@@ -1,4 +1,6 @@
 #include "platform/wndsys/Fonts.h"
+#include "platform/wndsys/GbkDecoder.h"
+#include "platform/wndsys/GlyphAtlas.h"
 #include "platform/wndsys/Surface.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "platform/wndsys/TTFont.h"
@@ -236,39 +238,56 @@ public:
     std::vector<const uint8_t*> m_Glyphs;
 };
 
-TEST_F(TextRun, TheGlyphUsedLongestAgoGivesUpItsSlot) {
-    // Distinct characters of the first GBK level, each one glyph.
-    const auto character = [](size_t i) {
-        const char text[3] = {static_cast<char>(0xB0 + i / 94), static_cast<char>(0xA1 + i % 94), '\0'};
-        return std::string(text);
-    };
+TEST_F(TextRun, OnlyAGlyphUnusedForAWhileGivesUpItsSlot) {
+    // Distinct Chinese characters of GBK, each one glyph: more than the atlas holds.
+    std::vector<std::string> characters;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char text[3] = {static_cast<char>(lead), static_cast<char>(trail), '\0'};
+            const char* p = text;
+            const uint32_t codePoint = wndsys::DecodeGbk(p);
+            if (p == text + 2 && codePoint >= 0x4E00 && codePoint <= 0x9FFF) {
+                characters.emplace_back(text);
+            }
+        }
+    }
     const auto slotOf = [&](size_t i) -> const uint8_t* {
         CoverageSink sink;
-        m_pFont->RenderText(character(i).c_str(), &sink);
+        m_pFont->RenderText(characters[i].c_str(), &sink);
         return sink.m_Glyphs.size() == 1 ? sink.m_Glyphs[0] : nullptr;
     };
-    // New characters until one takes a slot that one of them had: whatever the font held before
-    // goes first, then the first of them.
-    constexpr size_t kCharacters = 39 * 94;
+    // New characters until one takes a slot that one of them had: that slot's glyph was last
+    // used at least kProtected lookups before.
+    const size_t kCharacters = characters.size();
+    ASSERT_GT(kCharacters, static_cast<size_t>(CGlyphAtlas::kGlyphs) + 4);
     std::vector<const uint8_t*> slots;
+    std::vector<size_t> lastUse;
     size_t next = 0;
     const uint8_t* reused = nullptr;
     for (; next < kCharacters && reused == nullptr; ++next) {
         const uint8_t* slot = slotOf(next);
         ASSERT_NE(slot, nullptr) << next;
-        if (std::find(slots.begin(), slots.end(), slot) != slots.end()) {
+        const auto found = std::find(slots.begin(), slots.end(), slot);
+        if (found != slots.end()) {
             reused = slot;
+            EXPECT_GE(next - lastUse[static_cast<size_t>(found - slots.begin())],
+                      static_cast<size_t>(CGlyphAtlas::kProtected));
         } else {
             slots.push_back(slot);
+            lastUse.push_back(next);
         }
     }
     ASSERT_NE(reused, nullptr) << "the font kept every character";
-    ASSERT_GE(slots.size(), 4u);
-    EXPECT_EQ(reused, slots[0]);
-    // Using the second again makes it the latest: the third and the fourth go before it.
+    // A glyph used again keeps its slot while the next kProtected - 1 lookups, new characters and
+    // held ones, take or use others.
+    ASSERT_GE(slots.size(), 2u);
     EXPECT_EQ(slotOf(1), slots[1]);
-    EXPECT_EQ(slotOf(next++), slots[2]);
-    EXPECT_EQ(slotOf(next++), slots[3]);
+    for (uint32_t i = 1; i < CGlyphAtlas::kProtected; ++i, ++next) {
+        if (next % kCharacters == 1) {
+            ++next;
+        }
+        ASSERT_NE(slotOf(next % kCharacters), slots[1]) << i;
+    }
     EXPECT_EQ(slotOf(1), slots[1]) << "still kept";
 }
 
