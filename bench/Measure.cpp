@@ -194,6 +194,37 @@ __attribute__((noinline, target("avx2"))) void WideStoreFillRows(const Rect& r) 
     }
 }
 
+template <class Lanes> inline void InlinedRows(const Rect& r, bool fill, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        benchmark::DoNotOptimize(r.target);
+        if (r.width == 1) {
+            if (fill) {
+                ColumnOf(r, [&](ptrdiff_t) { return r.colour; });
+            } else {
+                ColumnOf(r, [&](ptrdiff_t y) { return r.source[y * r.sourcePitch]; });
+            }
+        } else {
+            for (int32_t y = 0; y < r.height; ++y) {
+                if (fill) {
+                    FillRowWith<Lanes>(r.target + y * r.pitch, static_cast<size_t>(r.width), r.colour);
+                } else {
+                    StoreRow<Lanes>(r.target + y * r.pitch, r.source + y * r.sourcePitch,
+                                    static_cast<size_t>(r.width));
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+__attribute__((noinline)) void InlinedNarrow(const Rect& r, bool fill, int64_t count) {
+    InlinedRows<Lanes16>(r, fill, count);
+}
+
+__attribute__((noinline, target("avx2"))) void InlinedWide(const Rect& r, bool fill, int64_t count) {
+    InlinedRows<Lanes32>(r, fill, count);
+}
+
 using RowsFunction = void (*)(const Rect&);
 RowsFunction volatile g_LibraryCopyRows = LibraryCopyRows;
 RowsFunction volatile g_StoreCopyRows = __builtin_cpu_supports("avx2") ? WideStoreCopyRows : StoreCopyRows;
@@ -292,6 +323,12 @@ void FloorWork::Stores() {
     benchmark::DoNotOptimize(rect.target);
     (m_bFill ? g_StoreFillRows : g_StoreCopyRows)(rect);
     benchmark::ClobberMemory();
+}
+
+void FloorWork::Inlined(int64_t count) {
+    const Rect rect{m_Surface.data(), kSurfaceWidth, m_Image.data(), m_nWidth, m_nWidth, m_nHeight, 0x1234};
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    (wide ? InlinedWide : InlinedNarrow)(rect, m_bFill, count);
 }
 
 double ClockGapNs() {
