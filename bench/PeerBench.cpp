@@ -359,50 +359,78 @@ struct Size {
     int32_t height;
 };
 
+// Repetitions report their minimum beside Google Benchmark's mean, median and spread: the ratios at
+// their best, when the machine is least in the way.
+double Minimum(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 std::string Named(const char* kind, Size size) {
     return std::string("Pixman/") + kind + "/" + std::to_string(size.width) + "x" +
            std::to_string(size.height);
 }
 
 const bool kRegistered = [] {
-    // A status bar's pieces, an icon, a window's panel, the whole surface.
     // A status bar's pieces, an icon, a window's panel, the play window's inner area, the whole
     // surface.
     const Size fills[] = {{1, 8}, {4, 8}, {64, 16}, {256, 256}, {760, 556}, {800, 600}};
     const Size blits[] = {{1, 8}, {4, 8}, {16, 16}, {64, 64}, {256, 256}};
     const Size largeBlits[] = {{760, 556}, {800, 600}};
     for (const Size size : fills) {
-        Register(Named("OpaqueFill", size), [size](benchmark::State& s) {
-            Fill(s, size.width, size.height, 255);
-        })->UseManualTime();
-        Register(Named("AlphaFill", size), [size](benchmark::State& s) {
-            Fill(s, size.width, size.height, 128);
-        })->UseManualTime();
+        Register(Named("OpaqueFill", size),
+                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 255); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaFill", size),
+                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 128); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
     }
     for (const Size size : blits) {
-        Register(Named("OpaqueBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
-        })->UseManualTime();
-        Register(Named("AlphaBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kBlended, PeerPath::kMask);
-        })->UseManualTime();
-        Register(Named("AlphaBlitPremultiplied", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kBlended, PeerPath::kPremultiplied);
-        })->UseManualTime();
-        Register(Named("MaskedBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kMask);
-        })->UseManualTime();
-        Register(Named("MaskedBlitPremultiplied", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kPremultiplied);
-        })->UseManualTime();
+        Register(Named("OpaqueBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaBlitPremultiplied", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kPremultiplied);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(
+            Named("MaskedBlit", size),
+            [size](benchmark::State& s) { Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kMask); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("MaskedBlitPremultiplied", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kPremultiplied);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
     }
     for (const Size size : largeBlits) {
-        Register(Named("OpaqueBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
-        })->UseManualTime();
+        Register(Named("OpaqueBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
     }
-    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })->UseManualTime();
-    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })->UseManualTime();
+    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })
+        ->UseManualTime()
+        ->ComputeStatistics("min", Minimum);
+    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })
+        ->UseManualTime()
+        ->ComputeStatistics("min", Minimum);
     return true;
 }();
 
