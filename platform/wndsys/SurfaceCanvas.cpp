@@ -689,22 +689,35 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
                        !(masked && first->maskColor) && first->begin <= column + bx &&
                        first->end >= column + bx + static_cast<int32_t>(count);
             };
-#if defined(TAVREL_CANVAS_AVX2)
-            // An opaque image is copied row after row in one call, with nothing looked up between.
+            // An opaque image is copied row after row in one call, with nothing looked up between;
+            // one as wide as the surface is one block, for the C library's copy of large sizes.
             const int32_t byFirst = sy + (area.top - y);
             const int32_t lines = area.bottom - area.top;
-            if (count > 32 && count <= 2048 && lines > 1 && HasWideLanes()) {
+            const ptrdiff_t sourcePitch =
+                own->PixelRow(byFirst + (lines > 1 ? 1 : 0)) - own->PixelRow(byFirst);
+            const bool block = static_cast<ptrdiff_t>(count) == pitch && sourcePitch == pitch;
+#if defined(TAVREL_CANVAS_AVX2)
+            const bool wide = count > 32 && count <= 2048 && HasWideLanes();
+#else
+            const bool wide = false;
+#endif
+            if (lines > 1 && (block || wide)) {
                 int32_t copies = 0;
                 while (copies < lines && isCopy(byFirst + copies)) {
                     ++copies;
                 }
                 if (copies == lines) {
-                    CopyRowsWide(row, pitch, own->PixelRow(byFirst) + bx,
-                                 own->PixelRow(byFirst + 1) - own->PixelRow(byFirst), count, lines);
+                    if (block) {
+                        std::memcpy(row, own->PixelRow(byFirst) + bx,
+                                    count * static_cast<size_t>(lines) * sizeof(WPixel));
+                        return;
+                    }
+#if defined(TAVREL_CANVAS_AVX2)
+                    CopyRowsWide(row, pitch, own->PixelRow(byFirst) + bx, sourcePitch, count, lines);
                     return;
+#endif
                 }
             }
-#endif
             for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
                 // A row that one opaque run covers is a copy.
                 if (isCopy(by)) {

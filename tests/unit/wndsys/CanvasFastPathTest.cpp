@@ -117,6 +117,37 @@ TEST(CanvasFastPath, OpaqueRowsAreCopiesAtEveryLengthAndAlignment) {
     }
 }
 
+TEST(CanvasFastPath, AnImageAsWideAsTheSurfaceIsCopiedAsOneBlockOfItsRows) {
+    // Whole rows are one block only where both pitches match; rows above and below stay, and a row
+    // not opaque keeps the image from being copied whole.
+    for (const int32_t width : {100, 33, 800}) {
+        for (const int32_t blended : {-1, 3}) {
+            CBitmap bitmap(width, 6);
+            for (int32_t y = 0; y < 6; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    bitmap.SetPixel(x, y, SourceAt(x, y), y == blended && x == width / 2 ? 77 : 255);
+                }
+            }
+            bitmap.ComputeSpans();
+            CSurface surface(width, 8);
+            PaintTarget(surface);
+            CSurfaceCanvas canvas(surface);
+            canvas.DrawBitmap(&bitmap, 0, 1, width, 5, 0, 1, 0);
+            for (int32_t y = 0; y < 8; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    WPixel expected = TargetAt(x, y);
+                    if (y >= 1 && y < 6) {
+                        expected = y == blended && x == width / 2 ? Mixed(expected, SourceAt(x, y), 77)
+                                                                  : SourceAt(x, y);
+                    }
+                    ASSERT_EQ(surface.GetPixel(x, y), expected)
+                        << "x=" << x << " y=" << y << " width=" << width << " blended=" << blended;
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasFastPath, AnImageWithOneRowNotOpaqueIsNotCopiedWhole) {
     constexpr int32_t kWidth = 100;
     CBitmap bitmap(kWidth, 4);
