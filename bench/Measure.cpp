@@ -52,17 +52,23 @@ template <class Step> double BestNsPerStep(Step&& step) {
 using Lanes16 = uint16_t __attribute__((vector_size(16), aligned(1)));
 using Lanes32 = uint16_t __attribute__((vector_size(32), aligned(1)));
 
-// Fewer pixels than a step: two stores of 8, 4 or 2 bytes that overlap, or one pixel.
+// Fewer pixels than a step: one store of 8, 4 or 2 bytes when the row is that wide, else two that
+// overlap, or one pixel.
 template <class Pixel> inline void StoreFew(uint16_t* to, size_t count, Pixel&& pixel) {
     const auto both = [&](auto word, size_t pixels) {
         using Word = decltype(word);
         Word first = 0;
-        Word last = 0;
         for (size_t i = 0; i < pixels; ++i) {
             first |= static_cast<Word>(static_cast<Word>(pixel(i)) << (16 * i));
-            last |= static_cast<Word>(static_cast<Word>(pixel(count - pixels + i)) << (16 * i));
         }
         std::memcpy(to, &first, sizeof(Word));
+        if (count == pixels) {
+            return;
+        }
+        Word last = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            last |= static_cast<Word>(static_cast<Word>(pixel(count - pixels + i)) << (16 * i));
+        }
         std::memcpy(to + count - pixels, &last, sizeof(Word));
     };
     if (count >= 4) {
@@ -102,7 +108,10 @@ template <class Lanes> inline void StoreRow(uint16_t* to, const uint16_t* from, 
 template <class Lanes> inline void FillRowWith(uint16_t* to, size_t count, uint16_t colour) {
     constexpr size_t kLanes = sizeof(Lanes) / 2;
     if (count < kLanes) {
-        StoreFew(to, count, [&](size_t) { return colour; });
+        // A plain loop, which the compiler turns into the fewest stores for a short row.
+        for (size_t i = 0; i < count; ++i) {
+            to[i] = colour;
+        }
         return;
     }
     Lanes value = {};
@@ -129,6 +138,17 @@ struct Rect {
     int32_t height;
     uint16_t colour;
 };
+
+// Rows that follow each other with no gap, in the target and the source, are one long row: the
+// cheapest way to store them, which the code under test may take too.
+Rect Joined(Rect r) {
+    if (r.width == r.pitch && r.height > 1 && (r.source == nullptr || r.sourcePitch == r.width) &&
+        int64_t{r.width} * r.height <= std::numeric_limits<int32_t>::max()) {
+        r.width *= r.height;
+        r.height = 1;
+    }
+    return r;
+}
 
 // A column a pixel wide is a store a row.
 template <class Pixel> inline void ColumnOf(const Rect& r, Pixel&& pixel) {
@@ -194,6 +214,37 @@ __attribute__((noinline, target("avx2"))) void WideStoreFillRows(const Rect& r) 
     }
 }
 
+template <class Lanes> inline void InlinedRows(const Rect& r, bool fill, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        benchmark::DoNotOptimize(r.target);
+        if (r.width == 1) {
+            if (fill) {
+                ColumnOf(r, [&](ptrdiff_t) { return r.colour; });
+            } else {
+                ColumnOf(r, [&](ptrdiff_t y) { return r.source[y * r.sourcePitch]; });
+            }
+        } else {
+            for (int32_t y = 0; y < r.height; ++y) {
+                if (fill) {
+                    FillRowWith<Lanes>(r.target + y * r.pitch, static_cast<size_t>(r.width), r.colour);
+                } else {
+                    StoreRow<Lanes>(r.target + y * r.pitch, r.source + y * r.sourcePitch,
+                                    static_cast<size_t>(r.width));
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+__attribute__((noinline)) void InlinedNarrow(const Rect& r, bool fill, int64_t count) {
+    InlinedRows<Lanes16>(r, fill, count);
+}
+
+__attribute__((noinline, target("avx2"))) void InlinedWide(const Rect& r, bool fill, int64_t count) {
+    InlinedRows<Lanes32>(r, fill, count);
+}
+
 using RowsFunction = void (*)(const Rect&);
 RowsFunction volatile g_LibraryCopyRows = LibraryCopyRows;
 RowsFunction volatile g_StoreCopyRows = __builtin_cpu_supports("avx2") ? WideStoreCopyRows : StoreCopyRows;
@@ -206,12 +257,14 @@ constexpr int32_t kSurfaceHeight = 600;
 double BestOf(Rect rect, std::initializer_list<RowsFunction> ways) {
     double best = std::numeric_limits<double>::max();
     for (const RowsFunction way : ways) {
-        best = std::min(best, BestNsPerStep([&] {
-                            benchmark::DoNotOptimize(rect.target);
-                            benchmark::DoNotOptimize(rect.source);
-                            way(rect);
-                            benchmark::ClobberMemory();
-                        }));
+        for (const Rect form : {rect, Joined(rect)}) {
+            best = std::min(best, BestNsPerStep([&] {
+                                benchmark::DoNotOptimize(form.target);
+                                benchmark::DoNotOptimize(form.source);
+                                way(form);
+                                benchmark::ClobberMemory();
+                            }));
+        }
     }
     return best;
 }
@@ -281,17 +334,26 @@ FloorWork FloorWork::CopyRows(int32_t width, int32_t height) {
 }
 
 void FloorWork::Library() {
-    const Rect rect{m_Surface.data(), kSurfaceWidth, m_Image.data(), m_nWidth, m_nWidth, m_nHeight, 0x1234};
+    const Rect rect = Joined(Rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(),
+                                  m_nWidth, m_nWidth, m_nHeight, 0x1234});
     benchmark::DoNotOptimize(rect.target);
     (m_bFill ? g_LibraryFillRows : g_LibraryCopyRows)(rect);
     benchmark::ClobberMemory();
 }
 
 void FloorWork::Stores() {
-    const Rect rect{m_Surface.data(), kSurfaceWidth, m_Image.data(), m_nWidth, m_nWidth, m_nHeight, 0x1234};
+    const Rect rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(), m_nWidth, m_nWidth,
+                    m_nHeight,        0x1234};
     benchmark::DoNotOptimize(rect.target);
     (m_bFill ? g_StoreFillRows : g_StoreCopyRows)(rect);
     benchmark::ClobberMemory();
+}
+
+void FloorWork::Inlined(int64_t count) {
+    const Rect rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(), m_nWidth, m_nWidth,
+                    m_nHeight,        0x1234};
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    (wide ? InlinedWide : InlinedNarrow)(rect, m_bFill, count);
 }
 
 double ClockGapNs() {

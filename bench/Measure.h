@@ -40,6 +40,9 @@ public:
     // The C library's way and the plain stores' way, once each call.
     void Library();
     void Stores();
+    // The plain stores count times in one loop, inlined with no call between: for the smallest
+    // rectangles a call costs more than the work, and the code under test may inline its own.
+    void Inlined(int64_t count);
 
 private:
     FloorWork() = default;

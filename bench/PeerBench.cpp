@@ -92,6 +92,20 @@ struct Image {
             }
         }
         bitmap.ComputeSpans();
+        premultiplied.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint16_t colour = pixels[static_cast<size_t>(y * pitch + x)];
+                const unsigned a = alpha[static_cast<size_t>(y * alphaPitch + x)];
+                const auto channel = [&](unsigned value, unsigned max) {
+                    return (value * 255u / max * a + 127u) / 255u;
+                };
+                premultiplied[static_cast<size_t>(y * width + x)] =
+                    a << 24 | channel((colour >> 11) & 0x1F, 0x1F) << 16 |
+                    channel((colour >> 5) & 0x3F, 0x3F) << 8 | channel(colour & 0x1F, 0x1F);
+            }
+        }
+        argb = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, premultiplied.data(), width * 4);
         source = pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
                                           reinterpret_cast<uint32_t*>(pixels.data()), Stride(width, 2));
         mask = pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(alpha.data()),
@@ -100,6 +114,7 @@ struct Image {
     ~Image() {
         pixman_image_unref(source);
         pixman_image_unref(mask);
+        pixman_image_unref(argb);
     }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -107,6 +122,9 @@ struct Image {
     CBitmap bitmap;
     std::vector<uint16_t> pixels;
     std::vector<uint8_t> alpha;
+    // Pixman's own form of an image with alpha: premultiplied 8-bit channels.
+    std::vector<uint32_t> premultiplied;
+    pixman_image_t* argb = nullptr;
     pixman_image_t* source = nullptr;
     pixman_image_t* mask = nullptr;
 };
@@ -158,6 +176,9 @@ void SideBySide(benchmark::State& state, FloorWork floor, Ours&& ours, Peer&& pe
         const Clock::time_point end = Clock::now();
         time([&] { floor.Library(); });
         time([&] { floor.Stores(); });
+        const Clock::time_point inlined = Clock::now();
+        floor.Inlined(batch);
+        floorNs = std::min(floorNs, ElapsedNs(inlined, Clock::now()) / static_cast<double>(batch));
         const double oursNs = ElapsedNs(start, middle);
         bestOurs = std::min(bestOurs, oursNs / static_cast<double>(batch));
         bestPeer = std::min(bestPeer, ElapsedNs(middle, end) / static_cast<double>(batch));
@@ -190,23 +211,36 @@ void Fill(benchmark::State& state, int32_t width, int32_t height, unsigned alpha
     const pixman_rectangle16_t box{static_cast<int16_t>(left), static_cast<int16_t>(top),
                                    static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
     const pixman_op_t op = alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    state.SetLabel(alpha == 255 ? "pixman fill SRC solid -> r5g6b5"
+                                : "pixman fill OVER premultiplied solid -> r5g6b5");
     SideBySide(
         state, FloorWork::Fill(width, height),
         [&] { target.canvas.FillRect(rect, kColour, 0, static_cast<int32_t>(alpha)); },
         [&] { pixman_image_fill_rectangles(op, target.image, &colour, 1, &box); });
 }
 
-void Blit(benchmark::State& state, int32_t width, int32_t height, Image::Kind kind) {
+// Which of pixman's ways the peer takes for an image: its r5g6b5 pixels through an a8 mask of our
+// alpha, or one premultiplied a8r8g8b8 image.
+enum class PeerPath { kMask, kPremultiplied };
+
+void Blit(benchmark::State& state, int32_t width, int32_t height, Image::Kind kind, PeerPath path) {
     Target target;
     Image image(width, height, kind);
     const int32_t flags = kind == Image::kKeyed ? kDrawMasked : 0;
-    pixman_image_t* mask = kind == Image::kOpaque ? nullptr : image.mask;
+    const bool premultiplied = path == PeerPath::kPremultiplied && kind != Image::kOpaque;
+    pixman_image_t* source = premultiplied ? image.argb : image.source;
+    pixman_image_t* mask = kind == Image::kOpaque || premultiplied ? nullptr : image.mask;
     const pixman_op_t op = kind == Image::kOpaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    const int32_t left = Start(kX, width, kWidth);
+    const int32_t top = Start(kY, height, kHeight);
+    state.SetLabel(kind == Image::kOpaque ? "pixman SRC r5g6b5 -> r5g6b5"
+                   : premultiplied        ? "pixman OVER a8r8g8b8 (premultiplied) -> r5g6b5"
+                                          : "pixman OVER r5g6b5 through a8 mask -> r5g6b5");
     SideBySide(
         state, FloorWork::CopyRows(width, height),
-        [&] { target.canvas.DrawBitmap(&image.bitmap, kX, kY, width, height, 0, 0, flags); },
+        [&] { target.canvas.DrawBitmap(&image.bitmap, left, top, width, height, 0, 0, flags); },
         [&] {
-            pixman_image_composite32(op, image.source, mask, target.image, 0, 0, 0, 0, kX, kY, width, height);
+            pixman_image_composite32(op, source, mask, target.image, 0, 0, 0, 0, left, top, width, height);
         });
 }
 
@@ -303,6 +337,7 @@ void Text(benchmark::State& state, bool shadow) {
     pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
     pixman_image_t* dark = pixman_image_create_solid_fill(&black);
     const int32_t width = font->GetTextWidth(gbk.c_str());
+    state.SetLabel("pixman OVER solid through cached a8 glyphs -> r5g6b5");
     SideBySide(
         state, FloorWork::Fill(width, font->GetHeight()),
         [&] {
@@ -324,36 +359,78 @@ struct Size {
     int32_t height;
 };
 
+// Repetitions report their minimum beside Google Benchmark's mean, median and spread: the ratios at
+// their best, when the machine is least in the way.
+double Minimum(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 std::string Named(const char* kind, Size size) {
     return std::string("Pixman/") + kind + "/" + std::to_string(size.width) + "x" +
            std::to_string(size.height);
 }
 
 const bool kRegistered = [] {
-    // A status bar's pieces, an icon, a window's panel, the whole surface.
-    const Size fills[] = {{1, 8}, {4, 8}, {64, 16}, {256, 256}, {800, 600}};
+    // A status bar's pieces, an icon, a window's panel, the play window's inner area, the whole
+    // surface.
+    const Size fills[] = {{1, 8}, {4, 8}, {64, 16}, {256, 256}, {760, 556}, {800, 600}};
     const Size blits[] = {{1, 8}, {4, 8}, {16, 16}, {64, 64}, {256, 256}};
+    const Size largeBlits[] = {{760, 556}, {800, 600}};
     for (const Size size : fills) {
-        Register(Named("OpaqueFill", size), [size](benchmark::State& s) {
-            Fill(s, size.width, size.height, 255);
-        })->UseManualTime();
-        Register(Named("AlphaFill", size), [size](benchmark::State& s) {
-            Fill(s, size.width, size.height, 128);
-        })->UseManualTime();
+        Register(Named("OpaqueFill", size),
+                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 255); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaFill", size),
+                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 128); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
     }
     for (const Size size : blits) {
-        Register(Named("OpaqueBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kOpaque);
-        })->UseManualTime();
-        Register(Named("AlphaBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kBlended);
-        })->UseManualTime();
-        Register(Named("MaskedBlit", size), [size](benchmark::State& s) {
-            Blit(s, size.width, size.height, Image::kKeyed);
-        })->UseManualTime();
+        Register(Named("OpaqueBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("AlphaBlitPremultiplied", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kPremultiplied);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(
+            Named("MaskedBlit", size),
+            [size](benchmark::State& s) { Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kMask); })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+        Register(Named("MaskedBlitPremultiplied", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kPremultiplied);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
     }
-    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })->UseManualTime();
-    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })->UseManualTime();
+    for (const Size size : largeBlits) {
+        Register(Named("OpaqueBlit", size),
+                 [size](benchmark::State& s) {
+                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+                 })
+            ->UseManualTime()
+            ->ComputeStatistics("min", Minimum);
+    }
+    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })
+        ->UseManualTime()
+        ->ComputeStatistics("min", Minimum);
+    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })
+        ->UseManualTime()
+        ->ComputeStatistics("min", Minimum);
     return true;
 }();
 

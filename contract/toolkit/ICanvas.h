@@ -1,7 +1,9 @@
 #pragma once
 
 #include "toolkit/Geometry.h"
+#include "toolkit/IBitmap.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class IBitmap;
@@ -29,6 +31,18 @@ public:
     // bitmap are not drawn.
     virtual void DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                             int32_t sy, int32_t flags) = 0;
+    // The bitmap's whole width again and again from x across width (the last copy cut short), at
+    // its full height: a bar's body. A canvas may draw it in one pass; by default it is drawn copy
+    // by copy.
+    virtual void DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t flags) {
+        const int64_t tile = bitmap != nullptr ? bitmap->GetWidth() : 0;
+        // No copy starts past the last column a target can have.
+        const int64_t end = std::min<int64_t>(int64_t{x} + width, int64_t{INT32_MAX} + 1);
+        for (int64_t at = x; tile > 0 && at < end; at += tile) {
+            bitmap->Draw(this, static_cast<int32_t>(at), y, static_cast<int32_t>(std::min(tile, end - at)),
+                         bitmap->GetHeight(), 0, 0, flags);
+        }
+    }
     // The toolkit brackets the painting of each window, so that a canvas can tell whose it is.
     virtual void BeginWindow(XWindow* window) = 0;
     virtual void EndWindow(XWindow* window) = 0;

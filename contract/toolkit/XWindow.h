@@ -141,6 +141,10 @@ private:
 
     XWindow* m_pParent = nullptr;
     std::vector<XWindow*> m_Children;
+    // While the desktop paints only part of itself, that part; null otherwise. Whoever paints the
+    // window sets it for the paint and clears it after (or when the window leaves its parent), so
+    // that painting reads it from the window itself.
+    const WRect* m_pPaintArea = nullptr;
     WRect m_rcWindow{0, 0, 0, 0};
     WRect m_rcOverhang{0, 0, 0, 0};
     bool m_bVisible = true;

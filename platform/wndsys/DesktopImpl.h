@@ -85,9 +85,6 @@ public:
     WPoint m_ptPointer{0, 0};
     WRect m_rcDirty{0, 0, 0, 0};
     bool m_bDirty = false;
-    // While a desktop paints only part of itself on this thread, that part; null otherwise. Kept
-    // outside any one desktop so that each window painted finds it without looking for its own.
-    static thread_local const WRect* s_pUpdate;
     uint64_t m_nInvalidations = 0;
 
 private:

@@ -689,22 +689,35 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
                        !(masked && first->maskColor) && first->begin <= column + bx &&
                        first->end >= column + bx + static_cast<int32_t>(count);
             };
-#if defined(TAVREL_CANVAS_AVX2)
-            // An opaque image is copied row after row in one call, with nothing looked up between.
+            // An opaque image is copied row after row in one call, with nothing looked up between;
+            // one as wide as the surface is one block, for the C library's copy of large sizes.
             const int32_t byFirst = sy + (area.top - y);
             const int32_t lines = area.bottom - area.top;
-            if (count > 32 && count <= 2048 && lines > 1 && HasWideLanes()) {
+            const ptrdiff_t sourcePitch =
+                own->PixelRow(byFirst + (lines > 1 ? 1 : 0)) - own->PixelRow(byFirst);
+            const bool block = static_cast<ptrdiff_t>(count) == pitch && sourcePitch == pitch;
+#if defined(TAVREL_CANVAS_AVX2)
+            const bool wide = count > 32 && count <= 2048 && HasWideLanes();
+#else
+            const bool wide = false;
+#endif
+            if (lines > 1 && (block || wide)) {
                 int32_t copies = 0;
                 while (copies < lines && isCopy(byFirst + copies)) {
                     ++copies;
                 }
                 if (copies == lines) {
-                    CopyRowsWide(row, pitch, own->PixelRow(byFirst) + bx,
-                                 own->PixelRow(byFirst + 1) - own->PixelRow(byFirst), count, lines);
+                    if (block) {
+                        std::memcpy(row, own->PixelRow(byFirst) + bx,
+                                    count * static_cast<size_t>(lines) * sizeof(WPixel));
+                        return;
+                    }
+#if defined(TAVREL_CANVAS_AVX2)
+                    CopyRowsWide(row, pitch, own->PixelRow(byFirst) + bx, sourcePitch, count, lines);
                     return;
+#endif
                 }
             }
-#endif
             for (int32_t by = sy + (area.top - y); by < sy + (area.bottom - y); ++by, row += pitch) {
                 // A row that one opaque run covers is a copy.
                 if (isCopy(by)) {
@@ -738,6 +751,62 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
                 continue;
             }
             row[px] = Mix(row[px], source, alpha);
+        }
+    }
+}
+
+void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t flags) {
+    if (bitmap == nullptr || typeid(*bitmap) != typeid(CBitmap)) {
+        ICanvas::DrawBitmapTiled(bitmap, x, y, width, flags);
+        return;
+    }
+    auto* own = static_cast<CBitmap*>(bitmap);
+    const int32_t tile = own->GetWidth();
+    const int32_t height = own->GetHeight();
+    if (tile <= 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    const WRect area = Intersect(ClampedRect(x, y, int64_t{x} + width, int64_t{y} + height), m_rcClip);
+    if (IsEmpty(area)) {
+        return;
+    }
+    const bool masked = (flags & kDrawMasked) != 0;
+    const ptrdiff_t pitch = m_Surface.GetWidth();
+    const auto count = static_cast<size_t>(area.right - area.left);
+    const auto phase = static_cast<size_t>((int64_t{area.left} - x) % tile);
+    WPixel* row = m_Surface.GetPixels() + static_cast<ptrdiff_t>(area.top) * pitch + area.left;
+    // A row of copies of an opaque tile whose width divides a step is a fill with a pattern.
+    constexpr size_t kStep = 16;
+    const bool patterned = kStep % static_cast<size_t>(tile) == 0;
+    for (int32_t by = area.top - y; by < area.bottom - y; ++by, row += pitch) {
+        const uint16_t* source = own->PixelRow(by);
+        const uint8_t* alpha = own->AlphaRow(by);
+        bool opaque = patterned;
+        for (int32_t i = 0; opaque && i < tile; ++i) {
+            opaque = alpha[i] == 255 && !(masked && source[i] == kMaskColor);
+        }
+        if (opaque) {
+            WPixel pattern[kStep];
+            for (size_t k = 0; k < kStep; ++k) {
+                pattern[k] = source[(phase + k) % static_cast<size_t>(tile)];
+            }
+            size_t i = 0;
+            for (; i + kStep <= count; i += kStep) {
+                std::memcpy(row + i, pattern, sizeof(pattern));
+            }
+            std::memcpy(row + i, pattern, (count - i) * sizeof(WPixel));
+            continue;
+        }
+        size_t j = phase;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t a = alpha[j];
+            const uint16_t s = source[j];
+            if (a != 0 && !(masked && s == kMaskColor)) {
+                row[i] = a == 255 ? s : Mix(row[i], s, a);
+            }
+            if (++j == static_cast<size_t>(tile)) {
+                j = 0;
+            }
         }
     }
 }

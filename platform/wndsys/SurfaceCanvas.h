@@ -27,6 +27,9 @@ public:
     // Blends by the bitmap's alpha; kDrawMasked leaves out pixels of kMaskColor.
     void DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                     int32_t sy, int32_t flags) override;
+    // The toolkit's own images in one pass over the rows, each row's copies one after another;
+    // others copy by copy.
+    void DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t flags) override;
     // Nothing outside the rectangle is drawn until the clip is reset; a rectangle is kept within
     // the surface's bounds.
     void SetClip(const WRect& clip);

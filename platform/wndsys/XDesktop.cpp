@@ -20,8 +20,6 @@ void Truncate(std::vector<XWindow*>& chain, const XWindow* root) {
 
 } // namespace
 
-thread_local const WRect* XDesktop::Impl::s_pUpdate = nullptr;
-
 void XDesktop::Impl::Forget(XWindow* window) {
     if (window == nullptr) {
         return;
@@ -142,27 +140,30 @@ void XDesktop::Impl::Paint(ICanvas* canvas, const WRect* update) {
     }
     // Every window is still asked: one may paint outside its rectangle (a name above a frame), and
     // each one skips itself when it lies outside the update.
-    struct Restore {
-        const WRect* previous;
-        ~Restore() { s_pUpdate = previous; }
-    } restore{s_pUpdate};
-    s_pUpdate = update;
     const std::vector<XWindow*>& windows = static_cast<XWindow&>(m_Desktop).m_Children;
     size_t i = 0;
     while (i < windows.size()) {
         XWindow* window = windows[i];
-        if (window->IsVisible()) {
+        const bool visible = window->IsVisible();
+        if (visible) {
+            window->m_pPaintArea = update;
             canvas->BeginWindow(window);
             window->OnPaint(canvas);
             canvas->EndWindow(window);
         }
         i = wndsys::IndexAfter(windows, i, window);
+        // A window that left the desktop during its paint had the area cleared as it left.
+        if (visible && i > 0 && windows[i - 1] == window) {
+            window->m_pPaintArea = nullptr;
+        }
     }
     XToolTip* tip = m_pToolTip.get();
     if (tip->IsShown()) {
+        tip->m_pPaintArea = update;
         canvas->BeginWindow(tip);
         tip->OnPaint(canvas);
         canvas->EndWindow(tip);
+        tip->m_pPaintArea = nullptr;
     }
 }
 

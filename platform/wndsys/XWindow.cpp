@@ -113,7 +113,7 @@ void XWindow::OnPaint(ICanvas* canvas) {
     if (canvas == nullptr || !m_bVisible) {
         return;
     }
-    const WRect* update = XDesktop::Impl::s_pUpdate;
+    const WRect* update = m_pPaintArea;
     if (update == nullptr) {
         OnEraseBkgnd(canvas, m_rcWindow);
         OnDraw(canvas, m_rcWindow);
@@ -125,12 +125,18 @@ void XWindow::OnPaint(ICanvas* canvas) {
     size_t i = 0;
     while (i < m_Children.size()) {
         XWindow* child = m_Children[i];
-        if (child->m_bVisible) {
+        const bool visible = child->m_bVisible;
+        if (visible) {
+            child->m_pPaintArea = update;
             canvas->BeginWindow(child);
             child->OnPaint(canvas);
             canvas->EndWindow(child);
         }
         i = wndsys::IndexAfter(m_Children, i, child);
+        // A child that left the list during its paint had the area cleared as it left.
+        if (visible && i > 0 && m_Children[i - 1] == child) {
+            child->m_pPaintArea = nullptr;
+        }
     }
 }
 
@@ -197,6 +203,7 @@ void XWindow::RemoveWindow(XWindow* child) {
         m_Children.erase(it);
     }
     child->m_pParent = nullptr;
+    child->m_pPaintArea = nullptr;
     if (desktop != nullptr) {
         XDesktop::Impl::Of(*desktop).ForgetWindow(child);
     }
@@ -431,7 +438,7 @@ void XWindow::SetOverhang(const WRect& rect) {
 }
 
 WRect XWindow::ClipToPaint(const WRect& rect) const {
-    const WRect* update = XDesktop::Impl::s_pUpdate;
+    const WRect* update = m_pPaintArea;
     return update != nullptr ? wndsys::IntersectRect(rect, *update) : rect;
 }
 

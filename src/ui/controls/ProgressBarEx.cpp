@@ -164,10 +164,12 @@ void ProgressBarEx::PaintPieces(ICanvas* canvas, int32_t flags) {
     if (bodyWidth <= 0) {
         return;
     }
+    // The body in one call where the canvas can: in whole copies, so that a body wider than an
+    // int32 (a bar of absurd size) still lines its copies up.
     const int64_t limit = fillEnd - tailWidth;
-    for (int64_t x = left + headWidth; x < limit; x += bodyWidth) {
-        const int64_t shown = x + bodyWidth >= limit ? limit - x : bodyWidth;
-        m_pBodyBitmap->Draw(canvas, Width(x), Width(top), Width(shown), m_pBodyBitmap->GetHeight(), 0, 0,
-                            flags);
+    const int64_t chunk = INT32_MAX - INT32_MAX % bodyWidth;
+    for (int64_t x = left + headWidth; x < limit; x += chunk) {
+        canvas->DrawBitmapTiled(m_pBodyBitmap, Width(x), Width(top), Width(std::min(chunk, limit - x)),
+                                flags);
     }
 }

@@ -117,6 +117,37 @@ TEST(CanvasFastPath, OpaqueRowsAreCopiesAtEveryLengthAndAlignment) {
     }
 }
 
+TEST(CanvasFastPath, AnImageAsWideAsTheSurfaceIsCopiedAsOneBlockOfItsRows) {
+    // Whole rows are one block only where both pitches match; rows above and below stay, and a row
+    // not opaque keeps the image from being copied whole.
+    for (const int32_t width : {100, 33, 800}) {
+        for (const int32_t blended : {-1, 3}) {
+            CBitmap bitmap(width, 6);
+            for (int32_t y = 0; y < 6; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    bitmap.SetPixel(x, y, SourceAt(x, y), y == blended && x == width / 2 ? 77 : 255);
+                }
+            }
+            bitmap.ComputeSpans();
+            CSurface surface(width, 8);
+            PaintTarget(surface);
+            CSurfaceCanvas canvas(surface);
+            canvas.DrawBitmap(&bitmap, 0, 1, width, 5, 0, 1, 0);
+            for (int32_t y = 0; y < 8; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    WPixel expected = TargetAt(x, y);
+                    if (y >= 1 && y < 6) {
+                        expected = y == blended && x == width / 2 ? Mixed(expected, SourceAt(x, y), 77)
+                                                                  : SourceAt(x, y);
+                    }
+                    ASSERT_EQ(surface.GetPixel(x, y), expected)
+                        << "x=" << x << " y=" << y << " width=" << width << " blended=" << blended;
+                }
+            }
+        }
+    }
+}
+
 TEST(CanvasFastPath, AnImageWithOneRowNotOpaqueIsNotCopiedWhole) {
     constexpr int32_t kWidth = 100;
     CBitmap bitmap(kWidth, 4);
@@ -162,3 +193,53 @@ TEST(CanvasFastPath, FewPixelBlendedFillsMixAsTheFormula) {
 }
 
 } // namespace
+
+// A bar's body drawn in one pass: each pixel is the tile's column at its distance from the start,
+// mixed by the formula, at tile widths that divide the pattern step and ones that do not, with the
+// clip cutting the first and last copies, rows opaque, clear and blended, masked or not.
+TEST(CanvasFastPath, TiledBodiesPaintEveryCopyAsTheFormula) {
+    constexpr int32_t kHeight = 6;
+    constexpr int32_t kSurface = 80;
+    for (const int32_t tile : {1, 2, 3, 4, 5, 8, 16, 17}) {
+        CBitmap body(tile, kHeight);
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < tile; ++x) {
+                // Row 0 opaque with one mask-coloured pixel, row 1 opaque, row 2 clear, the rest
+                // every alpha.
+                const WPixel colour = y == 0 && x == tile / 2 ? kMaskColor : SourceAt(x, y);
+                const uint8_t alpha =
+                    y <= 1 ? 255 : (y == 2 ? 0 : static_cast<uint8_t>((x * 53 + y * 29) & 0xFF));
+                body.SetPixel(x, y, colour, alpha);
+            }
+        }
+        body.ComputeSpans();
+        for (const WRect clip : {WRect{0, 0, kSurface, kSurface}, WRect{9, 3, 50, 7}}) {
+            for (const int32_t width : {1, 7, 33, 61}) {
+                for (const bool masked : {false, true}) {
+                    CSurface surface(kSurface, kSurface);
+                    PaintTarget(surface);
+                    CSurfaceCanvas canvas(surface);
+                    canvas.SetClip(clip);
+                    canvas.DrawBitmapTiled(&body, 6, 2, width, masked ? kDrawMasked : 0);
+                    for (int32_t y = 0; y < kSurface; ++y) {
+                        for (int32_t x = 0; x < kSurface; ++x) {
+                            WPixel expected = TargetAt(x, y);
+                            const bool inside = x >= 6 && x < 6 + width && y >= 2 && y < 2 + kHeight &&
+                                                x >= clip.left && x < clip.right && y >= clip.top &&
+                                                y < clip.bottom;
+                            if (inside) {
+                                const WPixel s = body.GetPixel((x - 6) % tile, y - 2);
+                                if (!(masked && s == kMaskColor)) {
+                                    expected = Mixed(expected, s, body.GetAlpha((x - 6) % tile, y - 2));
+                                }
+                            }
+                            ASSERT_EQ(surface.GetPixel(x, y), expected)
+                                << "x=" << x << " y=" << y << " tile=" << tile << " width=" << width
+                                << " masked=" << masked << " clip.left=" << clip.left;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

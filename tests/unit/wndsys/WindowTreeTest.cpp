@@ -1,5 +1,7 @@
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/PngFile.h"
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
 #include "support/AllocationCounter.h"
 #include "toolkit/CImageLoader.h"
 #include "toolkit/CWndSysHelper.h"
@@ -259,6 +261,57 @@ TEST(WndTree, AWindowLeavingDuringPaintIsSkippedAndNoOtherIs) {
         parent.RemoveWindow(&below);
         parent.RemoveWindow(&remover);
         parent.RemoveWindow(&above);
+    }
+}
+
+std::vector<int32_t> Sides(const WRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Remembers what part of it each paint covered.
+class AreaWindow : public XWindow {
+public:
+    void OnDraw(ICanvas*, const WRect&) override {
+        m_Painted.push_back(ClipToPaint(GetWindowRect()));
+        if (m_pVictim != nullptr) {
+            GetParent()->RemoveWindow(m_pVictim);
+            m_pVictim = nullptr;
+        }
+    }
+    std::vector<WRect> m_Painted;
+    XWindow* m_pVictim = nullptr;
+};
+
+// A paint of part of the desktop reaches the windows inside it, nested or not, and ends with the
+// paint: painting a window afterwards, or one that left its parent during the paint, covers all of it.
+TEST(WndTree, APartialPaintsAreaLastsOnlyWhileItPaints) {
+    for (const bool leaves : {false, true}) {
+        GameDesktop desktop(200, 200);
+        AreaWindow top;
+        AreaWindow child;
+        top.SetWindowPos(WRect{0, 0, 100, 100});
+        child.SetWindowPos(WRect{10, 10, 60, 60});
+        desktop.AddWindow(&top);
+        top.AddWindow(&child);
+        if (leaves) {
+            child.m_pVictim = &child;
+        }
+        CSurface surface(200, 200);
+        CSurfaceCanvas canvas(surface);
+        desktop.Paint(canvas, WRect{20, 20, 40, 40});
+        ASSERT_EQ(top.m_Painted.size(), 1u);
+        ASSERT_EQ(child.m_Painted.size(), 1u);
+        EXPECT_EQ(Sides(top.m_Painted[0]), Sides(WRect{20, 20, 40, 40}));
+        EXPECT_EQ(Sides(child.m_Painted[0]), Sides(WRect{20, 20, 40, 40}));
+        EXPECT_EQ(child.GetParent() == nullptr, leaves);
+
+        RecordingCanvas recording;
+        top.OnPaint(&recording);
+        child.OnPaint(&recording);
+        EXPECT_EQ(Sides(top.m_Painted.back()), Sides(WRect{0, 0, 100, 100})) << "leaves=" << leaves;
+        EXPECT_EQ(Sides(child.m_Painted.back()), Sides(WRect{10, 10, 60, 60})) << "leaves=" << leaves;
+        top.RemoveWindow(&child);
+        desktop.RemoveWindow(&top);
     }
 }
 
