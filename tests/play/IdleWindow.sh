@@ -21,13 +21,23 @@ switches() {
     cat /proc/"$play_pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'
 }
 
-# Wake-ups over SECONDS with nothing typed or pointed at, into $woken.
+# Wake-ups over SECONDS with nothing typed or pointed at, into $woken. Two spans are counted, after
+# a second for the window's start-up (the X server's first events, the first paints), and the fewer
+# wake-ups kept: a busy machine may delay what the start-up left to do into the first span, but a
+# loop that wakes at a rate of its own wakes in both.
 woken=0
-idle_for() {
+span_woken() {
     local before
     before=$(switches)
     sleep "$1"
-    woken=$(($(switches) - before))
+    echo $(($(switches) - before))
+}
+idle_for() {
+    sleep 1
+    local first second
+    first=$(span_woken "$1")
+    second=$(span_woken "$1")
+    woken=$((first < second ? first : second))
 }
 
 # Ends the session on the window's close.
