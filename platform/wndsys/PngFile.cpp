@@ -201,15 +201,7 @@ template <bool High> constexpr std::array<uint32_t, 256> WideningTable() {
 }
 constexpr std::array<uint32_t, 256> kWideHigh = WideningTable<true>();
 constexpr std::array<uint32_t, 256> kWideLow = WideningTable<false>();
-constexpr bool WideningTablesHold() {
-    for (unsigned pixel = 0; pixel < 0x10000; ++pixel) {
-        if ((kWideHigh[pixel >> 8] | kWideLow[pixel & 0xFF]) != WidenedBytes(pixel)) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(WideningTablesHold());
+// The Png tests check every pixel of the 65,536 against the formula.
 static_assert(std::endian::native == std::endian::little, "a widened pixel is stored as its bytes");
 
 // The size in the header chunk, which comes first after the signature.

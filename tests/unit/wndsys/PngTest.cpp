@@ -119,6 +119,33 @@ TEST_F(Png, EveryShapeOfPictureReadsBackPixelForPixel) {
     }
 }
 
+// Each of the 65,536 pixels widens as its channels' high bits repeated into the low ones.
+TEST_F(Png, EveryPixelWidensToItsChannelsWithTheirHighBitsRepeated) {
+    CSurface surface(256, 256);
+    for (int32_t y = 0; y < 256; ++y) {
+        for (int32_t x = 0; x < 256; ++x) {
+            surface.SetPixel(x, y, static_cast<WPixel>(y << 8 | x));
+        }
+    }
+    const std::string path = PathOf("every-pixel.png");
+    ASSERT_TRUE(WritePng(surface, path.c_str()));
+    PngImage image;
+    ASSERT_TRUE(ReadPng(path.c_str(), image));
+    ASSERT_EQ(image.rgba.size(), size_t{256} * 256 * 4);
+    size_t wrong = 0;
+    for (unsigned pixel = 0; pixel < 0x10000; ++pixel) {
+        const unsigned red = pixel >> 11;
+        const unsigned green = (pixel >> 5) & 0x3F;
+        const unsigned blue = pixel & 0x1F;
+        const uint8_t* p = &image.rgba[size_t{pixel} * 4];
+        wrong += p[0] != ((red << 3) | (red >> 2)) || p[1] != ((green << 2) | (green >> 4)) ||
+                         p[2] != ((blue << 3) | (blue >> 2))
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(Png, RgbaRoundTripKeepsAlpha) {
     PngImage written{2, 2, {1, 2, 3, 0, 250, 251, 252, 128, 0, 0, 0, 255, 9, 8, 7, 6}};
     const std::string path = PathOf("rgba.png");
