@@ -421,9 +421,11 @@ void WorldHub::Log(std::string line) {
     m_Log.push_back(std::move(line));
 }
 
-void WorldHub::LogFor(Connection& c, ConnectionId id, std::string line) {
+void WorldHub::LogFor(Connection& c, ConnectionId id, const std::string& line) {
+    // Within the client's share the line is written with its player; past it only counted, so
+    // that a flood of requests costs no text.
     if (c.lines.Take(Now())) {
-        Log(std::move(line));
+        Log(Who(c) + ": " + line);
         return;
     }
     ++c.unwritten;
@@ -433,7 +435,7 @@ void WorldHub::LogFor(Connection& c, ConnectionId id, std::string line) {
 void WorldHub::TakeServerLines(Connection* c, ConnectionId id) {
     for (std::string& line : m_Trace.TakeStep()) {
         if (c != nullptr) {
-            LogFor(*c, id, Who(*c) + ": " + line);
+            LogFor(*c, id, line);
         } else {
             Log(std::move(line));
         }

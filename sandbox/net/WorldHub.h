@@ -122,7 +122,7 @@ private:
     std::string Who(const Connection& c) const;
     void Log(std::string line);
     // A line caused by the client's frames, within its budget.
-    void LogFor(Connection& c, ConnectionId id, std::string line);
+    void LogFor(Connection& c, ConnectionId id, const std::string& line);
     void TakeServerLines(Connection* c, ConnectionId id);
     void Summarise(Connection& c);
     Clock::time_point Now() const { return m_Clock(); }

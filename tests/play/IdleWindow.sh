@@ -40,17 +40,6 @@ idle_for() {
     woken=$((first < second ? first : second))
 }
 
-# Ends the session on the window's close.
-close_play() {
-    xdotool key ctrl+q
-    local status=0
-    wait "$play_pid" || status=$?
-    play_pid=""
-    exec 3>&-
-    [ "$status" -eq 0 ] || fail "play ended with $status"
-    rm -f "$work/stdin"
-}
-
 start_xvfb 1024x768x24
 
 printf '%s\n' "player role=1001 name=林风 obj=11:0 level=42 prof=3 pos=100,80" "start" >"$work/alone.scn"
@@ -59,7 +48,7 @@ start_play "$work/alone.scn" --module "$module" --data "$data" --shots "$work" -
 idle_for 3
 [ "$woken" -le 6 ] || fail "play woke $woken times in 3 s with no timer armed"
 echo "play-idle: $woken wake-ups in 3 s with no timer armed"
-close_play
+quit_play
 
 : >"$trace"
 start_play --module "$module" --data "$data" --shots "$work" --trace "$trace"
@@ -72,5 +61,5 @@ idle_for 3
 [ "$woken" -ge 3 ] || fail "play woke $woken times in 3 s with two timers of 500 ms: it sleeps past them"
 [ "$woken" -le 24 ] || fail "play woke $woken times in 3 s with two timers of 500 ms"
 echo "play-idle: $woken wake-ups in 3 s with two timers of 500 ms"
-close_play
+quit_play
 echo "play-idle: the window sleeps until a timer is due"

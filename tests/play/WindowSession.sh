@@ -132,3 +132,16 @@ start_play() {
     done
     [ -n "$window" ] || fail "no mapped window is named 'tavrel-sandbox play'"
 }
+
+# Ends the session with Ctrl+Q: play exits 0 with its module released, and its input pipe is gone,
+# so that another session may start.
+quit_play() {
+    xdotool key ctrl+q
+    local status=0
+    wait "$play_pid" || status=$?
+    play_pid=""
+    exec 3>&-
+    [ "$status" -eq 0 ] || fail "play ended with $status"
+    grep -q -x "released" "$trace" || fail "the module was not released"
+    rm -f "$work/stdin"
+}

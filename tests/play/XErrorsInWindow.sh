@@ -26,17 +26,6 @@ session() {
     : >"$trace"
 }
 
-# Ctrl+Q, exit 0, a clean release.
-close_play() {
-    xdotool key ctrl+q
-    local status=0
-    wait "$play_pid" || status=$?
-    play_pid=""
-    exec 3>&-
-    [ "$status" -eq 0 ] || fail "play ended with $status"
-    grep -q -x "released" "$trace" || fail "the module was not released"
-}
-
 start_xvfb 1280x1024x24
 
 session late
@@ -50,7 +39,7 @@ rect_of status0
 press_window $((left + 20)) $((top + 20)) 3 "play up 2 at=$((left + 20)),$((top + 20))"
 xdotool key Escape
 wait_for "play key escape"
-close_play
+quit_play
 [ ! -s "$work/errors.txt" ] || fail "play reported errors"
 
 session refused
@@ -61,6 +50,6 @@ grep -q -E '^play: X error: BadWindow .*\(request 25\.0, resource 0x[0-9a-f]+\)$
     fail "the X error is not told as the refused send to the drag's source"
 xdotool key Escape
 wait_for "play key escape"
-close_play
+quit_play
 [ "$(wc -l <"$work/errors.txt")" -eq 1 ] || fail "play reported more than the X error"
 echo "play-x-errors: late requests and a refused one leave play running to a clean close"
