@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -512,6 +513,7 @@ int RunMany(const std::vector<std::string>& pathsGiven, const Paths& paths) {
     int failed = 0;
     int unplayable = 0;
     std::vector<sandbox::ReportIndexEntry> index;
+    const auto started = std::chrono::steady_clock::now();
     size_t count = 0;
     for (const Entry& entry : Collect(pathsGiven)) {
         std::string firstError = entry.problem;
@@ -547,7 +549,9 @@ int RunMany(const std::vector<std::string>& pathsGiven, const Paths& paths) {
             std::cout << "could not be played  " << (firstError.empty() ? entry.file : firstError) << '\n';
         }
     }
-    if (paths.report && !WritePage(fs::path(*paths.report) / "index.html", sandbox::IndexPage(index))) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (paths.report &&
+        !WritePage(fs::path(*paths.report) / "index.html", sandbox::IndexPage(index, took.count()))) {
         return sandbox::kScenarioUnplayable;
     }
     const int total = passed + failed + unplayable;

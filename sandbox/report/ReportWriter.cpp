@@ -2,6 +2,8 @@
 
 #include "sandbox/scenario/ScenarioRunner.h"
 
+#include <algorithm>
+#include <iomanip>
 #include <sstream>
 
 namespace sandbox {
@@ -23,7 +25,7 @@ td, th { padding: 0.3em 0.8em; border-bottom: 1px solid #ddd; text-align: left; 
 .statement.stopped { border-left-color: #c62828; background: #ffebee; }
 .against { color: #c62828; margin-left: 0.8em; font-style: italic; }
 .source { font-family: monospace; white-space: pre-wrap; }
-.where { color: #777; margin-right: 0.8em; }
+.where { color: #777; margin-right: 0.8em; display: inline-block; min-width: 2.5em; text-align: right; font-family: monospace; }
 .mark { font-weight: bold; color: #c62828; margin-left: 0.8em; }
 .lines { margin: 0.3em 0 0.2em 1.5em; font-family: monospace; }
 .line { white-space: pre-wrap; }
@@ -90,6 +92,55 @@ void Lines(std::ostringstream& out, const std::vector<ReportLine>& lines) {
     out << "</div>\n";
 }
 
+// The index's order: failed, could not be played, passed.
+int ResultRank(int result) {
+    return result == kExpectationFailed ? 0 : result == kScenarioPassed ? 2 : 1;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// A reason said of a line, which 0 is not: a stop before the first statement.
+std::string AtLine(int line, const std::string& reason) {
+    return line == 0 ? reason : "line " + std::to_string(line) + ": " + reason;
+}
+
+// The folder, ending in '/', that every row's file is in; empty when they share none.
+std::string SharedFolder(const std::vector<ReportIndexEntry>& entries) {
+    if (entries.empty()) {
+        return "";
+    }
+    std::string_view shared = entries.front().file;
+    for (const ReportIndexEntry& entry : entries) {
+        const auto differ = std::mismatch(shared.begin(), shared.end(), entry.file.begin(), entry.file.end());
+        shared = shared.substr(0, static_cast<size_t>(differ.first - shared.begin()));
+    }
+    const size_t slash = shared.rfind('/');
+    return slash == std::string_view::npos ? "" : std::string(shared.substr(0, slash + 1));
+}
+
+// A stop's reason as `run` wrote it, "FILE:LINE: REASON", without the file the row names. A path
+// that gave no scenario is a row of its reason alone.
+std::string ReasonOf(const ReportIndexEntry& entry) {
+    const std::string& reason = entry.reason;
+    if (reason == entry.file) {
+        return "";
+    }
+    if (!reason.starts_with(entry.file + ":")) {
+        return reason;
+    }
+    std::string_view rest = std::string_view(reason).substr(entry.file.size() + 1);
+    const size_t digits = rest.find_first_not_of("0123456789");
+    if (digits != 0 && digits <= 9 && rest.substr(digits).starts_with(": ")) {
+        return "line " + std::string(rest.substr(0, digits)) + ": " + std::string(rest.substr(digits + 2));
+    }
+    while (rest.starts_with(' ')) {
+        rest.remove_prefix(1);
+    }
+    return std::string(rest);
+}
+
 bool IsDump(const std::string& source) {
     const size_t first = source.find_first_not_of(" \t");
     return first != std::string::npos && source.compare(first, 5, "dump ") == 0;
@@ -141,6 +192,10 @@ std::string ScenarioPage(const ScenarioReport& report, const std::string& indexH
             }
         }
     }
+    if (stopped < report.statements.size()) {
+        out << "<p class=\"first\"><a href=\"#stop\">"
+            << EscapeHtml(AtLine(report.stopLine, FirstLine(report.stopReason))) << "</a></p>\n";
+    }
     // A failed expectation was matched against the lines of the last step before it.
     size_t against = report.statements.size();
     if (report.result == kExpectationFailed) {
@@ -150,16 +205,21 @@ std::string ScenarioPage(const ScenarioReport& report, const std::string& indexH
             }
         }
     }
-    const auto stop = [&] {
-        out << "<pre class=\"reason\" id=\"stop\">" << EscapeHtml(report.file) << ':' << report.stopLine
-            << ": " << EscapeHtml(report.stopReason) << "</pre>\n";
-    };
+    // A stop that no statement played is what the page starts with (a line that cannot be lexed
+    // stops the run before any plays).
+    if (report.result != kScenarioPassed && stopped == report.statements.size()) {
+        out << "<pre class=\"reason\" id=\"stop\">" << EscapeHtml(AtLine(report.stopLine, report.stopReason))
+            << "</pre>\n";
+    }
     for (size_t i = 0; i < report.statements.size(); ++i) {
         const ReportStatement& statement = report.statements[i];
         const bool isStop = i == stopped;
         out << "<div class=\"statement" << (statement.step ? " step" : "") << (isStop ? " stopped" : "")
-            << "\">\n<span class=\"where\">" << EscapeHtml(report.file) << ':' << statement.line
-            << "</span><span class=\"source\">"
+            << '"' << (isStop ? " id=\"stop\"" : "") << ">\n<span class=\"where\">";
+        if (statement.line != 0) {
+            out << statement.line;
+        }
+        out << "</span><span class=\"source\">"
             << EscapeHtml(statement.line == 0 ? "(not a line of the file)" : statement.source) << "</span>";
         if (isStop) {
             out << "<span class=\"mark\">" << (report.result == kExpectationFailed ? "failed" : "stopped")
@@ -177,36 +237,51 @@ std::string ScenarioPage(const ScenarioReport& report, const std::string& indexH
             Lines(out, statement.lines);
         }
         if (isStop) {
-            stop();
+            out << "<pre class=\"reason\">" << EscapeHtml(report.stopReason) << "</pre>\n";
         }
         out << "</div>\n";
-    }
-    if (report.result != kScenarioPassed && stopped == report.statements.size()) {
-        stop();
     }
     out << "</body>\n</html>\n";
     return out.str();
 }
 
-std::string IndexPage(const std::vector<ReportIndexEntry>& entries) {
+std::string IndexPage(const std::vector<ReportIndexEntry>& entries, double seconds) {
     std::ostringstream out;
     Head(out, "Scenarios");
     int counts[3] = {0, 0, 0};
     for (const ReportIndexEntry& entry : entries) {
-        ++counts[entry.result == kScenarioPassed ? 0 : entry.result == kExpectationFailed ? 1 : 2];
+        ++counts[ResultRank(entry.result)];
     }
-    out << "<h1>" << entries.size() << (entries.size() == 1 ? " scenario: " : " scenarios: ") << counts[0]
-        << " passed, " << counts[1] << " failed, " << counts[2] << " could not be played</h1>\n<table>\n"
-        << "<tr><th>result</th><th>scenario</th><th>why</th></tr>\n";
+    out << "<h1>" << entries.size() << (entries.size() == 1 ? " scenario: " : " scenarios: ") << counts[2]
+        << " passed, " << counts[0] << " failed, " << counts[1] << " could not be played, in " << std::fixed
+        << std::setprecision(2) << seconds << " s</h1>\n";
+    const std::string folder = SharedFolder(entries);
+    if (!folder.empty()) {
+        out << "<p>in <span class=\"source\">" << EscapeHtml(folder) << "</span></p>\n";
+    }
+    out << "<table>\n<tr><th>result</th><th>scenario</th><th>why</th></tr>\n";
+    std::vector<const ReportIndexEntry*> rows;
     for (const ReportIndexEntry& entry : entries) {
-        out << "<tr><td><span class=\"result " << ResultClass(entry.result) << "\">"
-            << ResultText(entry.result) << "</span></td><td>";
-        if (entry.page.empty()) {
-            out << EscapeHtml(entry.file);
+        rows.push_back(&entry);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ReportIndexEntry* a, const ReportIndexEntry* b) {
+        return ResultRank(a->result) < ResultRank(b->result);
+    });
+    for (const ReportIndexEntry* entry : rows) {
+        const std::string file = entry->file.substr(folder.size());
+        const std::string reason = entry->result == kScenarioPassed ? "" : ReasonOf(*entry);
+        out << "<tr><td><span class=\"result " << ResultClass(entry->result) << "\">"
+            << ResultText(entry->result) << "</span></td><td>";
+        if (entry->page.empty()) {
+            out << EscapeHtml(file) << "</td><td class=\"source\">" << EscapeHtml(reason);
         } else {
-            out << "<a href=\"" << EscapeHtml(entry.page) << "\">" << EscapeHtml(entry.file) << "</a>";
+            out << "<a href=\"" << EscapeHtml(entry->page) << "\">" << EscapeHtml(file)
+                << "</a></td><td class=\"source\">";
+            if (!reason.empty()) {
+                out << "<a href=\"" << EscapeHtml(entry->page) << "#stop\">" << EscapeHtml(reason) << "</a>";
+            }
         }
-        out << "</td><td class=\"source\">" << EscapeHtml(entry.reason) << "</td></tr>\n";
+        out << "</td></tr>\n";
     }
     out << "</table>\n</body>\n</html>\n";
     return out.str();

@@ -44,10 +44,15 @@ struct ReportIndexEntry {
 
 std::string EscapeHtml(std::string_view text);
 
-// The page of one scenario; `indexHref` links back to the index when it is not empty.
+// The page of one scenario; `indexHref` links back to the index when it is not empty. The file is
+// named once, at the top; statements show their line. The statement that stopped the run is the
+// page's `#stop`, and a link to it follows the title.
 std::string ScenarioPage(const ScenarioReport& report, const std::string& indexHref);
 
-// The index of a run over several scenarios, each row linking to its page.
-std::string IndexPage(const std::vector<ReportIndexEntry>& entries);
+// The index of a run over several scenarios that took `seconds`: the count at the top, then a row
+// for each, those that failed first and those that passed last, each in the order played. A row
+// links to its page and a stop's reason to the statement that stopped. The folder the scenarios
+// share is said once, above the rows.
+std::string IndexPage(const std::vector<ReportIndexEntry>& entries, double seconds);
 
 } // namespace sandbox

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# `run --report` over a folder with a scenario that takes a picture and one that fails: the pages
-# are well-formed HTML that headless Chromium renders, with the title, the failed step marked and
-# every picture loaded from beside the page.
+# `run --report` over a folder with a scenario that takes a picture, one that fails and one that
+# cannot be played: the pages are well-formed HTML that headless Chromium renders, with the title,
+# the failed step marked and every picture loaded from beside the page; the index starts with the
+# count and the time, lists the failures first, and its link from a failure lands on the statement
+# that stopped it.
 # Then the report of every scenario of the suite: each picture shown where its `shot` line is, and
 # loaded.
 #   ReportInBrowser.sh SANDBOX MODULE DATA FIXTURES_DIR SCENARIOS_DIR WORK_DIR
@@ -24,8 +26,8 @@ fail() {
 "$sandbox" run "$fixtures" --module "$module" --data "$data" --shots "$work/shots" --report "$report" \
     > "$work/summary" 2> "$work/errors"
 code=$?
-[ "$code" -eq 1 ] || fail "run --report: exit $code, not 1: $(cat "$work/summary" "$work/errors")"
-pages=(index.html 001-a-team-picture.html 002-b-fails.html)
+[ "$code" -eq 2 ] || fail "run --report: exit $code, not 2: $(cat "$work/summary" "$work/errors")"
+pages=(index.html 001-a-team-picture.html 002-b-fails.html 003-c-unknown-word.html)
 for page in "${pages[@]}"; do
     [ -s "$report/$page" ] || { fail "no page $page"; continue; }
 done
@@ -90,9 +92,11 @@ PY
 done
 
 # The DOM as rendered, with the pictures' natural widths written into it by a probe: a copy of the
-# page beside it with a script at its end, so that the report itself stays without one.
+# page beside it with a script at its end, so that the report itself stays without one. The probe
+# also writes the page's first element, the index's rows (each cell's text, and the links in it
+# after "->") and the element a fragment of the address (dom PAGE FRAGMENT) brings into view.
 dom() {
-    local page=$1 probe=$report/probe-$1
+    local page=$1 fragment=${2:-} probe=$report/probe-$1
     cp "$report/$page" "$probe"
     cat >> "$probe" <<'HTML'
 <script>
@@ -100,19 +104,62 @@ window.addEventListener("load", function () {
   var p = document.createElement("p");
   p.id = "probe";
   p.textContent = Array.prototype.map.call(document.images, function (i) { return i.naturalWidth; }).join(",");
+  var first = document.body.firstElementChild.textContent;
+  var rows = Array.prototype.slice.call(document.querySelectorAll("tr"), 1).map(function (row) {
+    return Array.prototype.map.call(row.cells, function (cell) {
+      return cell.textContent + Array.prototype.map.call(cell.querySelectorAll("a"), function (a) {
+        return " ->" + a.getAttribute("href");
+      }).join("");
+    }).join(" | ");
+  });
+  var target = document.querySelector(":target");
+  var shown = target ? [target.className, target.tagName === "PRE" ? target.textContent :
+    target.querySelector(".where").textContent + " " + target.querySelector(".source").textContent].join(" | ") : "none";
+  [["first", first], ["rows", rows.join("\n")], ["target", shown]].forEach(function (pair) {
+    var pre = document.createElement("pre");
+    pre.id = pair[0];
+    pre.textContent = pair[1];
+    document.body.appendChild(pre);
+  });
   document.body.appendChild(p);
 });
 </script>
 HTML
     timeout 120 "${chrome[@]}" --run-all-compositor-stages-before-draw --virtual-time-budget=5000 --dump-dom \
-        "file://$probe" 2> "$work/chromium.log"
+        "file://$probe$fragment" 2> "$work/chromium.log"
     rm -f "$probe"
+}
+
+# probed NAME DOM: what the probe wrote as NAME.
+probed() {
+    python3 -c 'import html, re, sys; m = re.search("<pre id=\"%s\">(.*?)</pre>" % sys.argv[1], sys.stdin.read(), re.S); print(html.unescape(m.group(1)) if m else "(no probe)")' "$1" <<< "$2"
 }
 
 index=$(dom index.html)
 grep -q '<title>Scenarios</title>' <<< "$index" || fail "index: no title"
-grep -q '2 scenarios: 1 passed, 1 failed, 0 could not be played' <<< "$index" || fail "index: no count"
 grep -q '<a href="002-b-fails.html">[^<]*b-fails.scn</a>' <<< "$index" || fail "index: no link to the failed page"
+summary=$(probed first "$index")
+[[ "$summary" =~ ^"3 scenarios: 1 passed, 1 failed, 1 could not be played, in "[0-9]+\.[0-9]{2}" s"$ ]] ||
+    fail "index: it starts with '$summary', not the count and the time"
+# The fixtures' folder is said once; the rows name the files in it, failures first.
+said=$(sed -n '/<body>/,$p' <<< "$index" | grep -o "$fixtures/" | wc -l)
+[ "$said" -eq 1 ] || fail "index: the folder is said $said times, not once"
+rows=$(probed rows "$index")
+want="failed | b-fails.scn ->002-b-fails.html | line 4: expectation not met: expect result 501 ->002-b-fails.html#stop
+could not be played | c-unknown-word.scn ->003-c-unknown-word.html | line 3: unknown statement 'teleport'* ->003-c-unknown-word.html#stop
+passed | a-team-picture.scn ->001-a-team-picture.html | "
+[ "$(wc -l <<< "$rows")" -eq 3 ] || fail "index: rows are"$'\n'"$rows"
+paste -d '\n' <(printf '%s\n' "$want") <(printf '%s\n' "$rows") | while IFS= read -r pattern && IFS= read -r row; do
+    # shellcheck disable=SC2053 # the pattern is a glob on purpose
+    [[ "$row" == $pattern ]] || { echo "FAIL: index: row '$row' is not '$pattern'"; exit 1; }
+done || status=1
+# Each failure's link lands on the statement that stopped it, or on the stop itself when no
+# statement played.
+landed=$(probed target "$(dom 002-b-fails.html '#stop')")
+[ "$landed" = "statement stopped | 4 expect result 501" ] || fail "002-b-fails.html#stop brings '$landed' into view"
+landed=$(probed target "$(dom 003-c-unknown-word.html '#stop')")
+[[ "$landed" == "reason | line 3: unknown statement 'teleport'"* ]] ||
+    fail "003-c-unknown-word.html#stop brings '$landed' into view"
 
 picture=$(dom 001-a-team-picture.html)
 grep -q "<title>[^<]*a-team-picture.scn</title>" <<< "$picture" || fail "picture page: no title"
@@ -132,10 +179,15 @@ failed=$(dom 002-b-fails.html)
 grep -q "<title>[^<]*b-fails.scn</title>" <<< "$failed" || fail "failed page: no title"
 marked=$(grep -c 'class="statement stopped"' <<< "$failed")
 [ "$marked" -eq 1 ] || fail "failed page: $marked statements marked, not 1"
-grep -A1 'class="statement stopped"' <<< "$failed" | grep -q 'b-fails.scn:4</span><span class="source">expect result 501</span><span class="mark">failed</span>' ||
+grep -A1 'class="statement stopped"' <<< "$failed" | grep -q '<span class="where">4</span><span class="source">expect result 501</span><span class="mark">failed</span>' ||
     fail "failed page: the expectation at line 4 is not the one marked"
-grep -q 'b-fails.scn:3</span><span class="source">call GetTeamId</span><span class="against">' <<< "$failed" ||
+grep -q '<span class="where">3</span><span class="source">call GetTeamId</span><span class="against">' <<< "$failed" ||
     fail "failed page: the step at line 3 is not shown as the one the expectation was matched against"
+said=$(sed -n '/<body>/,$p' <<< "$failed" | grep -o "$fixtures/b-fails.scn" | wc -l)
+[ "$said" -eq 1 ] || fail "failed page: the file is said $said times, not once"
+[ "$(probed first "$failed")" = "all scenarios" ] || fail "failed page: does not start with the link to the index"
+grep -q '<p class="first"><a href="#stop">line 4: expectation not met: expect result 501</a></p>' <<< "$failed" ||
+    fail "failed page: no link to its stop after the title"
 grep -q '^  1: result 0' <<< "$failed" || fail "failed page: the lines the expectation was matched against are not shown"
 
 # A report folder that cannot be made stops the run before anything plays.

@@ -99,11 +99,24 @@ TEST(ReportWriter, MarksTheFailedStatementWithItsReasonAndShowsPicturesWhereTake
     const size_t marked = page.find("class=\"statement stopped\"");
     ASSERT_NE(marked, std::string::npos);
     EXPECT_EQ(page.find("stopped", marked + 30), std::string::npos);
-    EXPECT_NE(page.find("a&lt;&amp;&gt;.scn:3</span>", marked), std::string::npos);
-    const size_t reason = page.find("<pre class=\"reason\"", marked);
+    EXPECT_EQ(page.find("<span class=\"where\">3</span>"), page.find("<span class=\"where\">", marked));
+    const size_t reason = page.find("<pre class=\"reason\">", marked);
     ASSERT_NE(reason, std::string::npos);
-    EXPECT_NE(page.find("expect line &quot;&lt;b&gt;&quot;\n  no trace line matches it", reason),
-              std::string::npos);
+    EXPECT_EQ(page.find("<pre class=\"reason\">expectation not met: expect line &quot;&lt;b&gt;&quot;\n  no "
+                        "trace line matches it</pre>",
+                        marked),
+              reason);
+    // The page's one anchor is that statement, and a link to it follows the title.
+    EXPECT_EQ(page.find(" id="), marked + 25);
+    EXPECT_EQ(page.find("id=\"stop\""), page.rfind(" id=") + 1);
+    const size_t first = page.find("<a href=\"#stop\">line 3: expectation not met: expect line "
+                                   "&quot;&lt;b&gt;&quot;</a>");
+    EXPECT_LT(page.find("</h1>"), first);
+    EXPECT_LT(first, page.find("class=\"statement"));
+    // The file is named once on the page (and in its title); its statements show their lines only.
+    const size_t body = page.find("<body>");
+    EXPECT_NE(page.find("a&lt;&amp;&gt;.scn", body), std::string::npos);
+    EXPECT_EQ(page.find("a&lt;&amp;&gt;.scn", page.find("a&lt;&amp;&gt;.scn", body) + 1), std::string::npos);
     // The picture sits in its step, after its line, before the next statement.
     const size_t shotLine = page.find("<div class=\"line shot\">shot shots/a&amp;b.png</div>");
     const size_t picture = page.find("<img src=\"index-pictures/001-a&amp;b.png\"");
@@ -115,9 +128,9 @@ TEST(ReportWriter, MarksTheFailedStatementWithItsReasonAndShowsPicturesWhereTake
     // The lines it was matched against are those of the step at line 2, the last before it.
     const size_t against = page.find("<span class=\"against\">");
     ASSERT_NE(against, std::string::npos);
-    EXPECT_EQ(page.rfind("<span class=\"where\">", against), page.find("a&lt;&amp;&gt;.scn:2</span>") - 20);
+    EXPECT_EQ(page.rfind("<span class=\"where\">", against), page.find("<span class=\"where\">2</span>"));
     EXPECT_EQ(page.find("<span class=\"against\">", against + 1), std::string::npos);
-    EXPECT_EQ(page.find("<a href="), std::string::npos) << "a single scenario's page is the index";
+    EXPECT_EQ(page.find("<a href=\"index"), std::string::npos) << "a single scenario's page is the index";
 
     // A stop before any statement (a line that cannot be lexed) is shown all the same.
     sandbox::ScenarioReport early;
@@ -127,7 +140,9 @@ TEST(ReportWriter, MarksTheFailedStatementWithItsReasonAndShowsPicturesWhereTake
     early.stopReason = "unknown statement 'x'";
     const std::string earlyPage = sandbox::ScenarioPage(early, "");
     EXPECT_TRUE(WellFormed(earlyPage));
-    EXPECT_NE(earlyPage.find("b.scn:7: unknown statement &#39;x&#39;</pre>"), std::string::npos);
+    EXPECT_EQ(earlyPage.find("<pre class=\"reason\" id=\"stop\">line 7: unknown statement &#39;x&#39;</pre>"),
+              earlyPage.find("</h1>\n") + 6)
+        << "the stop is what the page starts with";
     EXPECT_NE(earlyPage.find("could not be played"), std::string::npos);
 }
 
@@ -151,12 +166,71 @@ TEST(ReportWriter, FoldsLongDumpsAndIndexesEachScenario) {
 
     const std::string index =
         sandbox::IndexPage({{"p.scn", sandbox::kScenarioPassed, "", "001-p.html"},
-                            {"f.scn", sandbox::kExpectationFailed, "f.scn:4: <no>", ""}});
+                            {"f.scn", sandbox::kExpectationFailed, "f.scn:4: <no>", ""}},
+                           0.5);
     EXPECT_TRUE(WellFormed(index));
     EXPECT_NE(index.find("2 scenarios: 1 passed, 1 failed, 0 could not be played"), std::string::npos);
     EXPECT_NE(index.find("<a href=\"001-p.html\">p.scn</a>"), std::string::npos);
-    EXPECT_NE(index.find("f.scn:4: &lt;no&gt;"), std::string::npos);
+    EXPECT_NE(index.find("line 4: &lt;no&gt;"), std::string::npos);
     EXPECT_EQ(index.find("<a href=\"\""), std::string::npos) << "no link to a page that is not there";
+}
+
+TEST(ReportWriter, IndexesFailuresFirstEachLinkedToItsStop) {
+    using sandbox::kExpectationFailed, sandbox::kScenarioPassed, sandbox::kScenarioUnplayable;
+    // In the order played; `shown` is the reason as its row shows it, without the file.
+    struct Row {
+        sandbox::ReportIndexEntry entry;
+        std::string shown;
+    };
+    const std::vector<Row> played = {
+        {{"t/s/a.scn", kScenarioPassed, "", "001-a.html"}, ""},
+        {{"t/s/b.scn", kExpectationFailed, "t/s/b.scn:4: expectation not met: expect result 501",
+          "002-b.html"},
+         "line 4: expectation not met: expect result 501"},
+        {{"t/s/c.scn", kScenarioUnplayable, "t/s/c.scn: the folder cannot be made", "003-c.html"},
+         "the folder cannot be made"},
+        {{"t/s/d.scn", kExpectationFailed, "t/s/d.scn:12: <no>", "004-d.html"}, "line 12: &lt;no&gt;"},
+        {{"t/s/x/e.scn", kScenarioPassed, "", "005-e.html"}, ""},
+        {{"t/s/f.scn", kScenarioUnplayable, "t/s/f.scn: the sandbox was killed by signal 9", ""},
+         "the sandbox was killed by signal 9"},
+    };
+    const std::vector<std::string> order = {"b.scn", "d.scn", "c.scn", "f.scn", "a.scn", "x/e.scn"};
+    std::vector<sandbox::ReportIndexEntry> entries;
+    for (const Row& row : played) {
+        entries.push_back(row.entry);
+    }
+    const std::string index = sandbox::IndexPage(entries, 1.26);
+    EXPECT_TRUE(WellFormed(index));
+    const size_t summary =
+        index.find("<h1>6 scenarios: 2 passed, 2 failed, 2 could not be played, in 1.26 s</h1>");
+    ASSERT_NE(summary, std::string::npos);
+    EXPECT_EQ(index.find("<table>"), index.find("<table>", summary)) << "the summary is above the rows";
+    // The folder they share is said once, above the rows.
+    EXPECT_LT(index.find("t/s/"), index.find("<table>"));
+    EXPECT_EQ(index.find("t/s/", index.find("t/s/") + 1), std::string::npos);
+
+    size_t at = 0;
+    for (const std::string& file : order) {
+        const Row& row = *std::find_if(played.begin(), played.end(),
+                                       [&](const Row& r) { return r.entry.file == "t/s/" + file; });
+        const size_t cell =
+            row.entry.page.empty() ? index.find("<td>" + file + "</td>") : index.find(">" + file + "</a>");
+        ASSERT_NE(cell, std::string::npos) << file;
+        EXPECT_LT(at, cell) << file << " is out of order";
+        at = cell;
+        const size_t next = index.find("</tr>", cell);
+        const std::string why = row.entry.page.empty() || row.shown.empty()
+                                    ? "<td class=\"source\">" + row.shown + "</td>"
+                                    : "<a href=\"" + row.entry.page + "#stop\">" + row.shown + "</a>";
+        EXPECT_LT(index.find(why, cell), next) << file << ": no " << why;
+    }
+
+    // A path that gave no scenario is its reason alone, with no page to link to.
+    const std::string missing = sandbox::IndexPage(
+        {{"none: No such file or directory", kScenarioUnplayable, "none: No such file or directory", ""}}, 0);
+    EXPECT_NE(missing.find("<td>none: No such file or directory</td><td class=\"source\"></td>"),
+              std::string::npos);
+    EXPECT_EQ(missing.find("<a href=\""), std::string::npos);
 }
 
 TEST(RunRecorder, GivesEachStepItsRecordsAndKeepsEveryPictureAsTaken) {
