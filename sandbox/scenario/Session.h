@@ -81,6 +81,8 @@ private:
         Outcome (Session::*play)(const Statement&);
     };
     static const Handler kHandlers[];
+    // "unknown statement 'WORD'", with the nearest statement a slip of the keyboard may have meant.
+    static std::string UnknownStatement(std::string_view keyword);
 
     // The world (WorldStatements.cpp).
     Outcome Player(const Statement& s);
