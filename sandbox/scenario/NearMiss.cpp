@@ -283,8 +283,9 @@ std::string NearMissHint(std::string_view pattern, const std::vector<std::string
     const std::vector<Unit> p = Units(wanted, true);
     const size_t literal =
         static_cast<size_t>(std::count_if(p.begin(), p.end(), [](const Unit& u) { return !u.star; }));
-    // Nearer than this, a line is the one meant with a slip in it; farther, it is another line.
-    const size_t reach = std::max<size_t>(3, literal / 3);
+    // Nearer than this, a line is the one meant with a slip in it; farther, it is another line,
+    // and never by as many edits as half its own characters, which any line of a few words is.
+    const size_t reach = std::min(std::max<size_t>(3, literal / 3), literal == 0 ? 0 : (literal - 1) / 2);
     size_t best = reach + 1;
     std::optional<size_t> nearest;
     for (size_t i = from; i < lines.size(); ++i) {

@@ -80,6 +80,11 @@ TEST(NearMiss, MarksTheDifferenceInTheNearestLineAndNamesEasyMistakes) {
          "\n  trace line 1 matches it, but the expectations after one step match in order"},
         {"no line comes near", "send Kick team=501 target=1002", {"create 1", "listen hub 9 0"}, 0, ""},
         {"no lines", "create 1", {}, 0, ""},
+        {"a few letters and a wildcard come near every line",
+         "line *",
+         {"send LocationQuery ids=1001"},
+         0,
+         ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sandbox::NearMissHint(c.pattern, c.lines, c.from), c.hint) << c.name;

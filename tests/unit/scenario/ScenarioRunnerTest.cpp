@@ -140,7 +140,24 @@ TEST(ScenarioRunner, ExitCodes) {
          "no character with role 9"},
         {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
-        {"a child the board has not", kCast + "start\ndump board/13\n", 2, "t.scn:4: no window 'board/13'"},
+        {"a child the board has not", kCast + "start\ndump board/13\n", 2,
+         "t.scn:4: no window 'board/13' (the children of board are 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, "
+         "12)\n"},
+        {"no such window, with the names there are", kCast + "start\ndump status\n", 2,
+         "t.scn:4: no window 'status' (the windows are menu, status0, status1, status2, status3, board, "
+         "conditions)\n"},
+        {"no window yet", "dump board\n", 2, "t.scn:1: no window 'board' (there is no window yet)\n"},
+        // A pointer reaches no hidden window; the desktop's point is pressed whatever lies there.
+        {"a press on a hidden window", kCast + "start\npress status0 5,5\n", 2,
+         "t.scn:4: the window is hidden\n"},
+        {"a move on a child of a hidden window", kCast + "start\nmove board/10 5,5\n", 2,
+         "t.scn:4: the window is hidden\n"},
+        {"a press on a shown window",
+         kCast + "start\nrecv TeamInfo team=501 reason=4 rule=0 leader=1001 members=1001,1002\n"
+                 "press status0 5,5\nexpect command 120 11 obj=12:0 0\n",
+         0, ""},
+        {"a press on the desktop where a window is hidden",
+         kCast + "start\npress desktop 13,155\nmove desktop 1,1\n", 0, ""},
         {"a list step on no list", kCast + "start\npick status0 1\n", 2, "the window is not a list box"},
         {"a line far below the list", kCast + "start\npick board/11 2000000000\n", 2,
          "t.scn:4: line 2000000000"},
