@@ -19,6 +19,9 @@ struct Unit {
     bool star = false;
 };
 
+// The largest table of the alignment of a pattern with a line.
+constexpr size_t kMostCells = size_t{1} << 20;
+
 // A byte that starts no UTF-8 character stands for itself, beyond every code point.
 constexpr char32_t kLoneByte = 0x110000;
 
@@ -290,6 +293,11 @@ std::string NearMissHint(std::string_view pattern, const std::vector<std::string
     std::optional<size_t> nearest;
     for (size_t i = from; i < lines.size(); ++i) {
         const std::vector<Unit> l = Units(WithoutLeadingBlanks(lines[i]), false);
+        // A line too long to mark (a server text of thousands of characters) is read whole in the
+        // numbered lines below.
+        if ((p.size() + 1) * (l.size() + 1) > kMostCells) {
+            continue;
+        }
         const size_t cost = Cost(p, l, best - 1);
         if (cost < best) {
             best = cost;
