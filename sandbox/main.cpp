@@ -11,6 +11,7 @@
 #include "sandbox/net/ChildProcess.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
+#include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 
 #include <algorithm>
@@ -370,8 +371,22 @@ bool DataFolderServes(const std::string& dataDir, std::string_view scenario, con
     return false;
 }
 
-// `run FILE`: the scenario played against the module, its trace on standard output.
-int RunScenario(const std::string& file, const Paths& paths) {
+// The verdict of a passing `run FILE`, on standard error beside the reasons of a stop, so that the
+// trace on standard output stays the trace: how many expectations held, which tells a scenario that
+// checks nothing.
+std::string PassedVerdict(const std::string& file, std::string_view text) {
+    const sandbox::CheckedText checked = sandbox::CheckText(text);
+    const auto held = std::count_if(checked.statements.begin(), checked.statements.end(),
+                                    [](const sandbox::Statement& s) { return s.keyword == "expect"; });
+    return file + ": passed: " +
+           (held == 0   ? std::string("it holds no expectation")
+            : held == 1 ? std::string("its expectation held")
+                        : "all " + std::to_string(held) + " expectations held");
+}
+
+// `run FILE`: the scenario played against the module, its trace on standard output; with
+// `tellVerdict`, a line on standard error when it passed.
+int RunScenario(const std::string& file, const Paths& paths, bool tellVerdict = false) {
     std::string reason;
     const std::optional<std::string> text = ReadFile(file, reason);
     if (!text) {
@@ -409,6 +424,9 @@ int RunScenario(const std::string& file, const Paths& paths) {
         if (!WritePage(fs::path(*paths.report) / paths.reportPage, page)) {
             return sandbox::kScenarioUnplayable;
         }
+    }
+    if (tellVerdict && result == sandbox::kScenarioPassed) {
+        std::cerr << PassedVerdict(file, *text) << '\n';
     }
     return result;
 }
@@ -668,7 +686,7 @@ int main(int argc, char** argv) {
             paths.reportIndex = "index.html";
         }
         if (options.paths.size() == 1 && !fs::is_directory(options.paths.front(), error)) {
-            return RunScenario(options.paths.front(), paths);
+            return RunScenario(options.paths.front(), paths, true);
         }
         return RunMany(options.paths, paths);
     }

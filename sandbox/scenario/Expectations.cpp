@@ -2,6 +2,7 @@
 #include "sandbox/scenario/Session.h"
 
 #include "sandbox/scenario/LineMatch.h"
+#include "sandbox/scenario/NearMiss.h"
 
 #include <ostream>
 #include <sstream>
@@ -54,11 +55,12 @@ Outcome Session::Expect(const Statement& s) {
     if (m_Rig.Steps() == 0) {
         return NotMet(s, "no step ran before it");
     }
+    const std::string hint = NearMissHint(rest, lines, m_nMatched);
     if (m_nMatched > 0) {
         return NotMet(s, "no trace line after line " + std::to_string(m_nMatched) +
-                             ", which the expectation before it matched, matches it");
+                             ", which the expectation before it matched, matches it" + hint);
     }
-    return NotMet(s, "no trace line matches it");
+    return NotMet(s, "no trace line matches it" + hint);
 }
 
 Outcome Session::NotMet(const Statement& s, const std::string& why) const {

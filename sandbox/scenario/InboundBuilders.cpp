@@ -6,6 +6,7 @@
 #include "sandbox/wire/LittleEndian.h"
 #include "sandbox/wire/Schema.h"
 #include "sandbox/world/World.h"
+#include "sandbox/worldfile/NearestWord.h"
 
 #include <algorithm>
 #include <array>
@@ -259,7 +260,11 @@ std::optional<std::vector<uint8_t>> BuildRecvBody(Arguments& args, World& world)
             kInboundStatements.begin(), kInboundStatements.end(),
             [&](const InboundStatement& m) { return layout != nullptr && m.subType == layout->subType; });
         if (statement == kInboundStatements.end()) {
-            args.Fail("unknown team message '" + std::string(*name) + "'");
+            std::vector<std::string_view> names;
+            for (const InboundStatement& known : kInboundStatements) {
+                names.push_back(wire::Get(wire::Dir::In, known.subType).name);
+            }
+            args.Fail("unknown team message '" + std::string(*name) + "'" + DidYouMean(*name, names));
             return std::nullopt;
         }
         const wire::Inbound message = statement->read(args);

@@ -4,6 +4,7 @@
 #include "sandbox/host/SandboxHost.h"
 #include "sandbox/scenario/InboundBuilders.h"
 #include "sandbox/wire/Schema.h"
+#include "sandbox/worldfile/NearestWord.h"
 
 #include <algorithm>
 #include <array>
@@ -251,7 +252,11 @@ Outcome Session::Call(const Statement& s) {
     const auto* op =
         std::find_if(kCallOps.begin(), kCallOps.end(), [&](const CallOp& o) { return o.name == name; });
     if (a.Ok() && op == kCallOps.end()) {
-        return Unplayable("unknown operation '" + name + "'");
+        std::vector<std::string_view> names;
+        for (const CallOp& known : kCallOps) {
+            names.push_back(known.name);
+        }
+        return Unplayable("unknown operation '" + name + "'" + DidYouMean(name, names));
     }
     const Invocation invocation = a.Ok() ? op->parse(a, m_World) : Invocation();
     if (!a.Finish()) {

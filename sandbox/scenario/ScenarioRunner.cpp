@@ -11,6 +11,7 @@
 #include "sandbox/scenario/HookStatement.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/Session.h"
+#include "sandbox/worldfile/NearestWord.h"
 
 #include <unistd.h>
 
@@ -106,11 +107,19 @@ std::optional<std::string> PrepareShotsDir(const std::string& dir) {
     return std::nullopt;
 }
 
+std::string Session::UnknownStatement(std::string_view keyword) {
+    std::vector<std::string_view> keywords;
+    for (const Handler& handler : kHandlers) {
+        keywords.push_back(handler.keyword);
+    }
+    return "unknown statement '" + std::string(keyword) + "'" + DidYouMean(keyword, keywords);
+}
+
 std::optional<std::string> Session::Check(const Statement& s) {
     const auto handler = std::find_if(std::begin(kHandlers), std::end(kHandlers),
                                       [&s](const Handler& h) { return h.keyword == s.keyword; });
     if (handler == std::end(kHandlers)) {
-        return "unknown statement '" + s.keyword + "'";
+        return UnknownStatement(s.keyword);
     }
     if (s.keyword == "on") {
         HookParse parsed = ParseHook(s.rest, s.line);
@@ -147,7 +156,7 @@ Outcome Session::Play(const Statement& s) {
     const auto handler = std::find_if(std::begin(kHandlers), std::end(kHandlers),
                                       [&s](const Handler& h) { return h.keyword == s.keyword; });
     if (handler == std::end(kHandlers)) {
-        return Unplayable("unknown statement '" + s.keyword + "'");
+        return Unplayable(UnknownStatement(s.keyword));
     }
     if (auto stop = RemoteOnly(s)) {
         return stop;

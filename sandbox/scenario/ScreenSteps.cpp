@@ -39,6 +39,49 @@ template <class Control> Control* As(Arguments& a, XWindow* window, std::string_
     return control;
 }
 
+std::string JoinWords(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) {
+        joined += (joined.empty() ? "" : ", ") + word;
+    }
+    return joined;
+}
+
+// True when the window and every window it lies in are shown: a pointer can reach it.
+bool Shown(const XWindow* window, const XWindow* desktop) {
+    for (const XWindow* w = window; w != nullptr && w != desktop; w = w->GetParent()) {
+        if (!w->IsVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The names a step may give in the place of the one that names no window: the top-level windows
+// there are, or for a child (board/13) the children of its window.
+std::string NamesThereAre(Screen& screen, bool boxOpen, std::string_view wanted) {
+    std::vector<std::string> names;
+    const size_t slash = wanted.find('/');
+    XWindow* parent = slash == std::string_view::npos ? nullptr : screen.FindWindow(wanted.substr(0, slash));
+    if (parent != nullptr) {
+        for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+            names.push_back(std::to_string(parent->GetChild(i)->GetResNumber()));
+        }
+        const std::string owner(wanted.substr(0, slash));
+        return names.empty() ? " (" + owner + " has no children)"
+                             : " (the children of " + owner + " are " + JoinWords(names) + ")";
+    }
+    for (const char* name : {"menu", "status0", "status1", "status2", "status3", "board", "conditions"}) {
+        if (screen.FindWindow(name) != nullptr) {
+            names.emplace_back(name);
+        }
+    }
+    if (boxOpen) {
+        names.emplace_back("box");
+    }
+    return names.empty() ? " (there is no window yet)" : " (the windows are " + JoinWords(names) + ")";
+}
+
 } // namespace
 
 XWindow* Session::TakeWindow(Arguments& a, std::string* name) {
@@ -58,12 +101,21 @@ XWindow* Session::TakeWindow(Arguments& a, std::string* name) {
         window = m_Host.GetScreen().FindWindow(*word);
     }
     if (window == nullptr) {
-        a.Fail("no window '" + std::string(*word) + "'");
+        a.Fail("no window '" + std::string(*word) + "'" +
+               NamesThereAre(m_Host.GetScreen(), !m_Host.OpenBoxes().empty(), *word));
     }
     if (name != nullptr) {
         *name = std::string(*word);
     }
     return window;
+}
+
+Outcome Session::Reachable(const XWindow* window) {
+    // A press on a hidden window would land on whatever lies under it, or on nothing, and pass.
+    if (!Shown(window, &m_Host.GetScreen().Desktop())) {
+        return Unplayable("the window is hidden");
+    }
+    return std::nullopt;
 }
 
 Outcome Session::Move(const Statement& s) {
@@ -83,6 +135,9 @@ Outcome Session::Move(const Statement& s) {
     const auto point = word ? ToPair(a, *word, "point", ',', INT32_MIN / 2, INT32_MAX / 2) : std::nullopt;
     if (!a.Finish()) {
         return Unplayable(a);
+    }
+    if (auto stop = Reachable(window)) {
+        return stop;
     }
     m_Host.GetScreen().Move(window, point->first, point->second);
     EndStep(s.line, {});
@@ -119,6 +174,9 @@ Outcome Session::Press(const Statement& s) {
         }
         EndStep(s.line, {});
         return std::nullopt;
+    }
+    if (auto stop = Reachable(window)) {
+        return stop;
     }
     m_Host.GetScreen().Press(window, point->first, point->second,
                              button == "left" ? kMouseLeft : kMouseRight);

@@ -81,6 +81,8 @@ private:
         Outcome (Session::*play)(const Statement&);
     };
     static const Handler kHandlers[];
+    // "unknown statement 'WORD'", with the nearest statement a slip of the keyboard may have meant.
+    static std::string UnknownStatement(std::string_view keyword);
 
     // The world (WorldStatements.cpp).
     Outcome Player(const Statement& s);
@@ -126,6 +128,8 @@ private:
     // Steps on the screen (ScreenSteps.cpp).
     // The window that the next bare word names; a failure of the arguments when there is none.
     XWindow* TakeWindow(Arguments& a, std::string* name);
+    // A stop when the window, or one it lies in, is hidden: no pointer reaches it.
+    Outcome Reachable(const XWindow* window);
     Outcome Move(const Statement& s);
     Outcome Press(const Statement& s);
     Outcome Pick(const Statement& s);

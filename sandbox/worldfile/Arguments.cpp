@@ -1,6 +1,7 @@
 #include "sandbox/worldfile/Arguments.h"
 
 #include "sandbox/text/Gbk.h"
+#include "sandbox/worldfile/NearestWord.h"
 
 #include <charconv>
 #include <limits>
@@ -109,6 +110,7 @@ Arguments::Arguments(const std::vector<Word>& words, size_t first) {
 }
 
 std::optional<std::string_view> Arguments::Take(std::string_view key) {
+    m_Asked.emplace_back(key);
     std::optional<std::string_view> found;
     for (Entry& entry : m_Entries) {
         if (entry.word->key != key) {
@@ -125,6 +127,7 @@ std::optional<std::string_view> Arguments::Take(std::string_view key) {
 }
 
 std::vector<std::string_view> Arguments::TakeAll(std::string_view key) {
+    m_Asked.emplace_back(key);
     std::vector<std::string_view> values;
     for (Entry& entry : m_Entries) {
         if (entry.word->key == key) {
@@ -255,12 +258,28 @@ void Arguments::Fail(std::string reason) {
     }
 }
 
+std::string Arguments::UnknownKey(std::string_view key) const {
+    const std::vector<std::string_view> asked(m_Asked.begin(), m_Asked.end());
+    return "unknown key " + Quoted(key) + DidYouMean(key, asked);
+}
+
+void Arguments::Skip(std::initializer_list<std::string_view> keys) {
+    for (std::string_view key : keys) {
+        m_Asked.emplace_back(key);
+        for (Entry& entry : m_Entries) {
+            if (entry.word->key == key) {
+                entry.read = true;
+            }
+        }
+    }
+}
+
 bool Arguments::Finish() {
     // A key that was never read most often is the missing one misspelt, so it is the better reason.
     if (m_bMissingKey) {
         for (const Entry& entry : m_Entries) {
             if (!entry.read && entry.word->IsPair()) {
-                m_Failure = "unknown key " + Quoted(entry.word->key);
+                m_Failure = UnknownKey(entry.word->key);
                 m_bMissingKey = false;
                 return false;
             }
@@ -268,7 +287,7 @@ bool Arguments::Finish() {
     }
     for (const Entry& entry : m_Entries) {
         if (!entry.read) {
-            Fail(entry.word->IsPair() ? "unknown key " + Quoted(entry.word->key)
+            Fail(entry.word->IsPair() ? UnknownKey(entry.word->key)
                                       : "unexpected word " + Quoted(entry.word->text));
         }
     }

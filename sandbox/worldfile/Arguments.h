@@ -3,6 +3,7 @@
 #include "sandbox/worldfile/Lexer.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,9 +64,13 @@ public:
     void Fail(std::string reason);
     bool Ok() const { return m_Failure.empty(); }
     const std::string& Failure() const { return m_Failure; }
-    // Ok(), after failing for the first bare word or key that was never read. A key that was never
-    // read takes the place of a missing key as the failure.
+    // Ok(), after failing for the first bare word or key that was never read, with the nearest key
+    // the statement asked for. A key that was never read takes the place of a missing key as the
+    // failure.
     bool Finish();
+    // Marks keys the statement takes as asked for and read, when it stops before it comes to them,
+    // so that Finish tells a misspelt key from one that is merely not used yet.
+    void Skip(std::initializer_list<std::string_view> keys);
 
 private:
     struct Entry {
@@ -73,8 +78,10 @@ private:
         bool read = false;
     };
     std::optional<std::string_view> Required(std::string_view key, bool required);
+    std::string UnknownKey(std::string_view key) const;
 
     std::vector<Entry> m_Entries;
+    std::vector<std::string> m_Asked; // every key the statement asked for, given or not
     std::string m_Failure;
     bool m_bMissingKey = false; // the failure is a required key that is not there
 };

@@ -1,6 +1,7 @@
 #include "sandbox/worldfile/WorldFile.h"
 
 #include "sandbox/worldfile/Lexer.h"
+#include "sandbox/worldfile/NearestWord.h"
 #include "sandbox/worldfile/WorldStatements.h"
 
 #include <ostream>
@@ -22,9 +23,9 @@ bool LoadWorldFile(std::string_view text, std::string_view origin, World& world,
     // written for a scenario, and would be quietly meaningless here.
     for (const Statement& statement : lexed.statements) {
         if (FindWorldStatement(statement.keyword) == nullptr) {
-            return fail(statement.line, "'" + statement.keyword +
-                                            "' is not a world statement; a world file holds only " +
-                                            WorldKeywords() + " and comments");
+            return fail(statement.line, "'" + statement.keyword + "' is not a world statement" +
+                                            DidYouMean(statement.keyword, WorldKeywordList()) +
+                                            "; a world file holds only " + WorldKeywords() + " and comments");
         }
     }
     for (const Statement& statement : lexed.statements) {

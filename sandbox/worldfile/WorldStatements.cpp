@@ -122,6 +122,19 @@ void ApplyCharacterKeys(SandboxCharacter& c, Arguments& a, bool withOthersOnly) 
     }
 }
 
+// The failure of a statement that stopped before it came to the character keys: they are asked
+// for all the same, so that a misspelt key is named as the unknown key it is ("rol"), not as the
+// missing key it was meant to be.
+WorldFailure StoppedEarly(Arguments& a, bool withOthersOnly) {
+    for (const CharacterKey& key : kCharacterKeys) {
+        if (!key.othersOnly || withOthersOnly) {
+            a.Take(key.key);
+        }
+    }
+    a.Finish();
+    return a.Failure();
+}
+
 } // namespace
 
 WorldFailure PlayPlayer(World& world, TeamServer& /*server*/, const Statement& s) {
@@ -129,7 +142,7 @@ WorldFailure PlayPlayer(World& world, TeamServer& /*server*/, const Statement& s
     const int32_t role = a.Int32("role").value_or(0);
     const std::string name = a.Text("name").value_or("");
     if (!a.Ok()) {
-        return a.Failure();
+        return StoppedEarly(a, false);
     }
     SandboxCharacter* existing = world.Find(role);
     if (existing != nullptr && existing != world.Player()) {
@@ -146,7 +159,7 @@ WorldFailure PlayChar(World& world, TeamServer& /*server*/, const Statement& s) 
     const int32_t role = a.Int32("role").value_or(0);
     const std::string name = a.Text("name").value_or("");
     if (!a.Ok()) {
-        return a.Failure();
+        return StoppedEarly(a, true);
     }
     if (world.Player() != nullptr && world.Player()->GetRoleId() == role) {
         return WorldFailure("role " + std::to_string(role) + " is the player");
@@ -162,7 +175,7 @@ WorldFailure PlaySet(World& world, TeamServer& server, const Statement& s) {
     const int32_t role = a.Int32("role").value_or(0);
     const auto name = a.Text("name", false);
     if (!a.Ok()) {
-        return a.Failure();
+        return StoppedEarly(a, true);
     }
     SandboxCharacter* character = world.Find(role);
     if (character == nullptr) {
@@ -225,6 +238,8 @@ WorldFailure PlayBuff(World& world, TeamServer& /*server*/, const Statement& s) 
     Arguments a(s.words, 0);
     const int32_t role = a.Int32("role").value_or(0);
     if (!a.Ok()) {
+        a.Skip({"key", "index", "ms", "name", "desc"});
+        a.Finish();
         return a.Failure();
     }
     SandboxCharacter* character = world.Find(role);
@@ -347,10 +362,18 @@ const WorldStatement* FindWorldStatement(std::string_view keyword) {
     return found == std::end(kWorldStatements) ? nullptr : found;
 }
 
+std::vector<std::string_view> WorldKeywordList() {
+    std::vector<std::string_view> words;
+    for (const WorldStatement& statement : kWorldStatements) {
+        words.push_back(statement.keyword);
+    }
+    return words;
+}
+
 std::string WorldKeywords() {
     std::string words;
-    for (const WorldStatement& statement : kWorldStatements) {
-        words += (words.empty() ? "" : ", ") + std::string(statement.keyword);
+    for (std::string_view word : WorldKeywordList()) {
+        words += (words.empty() ? "" : ", ") + std::string(word);
     }
     return words;
 }

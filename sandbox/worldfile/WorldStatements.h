@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sandbox {
 
@@ -34,6 +35,7 @@ const WorldStatement* FindWorldStatement(std::string_view keyword);
 
 // The words of every world statement, for a reason that names them: "player, char, ...".
 std::string WorldKeywords();
+std::vector<std::string_view> WorldKeywordList();
 
 WorldFailure PlayPlayer(World& world, TeamServer& server, const Statement& s);
 WorldFailure PlayChar(World& world, TeamServer& server, const Statement& s);

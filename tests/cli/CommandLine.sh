@@ -13,6 +13,8 @@ printf 'start\ncall GetTeamId\nchar role=2 name="x\n' >"$work/late-quote.scn"
 printf 'start\non send: expect send Invite *\n' >"$work/late-hook.scn"
 printf 'start\ntitle\n' >"$work/empty-title.scn"
 printf 'start\nrecv Kicked rol=3\n' >"$work/misspelt-key.scn"
+printf 'char rol=2 name=a\n' >"$work/misspelt-role.scn"
+printf 'start\nexpct create 1\n' >"$work/misspelt-word.scn"
 printf 'host without=ui-package\nstart\nexpect create 0\n' >"$work/no-package.scn"
 echo "a file" >"$work/file"
 mkdir -p "$work/empty"
@@ -76,8 +78,11 @@ row "$work/late-word.scn:4: unknown statement 'frob'" run "$work/late-word.scn" 
 row "$work/late-quote.scn:3: a quote is not closed" run "$work/late-quote.scn" "${m[@]}"
 row "$work/late-hook.scn:2: 'expect' is not a step a hook can play" run "$work/late-hook.scn" "${m[@]}"
 row "$work/empty-title.scn:2: 'title' needs its text" run "$work/empty-title.scn" "${m[@]}"
-# A misspelt key is named as unknown, not as the key it was meant to be.
-row "$work/misspelt-key.scn:2: unknown key 'rol'" --trace-first run "$work/misspelt-key.scn" "${m[@]}"
+# A misspelt key is named as unknown, not as the key it was meant to be, with the key or word
+# that was meant.
+row "$work/misspelt-role.scn:1: unknown key 'rol' \(did you mean 'role'\?\)" run "$work/misspelt-role.scn" "${m[@]}"
+row "$work/misspelt-word.scn:2: unknown statement 'expct' \(did you mean 'expect'\?\)" run "$work/misspelt-word.scn" "${m[@]}"
+row "$work/misspelt-key.scn:2: unknown key 'rol' \(did you mean 'role'\?\)" --trace-first run "$work/misspelt-key.scn" "${m[@]}"
 
 # Help is no error.
 help=$("$sandbox" run --help) || { echo "FAIL: run --help does not exit 0"; status=1; }

@@ -68,10 +68,15 @@ could not be played +$work/no-scenarios: no scenario \(\.scn file\) in this fold
 could not be played +$work/none: No such file or directory
 4 scenarios: 2 passed, 0 failed, 2 could not be played" "$cli/passing" "$work/no-scenarios" "$work/none"
 
-# One file is played as it always was: its trace on standard output, no summary.
-output=$("$sandbox" run "$cli/failing/a-passes.scn" --module "$module" --data "$data")
+# One file is played as it always was: its trace on standard output, no summary; a pass says so
+# on standard error, and a failure does not.
+output=$("$sandbox" run "$cli/failing/a-passes.scn" --module "$module" --data "$data" 2>"$work/verdict")
 code=$?
 [ "$code" -eq 0 ] || fail "run FILE: exit $code"
 [ "$(printf '%s\n' "$output" | tail -n 1)" = "create 1" ] || fail "run FILE does not print its trace:"$'\n'"$output"
+[ "$(cat "$work/verdict")" = "$cli/failing/a-passes.scn: passed: its expectation held" ] ||
+    fail "run FILE that passes does not say so: $(cat "$work/verdict")"
+"$sandbox" run "$cli/failing/b-expects-a-team.scn" --module "$module" --data "$data" >/dev/null 2>"$work/verdict"
+! grep -q "passed" "$work/verdict" || fail "run FILE that fails says it passed: $(cat "$work/verdict")"
 
 exit $status

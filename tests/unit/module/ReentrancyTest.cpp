@@ -175,7 +175,8 @@ const HookStep kHookSteps[] = {
     {"notices handed back", "deliver", nullptr, false, false},
     {"box answered", "box no", nullptr, false, false},
     {"time", "tick 500", nullptr, false, false},
-    {"press", "press status0 5,5", nullptr, false, false},
+    // Where status0's corner is: the frame when it is shown, whatever lies there when it is not.
+    {"press", "press desktop 13,155", nullptr, false, false},
     {"typing", "type desktop 你好", nullptr, false, false},
 };
 

@@ -117,12 +117,47 @@ TEST(ScenarioRunner, ExitCodes) {
         {"set on nobody", "set role=5 hp=1/2\n", 2, "no character with role 5"},
         {"unknown service", "host without=timer,telepathy\n", 2, "t.scn:1: unknown service 'telepathy'"},
         {"host after start", kCast + "start\nmode 2\n", 2, "t.scn:4: 'mode' is only allowed while"},
-        {"unknown operation", kCast + "start\ncall Fly\n", 2, "unknown operation 'Fly'"},
+        {"unknown operation", kCast + "start\ncall Fly\n", 2, "unknown operation 'Fly'\n"},
+        // A slip of the keyboard is named with what was meant, even where a key is missing.
+        {"a misspelt operation", kCast + "start\ncall GetTeamID\n", 2,
+         "t.scn:4: unknown operation 'GetTeamID' (did you mean 'GetTeamId'?)\n"},
+        {"a misspelt statement", "expct create 1\n", 2,
+         "t.scn:1: unknown statement 'expct' (did you mean 'expect'?)\n"},
+        {"a misspelt team message", kCast + "start\nrecv Kiked role=1002\n", 2,
+         "t.scn:4: unknown team message 'Kiked' (did you mean 'Kicked'?)\n"},
+        {"a misspelt role of char", "char rol=2 name=a obj=1:2\n", 2,
+         "t.scn:1: unknown key 'rol' (did you mean 'role'?)\n"},
+        {"a misspelt role of player", "player rol=2 name=a\n", 2,
+         "t.scn:1: unknown key 'rol' (did you mean 'role'?)\n"},
+        {"a misspelt role of set", kCast + "set rol=1002 hp=1/2\n", 2,
+         "t.scn:3: unknown key 'rol' (did you mean 'role'?)\n"},
+        {"a misspelt role of buff", kCast + "buff rol=1002 key=5 ms=10\n", 2,
+         "t.scn:3: unknown key 'rol' (did you mean 'role'?)\n"},
+        {"a missing role beside known keys", "char name=a obj=1:2 inview=0\n", 2, "t.scn:1: missing role=\n"},
+        {"a misspelt key beside a given role", "char role=2 name=a onlien=0\n", 2,
+         "t.scn:1: unknown key 'onlien' (did you mean 'online'?)\n"},
         {"menu for nobody", kCast + "start\ncall ShowPlayerMenu role=9 at=1,2\n", 2,
          "no character with role 9"},
         {"empty expect", kCast + "start\nexpect\n", 2, "t.scn:4: 'expect' needs"},
         {"empty expect no", kCast + "start\nexpect no   # nothing\n", 2, "'expect no' needs"},
-        {"a child the board has not", kCast + "start\ndump board/13\n", 2, "t.scn:4: no window 'board/13'"},
+        {"a child the board has not", kCast + "start\ndump board/13\n", 2,
+         "t.scn:4: no window 'board/13' (the children of board are 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, "
+         "12)\n"},
+        {"no such window, with the names there are", kCast + "start\ndump status\n", 2,
+         "t.scn:4: no window 'status' (the windows are menu, status0, status1, status2, status3, board, "
+         "conditions)\n"},
+        {"no window yet", "dump board\n", 2, "t.scn:1: no window 'board' (there is no window yet)\n"},
+        // A pointer reaches no hidden window; the desktop's point is pressed whatever lies there.
+        {"a press on a hidden window", kCast + "start\npress status0 5,5\n", 2,
+         "t.scn:4: the window is hidden\n"},
+        {"a move on a child of a hidden window", kCast + "start\nmove board/10 5,5\n", 2,
+         "t.scn:4: the window is hidden\n"},
+        {"a press on a shown window",
+         kCast + "start\nrecv TeamInfo team=501 reason=4 rule=0 leader=1001 members=1001,1002\n"
+                 "press status0 5,5\nexpect command 120 11 obj=12:0 0\n",
+         0, ""},
+        {"a press on the desktop where a window is hidden",
+         kCast + "start\npress desktop 13,155\nmove desktop 1,1\n", 0, ""},
         {"a list step on no list", kCast + "start\npick status0 1\n", 2, "the window is not a list box"},
         {"a line far below the list", kCast + "start\npick board/11 2000000000\n", 2,
          "t.scn:4: line 2000000000"},
@@ -205,6 +240,31 @@ TEST(ScenarioRunner, AFailedExpectationShowsTheLinesOfItsStep) {
     EXPECT_EQ(played.exit, 1);
     EXPECT_NE(played.errors.find("t.scn:5: expectation not met: expect result 7\n"), std::string::npos);
     EXPECT_NE(played.errors.find("trace of the step at line 4:\n  1: result 0\n"), std::string::npos)
+        << played.errors;
+}
+
+TEST(ScenarioRunner, AFailedExpectationPointsAtTheNearestLine) {
+    // The module's own texts mix full-width and ASCII punctuation.
+    const Played played =
+        Play("server on\n" + kCast + "start\ncall InviteByName 白雪\nexpect line \"你创建了队伍!\"\n");
+    EXPECT_EQ(played.exit, 1);
+    const std::string reason = "t.scn:6: expectation not met: expect line \"你创建了队伍!\"\n"
+                               "  no trace line matches it\n"
+                               "  the nearest is trace line ";
+    const std::string marked = "; the characters that differ are marked:\n"
+                               "    expect  line \"你创建了队伍!\"\n" +
+                               std::string(30, ' ') + "^\n" + "    trace   line \"你创建了队伍！\"\n" +
+                               std::string(30, ' ') + "^^\n" +
+                               "  '!' (U+0021) in the expectation is the half-width form of '！' (U+FF01) in "
+                               "the trace\n"
+                               "trace of the step at line 5:\n";
+    ASSERT_TRUE(played.errors.starts_with(reason)) << played.errors;
+    const size_t number = reason.size();
+    const size_t end = played.errors.find(marked, number);
+    ASSERT_NE(end, std::string::npos) << played.errors;
+    // The line named is the one that holds the text.
+    const std::string line = played.errors.substr(number, end - number);
+    EXPECT_NE(played.errors.find("\n  " + line + ": line \"你创建了队伍！\"\n"), std::string::npos)
         << played.errors;
 }
 

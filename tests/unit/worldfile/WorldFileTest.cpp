@@ -84,6 +84,11 @@ TEST(WorldFile, RefusesWhatIsNoWorldStatementOrCannotPlayAtItsLine) {
          "3: no character with role 9 in the world\n"},
         {"set role=7 hp=1/2\n", "1: no character with role 7 in the world\n"},
         {"char role=1 name=a colour=red\n", "1: unknown key 'colour'\n"},
+        {"plyer role=1 name=a\n",
+         "1: 'plyer' is not a world statement (did you mean 'player'?); a world file "
+         "holds only player, char, set, buff, profession, location, portrait, blocked, "
+         "team, recruit, ballot and comments\n"},
+        {"char rol=1 name=a\n", "1: unknown key 'rol' (did you mean 'role'?)\n"},
         {"ballot ms=0\n", "1: ms is 1 to 86400000 (a day)\n"},
         {"ballot ms=86400001\n", "1: ms is 1 to 86400000 (a day)\n"},
         {"ballot\n", "1: missing ms=\n"},
