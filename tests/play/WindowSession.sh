@@ -116,14 +116,16 @@ start_xvfb() {
 }
 
 # Starts `play ARGS...` reading statements from a pipe held open on descriptor 3, and waits for its
-# window to be mapped; its id goes into $window.
+# window to be mapped; its id goes into $window, the height of the frame it shows (the desktop, the
+# chat panel and the hint line) into $frame_height.
 start_play() {
     mkfifo "$work/stdin"
     "${play_prefix[@]}" "$sandbox" play "$@" <"$work/stdin" 2>"$work/errors.txt" &
     play_pid=$!
     # Held open read-write, so that opening it never blocks and play sees its end only when asked to.
     exec 3<>"$work/stdin"
-    wait_for "play window 800x620"
+    wait_for "play window 800x"
+    frame_height=${found#play window 800x}
     window=""
     for _ in $(seq 100); do
         window=$(xdotool search --onlyvisible --name '^tavrel-sandbox play$' | head -n 1 || true)
