@@ -101,6 +101,14 @@ rect_of() {
     IFS=, read -r left top right bottom <<<"${found##* rect=}"
 }
 
+# WIDTH HEIGHT of a PNG, from its header.
+png_size() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG"
+    local hex
+    hex=$(od -An -tx1 -j16 -N8 "$1" | tr -d ' \n')
+    echo $((16#${hex:0:8})) $((16#${hex:8:8}))
+}
+
 # A private X server of that screen size on a free display.
 start_xvfb() {
     exec 4>"$work/display"
