@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                 colours.insert(Pixel565(a, x, y));
             }
         }
-        std::printf("%zu\n", colours.size());
+        std::printf("%lu\n", static_cast<unsigned long>(colours.size()));
         return 0;
     }
     PngImage b;
