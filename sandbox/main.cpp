@@ -48,7 +48,7 @@ constexpr std::string_view kUsage =
     "usage: tavrel-sandbox run PATH... [--module PATH] [--data DIR] [--shots DIR] [--report DIR]\n"
     "       tavrel-sandbox demo [--module PATH] [--data DIR] [--shots DIR] [--trace FILE | -v]\n"
     "       tavrel-sandbox play [FILE] [--module PATH] [--data DIR] [--shots DIR] [--trace FILE]\n"
-    "                           [--scale N] [--record OUT.scn]\n"
+    "                           [--scale N] [--record OUT.scn] [--chat-in-shots]\n"
     "       tavrel-sandbox run FILE --connect HOST:PORT --as NAME [--key-file FILE] [...]\n"
     "       tavrel-sandbox play [FILE] --connect HOST:PORT --as NAME [--key-file FILE] [...]\n"
     "       tavrel-sandbox cast FILE [--module PATH] [--data DIR] [--shots DIR]\n"
@@ -75,7 +75,9 @@ constexpr std::string_view kUsage =
     "                 to DIR/index.html, as run PATH... makes it\n"
     "  --trace FILE   demo, play: where the full trace goes (demo: nowhere; play: standard error)\n"
     "  -v             demo: the full trace on standard output, with the chapters' titles\n"
-    "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: 1)\n"
+    "  --scale N      play: the window's size in desktop pixels, 1 to 8 (default: the largest that\n"
+    "                 fits the screen; one too large is lowered)\n"
+    "  --chat-in-shots  play: shot pictures hold the chat panel under the desktop\n"
     "  --record FILE  play: write the session down as a scenario that run replays\n"
     "\n"
     "Exit status: 0 every expectation held, 1 one failed, 2 a scenario cannot be played or the\n"
@@ -111,6 +113,7 @@ struct Options {
     std::optional<std::string> as;
     std::optional<std::string> keyFile;
     bool verbose = false;
+    bool chatInShots = false;
 };
 
 // A command line that does not fit: what is wrong, naming the word at fault.
@@ -146,6 +149,7 @@ const std::array kOptionSpecs = {
     OptionSpec{"--scale", &Options::scale, "a number from 1 to 8", "play"},
     OptionSpec{"--record", &Options::record, "a file", "play"},
     OptionSpec{"-v", nullptr, "", "demo"},
+    OptionSpec{"--chat-in-shots", nullptr, "", "play"},
 };
 
 bool Takes(const OptionSpec& spec, std::string_view command) {
@@ -205,7 +209,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
             return UsageError{prefix + "'" + std::string(arg) + "' is not an option of " + command};
         }
         if (spec->value == nullptr) {
-            options.verbose = true;
+            (spec->name == "-v" ? options.verbose : options.chatInShots) = true;
             continue;
         }
         std::optional<std::string>& value = options.*(spec->value);
@@ -717,7 +721,10 @@ int main(int argc, char** argv) {
 
 #if TAVREL_HAS_PLAY
     sandbox::PlaySettings settings(common);
-    settings.scale = options.scale ? *ParseScale(*options.scale) : 1;
+    if (options.scale) {
+        settings.scale = *ParseScale(*options.scale);
+    }
+    settings.chatInShots = options.chatInShots;
     settings.recordPath = options.record;
     settings.connect = options.connect;
     settings.as = options.as;

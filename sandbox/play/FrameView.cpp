@@ -13,20 +13,46 @@ int32_t FloorDiv(int32_t value, int32_t divisor) {
     return value % divisor < 0 ? quotient - 1 : quotient;
 }
 
+int32_t CeilDiv(int32_t value, int32_t divisor) {
+    return (value + divisor - 1) / divisor;
+}
+
 } // namespace
 
+int32_t FrameView::WholeScaleWithin(int32_t width, int32_t height) const {
+    return std::max(0, std::min(width / m_nFrameWidth, height / m_nFrameHeight));
+}
+
+int32_t FrameView::DivisorWithin(int32_t width, int32_t height) const {
+    return std::max(CeilDiv(m_nFrameWidth, std::max(width, 1)), CeilDiv(m_nFrameHeight, std::max(height, 1)));
+}
+
+FrameView::Scale FrameView::OpeningScale(int32_t roomWidth, int32_t roomHeight,
+                                         std::optional<int32_t> asked) const {
+    const int32_t fits = WholeScaleWithin(roomWidth, roomHeight);
+    if (fits == 0) {
+        return Scale{1, DivisorWithin(roomWidth, roomHeight)};
+    }
+    return Scale{asked ? std::clamp(*asked, 1, fits) : fits, 1};
+}
+
 void FrameView::Fit(int32_t windowWidth, int32_t windowHeight) {
-    m_nScale = std::max(1, std::min(windowWidth / m_nFrameWidth, windowHeight / m_nFrameHeight));
-    m_nLeft = (windowWidth - m_nFrameWidth * m_nScale) / 2;
-    m_nTop = (windowHeight - m_nFrameHeight * m_nScale) / 2;
+    m_nUp = std::max(1, WholeScaleWithin(windowWidth, windowHeight));
+    m_nDown = windowWidth < m_nFrameWidth || windowHeight < m_nFrameHeight
+                  ? DivisorWithin(windowWidth, windowHeight)
+                  : 1;
+    const WRect shown = Shown();
+    m_nLeft = (windowWidth - (shown.right - shown.left)) / 2;
+    m_nTop = (windowHeight - (shown.bottom - shown.top)) / 2;
 }
 
 WRect FrameView::Shown() const {
-    return WRect{m_nLeft, m_nTop, m_nLeft + m_nFrameWidth * m_nScale, m_nTop + m_nFrameHeight * m_nScale};
+    return WRect{m_nLeft, m_nTop, m_nLeft + m_nFrameWidth * m_nUp / m_nDown,
+                 m_nTop + m_nFrameHeight * m_nUp / m_nDown};
 }
 
 WPoint FrameView::ToFrame(int32_t x, int32_t y) const {
-    return WPoint{FloorDiv(x - m_nLeft, m_nScale), FloorDiv(y - m_nTop, m_nScale)};
+    return WPoint{FloorDiv((x - m_nLeft) * m_nDown, m_nUp), FloorDiv((y - m_nTop) * m_nDown, m_nUp)};
 }
 
 } // namespace sandbox

@@ -3,6 +3,7 @@
 #include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/SurfaceCanvas.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/play/ChatPanel.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
 #include "sandbox/rig/Rig.h"
@@ -50,18 +51,18 @@ std::string PointText(WPoint point) {
 
 } // namespace
 
-PlayLoop::PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, int statementsFd, std::ostream& errors,
-                   std::string shotsDir)
-    : m_Rig(rig), m_Host(rig.Host()), m_Live(live), m_Window(window), m_Statements(statementsFd),
-      m_Errors(errors), m_ShotsDir(std::move(shotsDir)), m_Frame(FrameWidth(), FrameHeight()),
-      m_ClockStart(std::chrono::steady_clock::now()) {}
+PlayLoop::PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, ChatPanel& chat, int statementsFd,
+                   std::ostream& errors, std::string shotsDir)
+    : m_Rig(rig), m_Host(rig.Host()), m_Live(live), m_Window(window), m_Chat(chat),
+      m_Statements(statementsFd), m_Errors(errors), m_ShotsDir(std::move(shotsDir)),
+      m_Frame(FrameWidth(), FrameHeight()), m_ClockStart(std::chrono::steady_clock::now()) {}
 
 int32_t PlayLoop::FrameWidth() {
     return Screen::kWidth;
 }
 
 int32_t PlayLoop::FrameHeight() {
-    return Screen::kHeight + kHintHeight;
+    return Screen::kHeight + ChatPanel::kHeight + kHintHeight;
 }
 
 void PlayLoop::Record(SessionRecorder& recorder, LineTap& tap) {
@@ -167,7 +168,7 @@ void PlayLoop::Handle(const SDL_Event& event) {
     }
 }
 
-// Over the hint line or the bands around the frame the pointer is off the desktop.
+// Over the chat panel, the hint line or the bands around the frame the pointer is off the desktop.
 bool PlayLoop::OnDesktop(WPoint point) {
     return point.x >= 0 && point.y >= 0 && point.x < Screen::kWidth && point.y < Screen::kHeight;
 }
@@ -322,8 +323,10 @@ void PlayLoop::Paint() {
     // The whole frame covers whatever was invalidated before it.
     m_Host.GetScreen().Desktop().TakeDirty(nullptr);
     m_Host.GetScreen().Paint(m_Frame);
+    m_Chat.TakeChanged();
+    m_Chat.Paint(m_Frame, Screen::kHeight);
     CSurfaceCanvas canvas(m_Frame);
-    const WRect hint{0, Screen::kHeight, FrameWidth(), FrameHeight()};
+    const WRect hint{0, FrameHeight() - kHintHeight, FrameWidth(), FrameHeight()};
     canvas.FillRect(hint, kHintBack, 0, 255);
     ITTFont* font = m_Host.GetScreen().Desktop().GetDefaultFont();
     const int32_t top = hint.top + (kHintHeight - font->GetHeight()) / 2;
@@ -332,8 +335,16 @@ void PlayLoop::Paint() {
 }
 
 void PlayLoop::PaintChanges() {
-    // The hint line under the desktop never changes, so the frame keeps it.
-    if (m_Host.GetScreen().PaintDirty(m_Frame)) {
+    // The hint line under the desktop never changes, so the frame keeps it; a window reaching past
+    // the desktop's bottom paints over the chat panel, which is then painted again.
+    WRect painted{};
+    bool chatCovered = false;
+    if (m_Host.GetScreen().PaintDirty(m_Frame, &painted)) {
+        m_bShowAsked = true;
+        chatCovered = painted.bottom > Screen::kHeight;
+    }
+    if (m_Chat.TakeChanged() || chatCovered) {
+        m_Chat.Paint(m_Frame, Screen::kHeight);
         m_bShowAsked = true;
     }
     if (m_bShowAsked) {

@@ -15,6 +15,7 @@ union SDL_Event;
 
 namespace sandbox {
 
+class ChatPanel;
 class LineTap;
 class LiveScenario;
 class PlayWindow;
@@ -24,15 +25,15 @@ class SandboxHost;
 
 // The running `play` window: real pointer and keys to the desktop as steps of the rig, standard
 // input's statements to the scenario, the host's clock on real time, the event hub's notices handed back as
-// they come, and a frame of the desktop with the hint line under it painted into the window, until the window
-// is closed.
+// they come, and a frame of the desktop with the chat panel and the hint line under it painted into the
+// window, until the window is closed.
 class PlayLoop {
 public:
     // The hint line's height, under the desktop.
     static constexpr int32_t kHintHeight = 20;
 
-    PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, int statementsFd, std::ostream& errors,
-             std::string shotsDir);
+    PlayLoop(Rig& rig, LiveScenario& live, PlayWindow& window, ChatPanel& chat, int statementsFd,
+             std::ostream& errors, std::string shotsDir);
 
     // Writes the session down as it goes: the tap holds the trace's lines of each step.
     void Record(SessionRecorder& recorder, LineTap& tap);
@@ -40,7 +41,7 @@ public:
     // Runs until the window is closed (its close button or Ctrl+Q).
     void Run();
 
-    // The frame the window shows: the desktop with the hint line under it.
+    // The frame the window shows: the desktop, the chat panel under it, then the hint line.
     static int32_t FrameWidth();
     static int32_t FrameHeight();
 
@@ -76,6 +77,7 @@ private:
     SandboxHost& m_Host;
     LiveScenario& m_Live;
     PlayWindow& m_Window;
+    ChatPanel& m_Chat;
     LineFeed m_Statements;
     std::ostream& m_Errors;
     std::string m_ShotsDir;

@@ -4,6 +4,8 @@
 #include "sandbox/loader/ModuleLoader.h"
 #include "sandbox/net/Seat.h"
 #include "sandbox/net/TeamLink.h"
+#include "sandbox/play/ChatPanel.h"
+#include "sandbox/play/FrameView.h"
 #include "sandbox/play/PlayLoop.h"
 #include "sandbox/play/PlayWindow.h"
 #include "sandbox/play/SessionRecorder.h"
@@ -43,6 +45,25 @@ int SetUp(Rig& rig, LiveScenario& live, const PlaySettings& settings, std::ostre
         recorder.World("start");
     }
     return code;
+}
+
+std::string ScaleText(FrameView::Scale scale) {
+    return scale.down > 1 ? "1/" + std::to_string(scale.down) : std::to_string(scale.up);
+}
+
+// The scale asked for, or the largest that fits the screen; a scale asked for that does not fit is
+// lowered, with a line saying so.
+FrameView::Scale WindowScale(const PlayDisplay& display, std::optional<int32_t> asked) {
+    int32_t roomWidth = 0;
+    int32_t roomHeight = 0;
+    display.Room(roomWidth, roomHeight);
+    const FrameView view(PlayLoop::FrameWidth(), PlayLoop::FrameHeight());
+    const FrameView::Scale scale = view.OpeningScale(roomWidth, roomHeight, asked);
+    if (asked && (scale.up != *asked || scale.down != 1)) {
+        std::cerr << "play: --scale " << *asked << " does not fit the screen (" << roomWidth << "x"
+                  << roomHeight << " free for the window): it opens at scale " << ScaleText(scale) << '\n';
+    }
+    return scale;
 }
 
 bool WriteRecording(const std::string& path, const std::string& text) {
@@ -115,19 +136,34 @@ int RunPlay(const PlaySettings& settings) {
     Rig rig(host, loaded ? loader.Entry() : nullptr, loaded ? "" : loader.Error(), trace);
     rig.SetRemote(link.get());
     LiveScenario live(rig, settings.shotsDir);
+    // The chat panel hears the lines from the first, so that the window shows those of the set-up.
+    ChatPanel chat(host.GetScreen().Desktop().GetDefaultFont());
+    host.GetTrace().SetListener(&chat);
+    struct ChatReset {
+        SandboxHost& host;
+        ~ChatReset() {
+            host.GetTrace().SetListener(nullptr);
+            host.GetScreen().SetShotFooter(nullptr);
+        }
+    } chatReset{host};
+    if (settings.chatInShots) {
+        host.GetScreen().SetShotFooter(&chat);
+    }
     if (const int code = SetUp(rig, live, settings, std::cerr, recorder); code != kScenarioPassed) {
         return code;
     }
 
     // Side by side, the windows of a party are told apart by their player.
     const std::string title = settings.as ? std::string(kTitle) + " - " + *settings.as : kTitle;
-    const std::unique_ptr<PlayWindow> window = PlayWindow::Open(
-        *display, title.c_str(), PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), settings.scale, error);
+    const FrameView::Scale scale = WindowScale(*display, settings.scale);
+    const std::unique_ptr<PlayWindow> window =
+        PlayWindow::Open(*display, title.c_str(), PlayLoop::FrameWidth(), PlayLoop::FrameHeight(), scale.up,
+                         scale.down, error);
     if (!window) {
         std::cerr << "play: no window can be opened: " << error << '\n';
         return kScenarioUnplayable;
     }
-    PlayLoop loop(rig, live, *window, STDIN_FILENO, std::cerr, settings.shotsDir);
+    PlayLoop loop(rig, live, *window, chat, STDIN_FILENO, std::cerr, settings.shotsDir);
     tap.Take();
     if (settings.recordPath) {
         loop.Record(recorder, tap);

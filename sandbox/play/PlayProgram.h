@@ -14,7 +14,9 @@ namespace sandbox {
 struct PlaySettings : ProgramSettings {
     explicit PlaySettings(ProgramSettings common) : ProgramSettings(std::move(common)) {}
 
-    int32_t scale = 1;                     // the window's size in desktop pixels
+    // The window's size in desktop pixels; none: the largest whole scale that fits the screen.
+    std::optional<int32_t> scale;
+    bool chatInShots = false;              // `shot` pictures hold the chat panel under the desktop
     std::optional<std::string> recordPath; // where the session is written down as a scenario
     // A connected play: the team server at HOST:PORT seats this window on the character named
     // (UTF-8), with the key file's first line when the server asks for one.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -57,18 +58,28 @@ std::unique_ptr<PlayDisplay> PlayDisplay::Open(std::string& error) {
     return nullptr;
 }
 
+void PlayDisplay::Room(int32_t& width, int32_t& height) const {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    width = std::max(0, usable.w - kFrameAllowanceWidth);
+    height = std::max(0, usable.h - kFrameAllowanceHeight);
+}
+
 PlayDisplay::~PlayDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
 std::unique_ptr<PlayWindow> PlayWindow::Open(const PlayDisplay&, const char* title, int32_t width,
-                                             int32_t height, int32_t scale, std::string& error) {
+                                             int32_t height, int32_t up, int32_t down, std::string& error) {
     std::unique_ptr<PlayWindow> window(new PlayWindow(width, height));
     // Nearest pixels: the desktop's own pixels, only bigger.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    window->m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                         width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    window->m_pWindow =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                         width * up / down, height * up / down, SDL_WINDOW_RESIZABLE);
     if (window->m_pWindow != nullptr) {
         window->m_pRenderer = SDL_CreateRenderer(window->m_pWindow, -1, 0);
     }
@@ -145,6 +156,9 @@ void PlayWindow::Render() {
     FitView();
     const WRect shown = m_View.Shown();
     const SDL_Rect target{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
+    // Made smaller, neighbouring pixels are mixed so that the text stays legible; larger, each
+    // desktop pixel stays a block of its own colour.
+    SDL_SetTextureScaleMode(m_pTexture, m_View.Down() > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(m_pRenderer);
     SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, &target);

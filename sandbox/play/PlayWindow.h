@@ -24,6 +24,13 @@ public:
     PlayDisplay(const PlayDisplay&) = delete;
     PlayDisplay& operator=(const PlayDisplay&) = delete;
 
+    // The room a window's inside has on the first screen: its area free of panels and docks, less
+    // what a window manager's frame and title take.
+    void Room(int32_t& width, int32_t& height) const;
+    // What the window manager's frame and title are allowed.
+    static constexpr int32_t kFrameAllowanceWidth = 16;
+    static constexpr int32_t kFrameAllowanceHeight = 40;
+
 private:
     PlayDisplay() = default;
 };
@@ -33,10 +40,10 @@ private:
 // events come in window pixels; ToFrame tells which frame pixel they fall on.
 class PlayWindow {
 public:
-    // A resizable window of the frame's size times scale on the display; null, with SDL's reason in
-    // `error`, when no window can be opened.
+    // A resizable window of the frame's size times up/down, centred on the display; null, with SDL's
+    // reason in `error`, when no window can be opened.
     static std::unique_ptr<PlayWindow> Open(const PlayDisplay& display, const char* title, int32_t width,
-                                            int32_t height, int32_t scale, std::string& error);
+                                            int32_t height, int32_t up, int32_t down, std::string& error);
     ~PlayWindow();
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;

@@ -228,8 +228,11 @@ bool Screen::PaintDirty(CSurface& surface, WRect* painted) {
 }
 
 bool Screen::Shot(const std::string& path) {
-    CSurface surface(kWidth, kHeight);
+    CSurface surface(kWidth, kHeight + (m_pShotFooter != nullptr ? m_pShotFooter->Height() : 0));
     Paint(surface);
+    if (m_pShotFooter != nullptr) {
+        m_pShotFooter->Paint(surface, kHeight);
+    }
     return WritePng(surface, path.c_str());
 }
 

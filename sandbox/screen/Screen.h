@@ -16,6 +16,17 @@ namespace sandbox {
 
 class Trace;
 
+// What a program shows under the desktop and wants in its `shot` pictures too.
+class IShotFooter {
+public:
+    virtual int32_t Height() const = 0;
+    // Across the surface's width, from `top` down.
+    virtual void Paint(CSurface& surface, int32_t top) const = 0;
+
+protected:
+    ~IShotFooter() = default;
+};
+
 // The game screen of the sandbox: the toolkit's desktop that the module's windows live on, the
 // pointer and keyboard that scenarios drive, dumps of windows and screenshots. The desktop's
 // tooltip and time axis are traced.
@@ -53,9 +64,11 @@ public:
     // would, into a surface that holds the screen as it was then; the rectangle painted. False,
     // with nothing painted, when nothing on the screen changed.
     bool PaintDirty(CSurface& surface, WRect* painted = nullptr);
-    // Paints the whole desktop into a 16-bit surface and writes it as a PNG; false when the file
-    // cannot be written.
+    // Paints the whole desktop into a 16-bit surface and writes it as a PNG, with the footer under
+    // it when one is set; false when the file cannot be written.
     bool Shot(const std::string& path);
+    // Null: pictures of the desktop alone.
+    void SetShotFooter(const IShotFooter* footer) { m_pShotFooter = footer; }
 
     void OnToolTipShow(const char* text, WPoint at) override;
     void OnToolTipHide() override;
@@ -66,6 +79,7 @@ private:
     Trace& m_Trace;
     GameDesktop m_Desktop;
     char m_MainWindowToken = 0;
+    const IShotFooter* m_pShotFooter = nullptr;
 };
 
 } // namespace sandbox

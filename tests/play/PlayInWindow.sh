@@ -39,10 +39,10 @@ picture() {
     shot=${found#play shot }
 }
 
-start_xvfb 1920x1440x24
+start_xvfb 1920x1600x24
 start_play --module "$module" --data "$data" --shots "$work" --trace "$trace" --scale "$scale"
 geometry=$(xdotool getwindowgeometry "$window")
-grep -q "Geometry: $((800 * scale))x$((620 * scale))" <<<"$geometry" || fail "window geometry: $geometry"
+grep -q "Geometry: $((800 * scale))x$((frame_height * scale))" <<<"$geometry" || fail "window geometry: $geometry"
 
 # The frames fill at their first refresh, half a second after they are shown; the clock is moved
 # past it at once, so that the pictures hold still. The first teammate's portrait sits 20 pixels
@@ -58,7 +58,7 @@ grep -q -F 'paint text "踢出队伍"' "$trace" || fail "the menu is not the tea
 statement "shot desktop.png"
 wait_for "desktop.png"
 picture
-"$checker" "$shot" "$before" "$work/desktop.png" "$scale" "$menu_rect" ||
+"$checker" "$shot" "$before" "$work/desktop.png" "$scale" "$menu_rect" "$frame_height" ||
     fail "the window picture does not show the desktop with the menu"
 
 # Esc reaches the desktop.
@@ -81,7 +81,7 @@ wait_for "send LootRuleVote team=501 role=1001 rule=2 agree=1"
 
 # Widened by 100 pixels, the window shows the frame at the same scale between bands of 50: a press
 # on the band's last pixel before the frame is off the desktop, one on the frame's pixels is not.
-xdotool windowsize --sync "$window" $((800 * scale + 100)) $((620 * scale))
+xdotool windowsize --sync "$window" $((800 * scale + 100)) $((frame_height * scale))
 xdotool mousemove --window "$window" 49 $((400 * scale)) click 1
 xdotool mousemove --window "$window" $((50 + 10 * scale)) $((400 * scale)) click 1
 wait_for "play up 1 at=10,400"

@@ -1,9 +1,10 @@
 // Checks a picture of the play window against what the desktop painted:
-//   tavrel-window-picture-check WINDOW.png BEFORE.png DESKTOP.png SCALE L,T,R,B
+//   tavrel-window-picture-check WINDOW.png BEFORE.png DESKTOP.png SCALE L,T,R,B FRAME_HEIGHT
 // WINDOW is the window with the menu open and BEFORE the window before it opened, both taken by
 // the window itself; DESKTOP is the `shot` of the desktop with the menu open; L,T,R,B is the
-// menu's rectangle in desktop pixels. It holds when the window is the desktop's frame at SCALE
-// (each desktop pixel a SCALE x SCALE block of its colour) with the hint line under it, the hint
+// menu's rectangle in desktop pixels; FRAME_HEIGHT the height of the frame the window shows, the
+// desktop, the chat panel and the hint line. It holds when the window is the frame at SCALE (each
+// desktop pixel a SCALE x SCALE block of its colour) with the hint line at its bottom, the hint
 // line shows text and is the same in both window pictures, and the menu's rectangle is painted
 // over what was there before.
 #include "platform/wndsys/PngFile.h"
@@ -46,8 +47,9 @@ bool Load(const char* path, PngImage& image) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s WINDOW.png BEFORE.png DESKTOP.png SCALE L,T,R,B\n", argv[0]);
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: %s WINDOW.png BEFORE.png DESKTOP.png SCALE L,T,R,B FRAME_HEIGHT\n",
+                     argv[0]);
         return 2;
     }
     PngImage window;
@@ -57,15 +59,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int32_t scale = std::atoi(argv[4]);
+    const int32_t frameHeight = std::atoi(argv[6]);
     Rect menu{};
     if (scale < 1 ||
         std::sscanf(argv[5], "%d,%d,%d,%d", &menu.left, &menu.top, &menu.right, &menu.bottom) != 4 ||
         menu.left < 0 || menu.top < 0 || menu.right > kDesktopWidth || menu.bottom > kDesktopHeight ||
-        menu.left >= menu.right || menu.top >= menu.bottom) {
-        return Fail("bad scale or menu rectangle");
+        menu.left >= menu.right || menu.top >= menu.bottom || frameHeight < kDesktopHeight + kHintHeight) {
+        return Fail("bad scale, menu rectangle or frame height");
     }
     const int32_t width = kDesktopWidth * scale;
-    const int32_t height = (kDesktopHeight + kHintHeight) * scale;
+    const int32_t height = frameHeight * scale;
     if (window.width != width || window.height != height || before.width != width ||
         before.height != height) {
         return Fail("the window pictures are not " + std::to_string(width) + "x" + std::to_string(height));
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     bool hintHasText = false;
-    for (int32_t y = kDesktopHeight * scale; y < height; ++y) {
+    for (int32_t y = (frameHeight - kHintHeight) * scale; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             if (Pixel565(window, x, y) != Pixel565(before, x, y)) {
                 return Fail("the hint line changed at " + std::to_string(x) + "," + std::to_string(y));

@@ -101,6 +101,14 @@ rect_of() {
     IFS=, read -r left top right bottom <<<"${found##* rect=}"
 }
 
+# WIDTH HEIGHT of a PNG, from its header.
+png_size() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG"
+    local hex
+    hex=$(od -An -tx1 -j16 -N8 "$1" | tr -d ' \n')
+    echo $((16#${hex:0:8})) $((16#${hex:8:8}))
+}
+
 # A private X server of that screen size on a free display.
 start_xvfb() {
     exec 4>"$work/display"
@@ -116,14 +124,16 @@ start_xvfb() {
 }
 
 # Starts `play ARGS...` reading statements from a pipe held open on descriptor 3, and waits for its
-# window to be mapped; its id goes into $window.
+# window to be mapped; its id goes into $window, the height of the frame it shows (the desktop, the
+# chat panel and the hint line) into $frame_height.
 start_play() {
     mkfifo "$work/stdin"
     "${play_prefix[@]}" "$sandbox" play "$@" <"$work/stdin" 2>"$work/errors.txt" &
     play_pid=$!
     # Held open read-write, so that opening it never blocks and play sees its end only when asked to.
     exec 3<>"$work/stdin"
-    wait_for "play window 800x620"
+    wait_for "play window 800x"
+    frame_height=${found#play window 800x}
     window=""
     for _ in $(seq 100); do
         window=$(xdotool search --onlyvisible --name '^tavrel-sandbox play$' | head -n 1 || true)
