@@ -15,8 +15,11 @@
 
 #include "sandbox/net/Asio.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -56,6 +59,29 @@ std::optional<asio::ip::tcp::endpoint> ParseAddress(const std::string& text) {
         return std::nullopt;
     }
     return asio::ip::tcp::endpoint(host, hostPort->port);
+}
+
+// The file's text; nullopt with the system's reason when it cannot be read. A folder opens as a
+// stream on some systems and reads as nothing, so it is named as what it is.
+std::optional<std::string> ReadWorldFile(const std::string& path, std::string& reason) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        reason = std::strerror(EISDIR);
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        reason = errno != 0 ? std::strerror(errno) : "reading it failed";
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 } // namespace
@@ -112,17 +138,16 @@ int main(int argc, char** argv) {
         }
         key = *read;
     }
-    std::ifstream in(worldPath, std::ios::binary);
-    if (!in) {
-        return Fail(worldPath + ": cannot be read");
+    std::string reason;
+    const std::optional<std::string> text = ReadWorldFile(worldPath, reason);
+    if (!text) {
+        return Fail(worldPath + ": cannot be read: " + reason);
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     sandbox::World world;
     sandbox::Trace trace;
     sandbox::TeamServer server(world, trace);
-    if (!sandbox::LoadWorldFile(text.str(), worldPath, world, server, std::cerr)) {
+    if (!sandbox::LoadWorldFile(*text, worldPath, world, server, std::cerr)) {
         return 2;
     }
     trace.TakeStep();

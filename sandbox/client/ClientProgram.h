@@ -20,6 +20,9 @@ struct ClientSettings : ProgramSettings {
     net::Seat seat;
 };
 
+// The group separator that starts it can begin no trace line (the trace writes control bytes as
+// \xNN), so a program reading the answers cannot mistake a line for it; docs/team-server.md
+// gives it byte for byte for people at a terminal, where the byte shows as nothing.
 inline constexpr const char* kStepEnd = "\x1d"
                                         "end ";
 
