@@ -9,6 +9,7 @@
 #include "sandbox/net/TcpServer.h"
 #include "sandbox/net/WorldHub.h"
 #include "sandbox/server/TeamServer.h"
+#include "sandbox/text/FileText.h"
 #include "sandbox/trace/Trace.h"
 #include "sandbox/world/World.h"
 #include "sandbox/worldfile/WorldFile.h"
@@ -59,29 +60,6 @@ std::optional<asio::ip::tcp::endpoint> ParseAddress(const std::string& text) {
         return std::nullopt;
     }
     return asio::ip::tcp::endpoint(host, hostPort->port);
-}
-
-// The file's text; nullopt with the system's reason when it cannot be read. A folder opens as a
-// stream on some systems and reads as nothing, so it is named as what it is.
-std::optional<std::string> ReadWorldFile(const std::string& path, std::string& reason) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        reason = std::strerror(EISDIR);
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = errno != 0 ? std::strerror(errno) : "it cannot be opened";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        reason = errno != 0 ? std::strerror(errno) : "reading it failed";
-        return std::nullopt;
-    }
-    return text.str();
 }
 
 } // namespace
@@ -139,7 +117,7 @@ int main(int argc, char** argv) {
         key = *read;
     }
     std::string reason;
-    const std::optional<std::string> text = ReadWorldFile(worldPath, reason);
+    const std::optional<std::string> text = sandbox::ReadFileText(worldPath, reason);
     if (!text) {
         return Fail(worldPath + ": cannot be read: " + reason);
     }

@@ -13,6 +13,7 @@
 #include "sandbox/report/RunRecorder.h"
 #include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
+#include "sandbox/text/FileText.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,9 @@ constexpr std::string_view kUsage =
     "                 scenario (default: the bundled play.scn) sets the world up, standard input\n"
     "                 takes statements while the window is open, F12 takes a picture of it\n"
     "  run --connect  play FILE as the player NAME of the team server at HOST:PORT (tavrel-server),\n"
-    "                 with the world it shares; FILE - takes statements from standard input\n"
+    "                 with the world it shares; FILE - takes statements from standard input,\n"
+    "                 each answered by its trace lines and an end line (docs/team-server.md,\n"
+    "                 \"Two players by hand\")\n"
     "  cast FILE      start a team server and several connected clients, and play each its part\n"
     "                 (docs/team-server.md)\n"
     "  --module PATH  the module library (default: {module})\n"
@@ -290,27 +293,6 @@ std::string DefaultModulePath(const fs::path& exeDir) {
 #endif
 }
 
-// The file's text; nullopt with the system's reason when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& path, std::string& reason) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        reason = std::strerror(EISDIR);
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    return text.str();
-}
-
 // `run`'s settings: the common ones, and the report's.
 struct Paths {
     sandbox::ProgramSettings program;
@@ -392,7 +374,7 @@ std::string PassedVerdict(const std::string& file, std::string_view text) {
 // `tellVerdict`, a line on standard error when it passed.
 int RunScenario(const std::string& file, const Paths& paths, bool tellVerdict = false) {
     std::string reason;
-    const std::optional<std::string> text = ReadFile(file, reason);
+    const std::optional<std::string> text = sandbox::ReadFileText(file, reason);
     if (!text) {
         std::cerr << file << ": cannot be read: " << reason << '\n';
         return sandbox::kScenarioUnplayable;
@@ -648,7 +630,7 @@ int main(int argc, char** argv) {
     if ((options.command == "cast" || (options.command == "run" && options.connect)) &&
         options.paths.front() != "-") {
         std::string reason;
-        const std::optional<std::string> text = ReadFile(options.paths.front(), reason);
+        const std::optional<std::string> text = sandbox::ReadFileText(options.paths.front(), reason);
         if (!text) {
             std::cerr << options.paths.front() << ": cannot be read: " << reason << '\n';
             return sandbox::kScenarioUnplayable;
@@ -702,7 +684,7 @@ int main(int argc, char** argv) {
                                  ? (fs::path(common.dataDir) / "scenarios" / bundled).string()
                                  : options.paths.front();
     std::string reason;
-    const std::optional<std::string> text = ReadFile(file, reason);
+    const std::optional<std::string> text = sandbox::ReadFileText(file, reason);
     if (!text) {
         std::cerr << file << ": cannot be read: " << reason << '\n';
         return sandbox::kScenarioUnplayable;

@@ -5,6 +5,7 @@
 #include "sandbox/net/Flooder.h"
 #include "sandbox/net/TeamRequest.h"
 #include "sandbox/scenario/LineMatch.h"
+#include "sandbox/scenario/NearMiss.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 #include "sandbox/text/Gbk.h"
 
@@ -355,8 +356,8 @@ std::optional<Failure> Cast::Expect(Client& client, const std::string& rest) {
             return std::nullopt;
         }
     }
-    std::string message =
-        client.name + ": expectation not met: expect " + rest + "\n  its lines since the step:";
+    std::string message = client.name + ": expectation not met: expect " + rest +
+                          NearMissHint(rest, client.window, client.matched) + "\n  its lines since the step:";
     for (size_t i = 0; i < client.window.size(); ++i) {
         message += "\n  " + std::to_string(i + 1) + ": " + client.window[i];
     }

@@ -88,6 +88,14 @@ std::optional<Service> ServiceByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<std::string_view> ServiceNames() {
+    std::vector<std::string_view> names;
+    for (const ServiceName& entry : kServiceNames) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
 struct SandboxHost::Impl {
     // The object the module holds: each getter and field answers a service unless the scenario
     // took it away.

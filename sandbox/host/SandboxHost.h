@@ -48,6 +48,8 @@ enum class Service {
     ActionService,
 };
 std::optional<Service> ServiceByName(std::string_view name);
+// Every service's name, as `host without=` takes it.
+std::vector<std::string_view> ServiceNames();
 
 // The sandbox host: every host service as a real in-memory service over one world, each call the
 // module makes traced. The one host of the project: the scenario runner, the demo and the unit

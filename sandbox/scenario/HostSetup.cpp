@@ -3,6 +3,7 @@
 
 #include "sandbox/host/PackageLoader.h"
 #include "sandbox/host/SandboxHost.h"
+#include "sandbox/worldfile/NearestWord.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ Outcome Session::Host(const Statement& s) {
     for (std::string_view name : Split(without.value_or(""), ',')) {
         const auto service = ServiceByName(name);
         if (!service) {
-            a.Fail("unknown service '" + std::string(name) + "'");
+            a.Fail("unknown service '" + std::string(name) + "'" + DidYouMean(name, ServiceNames()));
             break;
         }
         services.push_back(*service);

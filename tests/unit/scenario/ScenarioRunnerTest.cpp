@@ -116,6 +116,8 @@ TEST(ScenarioRunner, ExitCodes) {
          "t.scn:2: role 1 is the player"},
         {"set on nobody", "set role=5 hp=1/2\n", 2, "no character with role 5"},
         {"unknown service", "host without=timer,telepathy\n", 2, "t.scn:1: unknown service 'telepathy'"},
+        {"misspelt service", "host without=timer,scnee\n", 2,
+         "t.scn:1: unknown service 'scnee' (did you mean 'scene'?)"},
         {"host after start", kCast + "start\nmode 2\n", 2, "t.scn:4: 'mode' is only allowed while"},
         {"unknown operation", kCast + "start\ncall Fly\n", 2, "unknown operation 'Fly'\n"},
         // A slip of the keyboard is named with what was meant, even where a key is missing.
