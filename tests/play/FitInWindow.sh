@@ -26,16 +26,6 @@ expect_on_screen() {
         fail "the window is not on the screen: $geometry"
 }
 
-# A picture the window takes of itself (F12), its path in $shot.
-shot=""
-picture() {
-    local count
-    count=$(count_of "play shot ")
-    xdotool key F12
-    wait_for_more "play shot " "$count"
-    shot=${found#play shot }
-}
-
 # The number of pixels of rectangle L,T,W,H of A that differ from B's at L2,T2.
 differing() {
     "$regions" "$1" "$2" "$3" "$4" || fail "the pictures $1 and $3 cannot be compared"

@@ -29,16 +29,6 @@ press_at() {
         "play up $((button == 1 ? 1 : 2)) at=$x,$y"
 }
 
-# A picture the window takes of itself (F12), its path in $shot.
-shot=""
-picture() {
-    local count
-    count=$(count_of "play shot ")
-    xdotool key F12
-    wait_for_more "play shot " "$count"
-    shot=${found#play shot }
-}
-
 start_xvfb 1920x1600x24
 start_play --module "$module" --data "$data" --shots "$work" --trace "$trace" --scale "$scale"
 geometry=$(xdotool getwindowgeometry "$window")

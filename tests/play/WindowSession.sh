@@ -143,6 +143,16 @@ start_play() {
     [ -n "$window" ] || fail "no mapped window is named 'tavrel-sandbox play'"
 }
 
+# A picture the window takes of itself (F12), its path in $shot.
+shot=""
+picture() {
+    local count
+    count=$(count_of "play shot ")
+    xdotool key F12
+    wait_for_more "play shot " "$count"
+    shot=${found#play shot }
+}
+
 # Ends the session with Ctrl+Q: play exits 0 with its module released, and its input pipe is gone,
 # so that another session may start.
 quit_play() {
