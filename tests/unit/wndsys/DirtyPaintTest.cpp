@@ -337,6 +337,7 @@ TEST_P(DirtyStepPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
     cover.SetBackColor(MakeWPixel(90, 30, 30));
     cover.SetAlpha(160);
     desktop.AddWindow(&cover);
+    XWindow marker;
     XToolTip* tip = desktop.GetSysToolTip();
     Repainted kept(screen, GetParam());
 
@@ -387,6 +388,30 @@ TEST_P(DirtyStepPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
         {"the frame resized",
          [&] {
              frame.SetWindowPos(WRect{10, 10, 500, 500});
+         }},
+        // A paint of part of the screen passes a window whose bounds, its children's included,
+        // miss the part: a child that leaves its frame widens them.
+        {"a child moved out of its frame",
+         [&] {
+             button.SetWindowPos(WRect{600, 520, 660, 540});
+         }},
+        {"the child pressed out there",
+         [&] {
+             button.OnMouseDown(kMouseLeft, 0, WPoint{610, 530});
+         }},
+        {"a coloured window added out there to the label",
+         [&] {
+             marker.SetWindowPos(WRect{700, 40, 720, 60});
+             marker.SetBackColor(MakeWPixel(10, 200, 10));
+             label.AddWindow(&marker);
+         }},
+        {"its colour changed", [&] { marker.SetBackColor(MakeWPixel(10, 10, 200)); }},
+        {"the frame moved with them", [&] { frame.MoveWindow(5, 7); }},
+        {"the child released and back in its frame",
+         [&] {
+             button.OnMouseUp(kMouseLeft, 0, WPoint{0, 0});
+             button.SetWindowPos(WRect{110, 120, 170, 140});
+             label.RemoveWindow(&marker);
          }},
         {"the cover gone", [&] { desktop.RemoveWindow(&cover); }},
     };
