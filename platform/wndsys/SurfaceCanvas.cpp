@@ -242,6 +242,24 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
     if (left == 0) {
         return;
     }
+    // A row of eight or more ends in one step that overlaps the one before, the overlapped lanes
+    // at alpha 0, which leaves them as they are.
+    if (count >= kLanes) {
+        alignas(16) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,
+                                                                  -1, -1, -1, -1, -1, -1, -1, -1};
+        const size_t at = count - kLanes;
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFrom + left));
+        __m128i* target8 = reinterpret_cast<__m128i*>(target + at);
+        const __m128i s = from.pPixels != nullptr
+                              ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + at))
+                              : colour;
+        const __m128i a =
+            from.pAlpha != nullptr
+                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + at)), zero)
+                : alpha;
+        _mm_storeu_si128(target8, MixLanes(_mm_loadu_si128(target8), s, _mm_and_si128(keep, a), from.masked));
+        return;
+    }
     // Four pixels take half the lanes, loaded and stored as 8 bytes; fewer cost less one by one,
     // with the same arithmetic, than copied out and back.
     if (left < kFewPixels) {
@@ -786,15 +804,40 @@ void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int3
             opaque = alpha[i] == 255 && !(masked && source[i] == kMaskColor);
         }
         if (opaque) {
-            WPixel pattern[kStep];
-            for (size_t k = 0; k < kStep; ++k) {
-                pattern[k] = source[(phase + k) % static_cast<size_t>(tile)];
+            // Two steps of the pattern, so that a step starting anywhere in it is one load; the
+            // row's last step overlaps the one before. A tile that divides the step is a power of
+            // two wide, so the column is a mask away, not a division.
+            WPixel pattern[2 * kStep];
+            const size_t columnMask = static_cast<size_t>(tile) - 1;
+            constexpr size_t kWord = 4;
+            if (static_cast<size_t>(tile) <= kWord) {
+                // A tile of up to four pixels repeats within a word.
+                uint64_t word = 0;
+                for (size_t k = 0; k < kWord; ++k) {
+                    word |= uint64_t{source[(phase + k) & columnMask]} << (16 * k);
+                }
+                for (size_t k = 0; k < 2 * kStep; k += kWord) {
+                    std::memcpy(pattern + k, &word, sizeof(word));
+                }
+            } else {
+                for (size_t k = 0; k < kStep; ++k) {
+                    pattern[k] = source[(phase + k) & columnMask];
+                }
+                std::memcpy(pattern + kStep, pattern, kStep * sizeof(WPixel));
+            }
+            if (count < kStep) {
+                for (size_t i = 0; i < count; ++i) {
+                    row[i] = pattern[i];
+                }
+                continue;
             }
             size_t i = 0;
             for (; i + kStep <= count; i += kStep) {
-                std::memcpy(row + i, pattern, sizeof(pattern));
+                std::memcpy(row + i, pattern, kStep * sizeof(WPixel));
             }
-            std::memcpy(row + i, pattern, (count - i) * sizeof(WPixel));
+            if (i != count) {
+                std::memcpy(row + count - kStep, pattern + (count - kStep) % kStep, kStep * sizeof(WPixel));
+            }
             continue;
         }
         size_t j = phase;
