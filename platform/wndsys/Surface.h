@@ -28,5 +28,7 @@ public:
 private:
     int32_t m_nWidth;
     int32_t m_nHeight;
-    std::vector<WPixel> m_Pixels;
+    std::vector<WPixel> m_Storage;
+    // The first pixel, on a cache line within the storage.
+    WPixel* m_pPixels;
 };
