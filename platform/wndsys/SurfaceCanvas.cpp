@@ -128,24 +128,26 @@ __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m2
     }
 }
 
-// Mixes the whole sixteens of the row; how many pixels it did.
-// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0).
+// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0). What
+// the source is made of is a template's, so that a row's steps carry no test of it.
+template <bool Pixels, bool Alphas, bool Masked, bool Keep>
 __attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const RowSource& from, size_t i,
                                                         __m256i keep) {
     __m256i* at = reinterpret_cast<__m256i*>(target + i);
     const __m256i t = _mm256_loadu_si256(at);
-    const __m256i s = from.pPixels != nullptr
-                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
-                          : _mm256_set1_epi16(static_cast<short>(from.colour));
-    const __m256i a = _mm256_and_si256(
-        keep, from.pAlpha != nullptr
-                  ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
-                  : _mm256_set1_epi16(static_cast<short>(from.alpha)));
+    const __m256i s = Pixels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                             : _mm256_set1_epi16(static_cast<short>(from.colour));
+    __m256i a = Alphas
+                    ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+                    : _mm256_set1_epi16(static_cast<short>(from.alpha));
+    if constexpr (Keep) {
+        a = _mm256_and_si256(keep, a);
+    }
     const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     __m256i mixed = _mm256_or_si256(
         _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
         MixChannel16<0, 0x1F>(t, s, a, rest));
-    if (from.masked) {
+    if constexpr (Masked) {
         const __m256i leave = _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kMaskColor)));
         mixed = _mm256_or_si256(_mm256_and_si256(leave, t), _mm256_andnot_si256(leave, mixed));
     }
@@ -154,7 +156,8 @@ __attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const Ro
 
 // Mixes a row of at least sixteen pixels whole. The last step ends at the row's end, overlapping
 // the one before; the overlapped lanes mix at alpha 0, which leaves them as they are.
-__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+template <bool Pixels, bool Alphas, bool Masked>
+__attribute__((target("avx2"))) void MixRowWideOf(WPixel* target, const RowSource& from, size_t count) {
     constexpr size_t kLanes = 16;
     alignas(32) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                                               0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
@@ -162,12 +165,29 @@ __attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource&
     const __m256i all = _mm256_set1_epi16(-1);
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        MixStepWide(target, from, i, all);
+        MixStepWide<Pixels, Alphas, Masked, false>(target, from, i, all);
     }
     const size_t left = count - i;
     if (left != 0) {
-        MixStepWide(target, from, count - kLanes,
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
+        MixStepWide<Pixels, Alphas, Masked, true>(
+            target, from, count - kLanes,
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
+    }
+}
+
+template <bool Pixels, bool Alphas>
+__attribute__((target("avx2"))) void MixRowWideMasked(WPixel* target, const RowSource& from, size_t count) {
+    from.masked ? MixRowWideOf<Pixels, Alphas, true>(target, from, count)
+                : MixRowWideOf<Pixels, Alphas, false>(target, from, count);
+}
+
+__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+    if (from.pPixels != nullptr) {
+        from.pAlpha != nullptr ? MixRowWideMasked<true, true>(target, from, count)
+                               : MixRowWideMasked<true, false>(target, from, count);
+    } else {
+        from.pAlpha != nullptr ? MixRowWideMasked<false, true>(target, from, count)
+                               : MixRowWideMasked<false, false>(target, from, count);
     }
 }
 
