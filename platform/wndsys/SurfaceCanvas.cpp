@@ -128,21 +128,17 @@ __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m2
     }
 }
 
-// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0). What
-// the source is made of is a template's, so that a row's steps carry no test of it.
-template <bool Pixels, bool Alphas, bool Masked, bool Keep>
-__attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const RowSource& from, size_t i,
-                                                        __m256i keep) {
-    __m256i* at = reinterpret_cast<__m256i*>(target + i);
-    const __m256i t = _mm256_loadu_si256(at);
+// Sixteen pixels from target on, mixed. What the source is made of is a template's, so that a
+// row's steps carry no test of it.
+template <bool Pixels, bool Alphas, bool Masked>
+__attribute__((target("avx2"))) inline __m256i MixedStepWide(const WPixel* target, const RowSource& from,
+                                                             size_t i) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
     const __m256i s = Pixels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
                              : _mm256_set1_epi16(static_cast<short>(from.colour));
-    __m256i a = Alphas
-                    ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
-                    : _mm256_set1_epi16(static_cast<short>(from.alpha));
-    if constexpr (Keep) {
-        a = _mm256_and_si256(keep, a);
-    }
+    const __m256i a =
+        Alphas ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+               : _mm256_set1_epi16(static_cast<short>(from.alpha));
     const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     __m256i mixed = _mm256_or_si256(
         _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
@@ -151,28 +147,22 @@ __attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const Ro
         const __m256i leave = _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kMaskColor)));
         mixed = _mm256_or_si256(_mm256_and_si256(leave, t), _mm256_andnot_si256(leave, mixed));
     }
-    _mm256_storeu_si256(at, mixed);
+    return mixed;
 }
 
 // Mixes a row of at least sixteen pixels whole. The last step ends at the row's end, overlapping
-// the one before; the overlapped lanes mix at alpha 0, which leaves them as they are.
+// the one before: it is mixed first, from the pixels as they were, and stored last, so that its
+// overlap holds what the step before it wrote there, and no load waits on a store it half overlaps.
 template <bool Pixels, bool Alphas, bool Masked>
 __attribute__((target("avx2"))) void MixRowWideOf(WPixel* target, const RowSource& from, size_t count) {
     constexpr size_t kLanes = 16;
-    alignas(32) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-                                                              0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
-                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    const __m256i all = _mm256_set1_epi16(-1);
-    size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        MixStepWide<Pixels, Alphas, Masked, false>(target, from, i, all);
+    const size_t last = count - kLanes;
+    const __m256i tail = MixedStepWide<Pixels, Alphas, Masked>(target, from, last);
+    for (size_t i = 0; i < last; i += kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            MixedStepWide<Pixels, Alphas, Masked>(target, from, i));
     }
-    const size_t left = count - i;
-    if (left != 0) {
-        MixStepWide<Pixels, Alphas, Masked, true>(
-            target, from, count - kLanes,
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
-    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + last), tail);
 }
 
 template <bool Pixels, bool Alphas>
@@ -245,31 +235,7 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
         return;
     }
 #endif
-    for (; i + kLanes <= count; i += kLanes) {
-        __m128i* at = reinterpret_cast<__m128i*>(target + i);
-        const __m128i s = from.pPixels != nullptr
-                              ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + i))
-                              : colour;
-        const __m128i a =
-            from.pAlpha != nullptr
-                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + i)), zero)
-                : alpha;
-        _mm_storeu_si128(at, MixLanes(_mm_loadu_si128(at), s, a, from.masked));
-    }
-    // The last few pixels go through the lanes too, copied out and back: rows of text are short,
-    // so the rest is much of each row. Lanes past the row mix at alpha 0 and are not copied back.
-    const size_t left = count - i;
-    if (left == 0) {
-        return;
-    }
-    // A row of eight or more ends in one step that overlaps the one before, the overlapped lanes
-    // at alpha 0, which leaves them as they are.
-    if (count >= kLanes) {
-        alignas(16) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,
-                                                                  -1, -1, -1, -1, -1, -1, -1, -1};
-        const size_t at = count - kLanes;
-        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFrom + left));
-        __m128i* target8 = reinterpret_cast<__m128i*>(target + at);
+    const auto step = [&](size_t at) {
         const __m128i s = from.pPixels != nullptr
                               ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + at))
                               : colour;
@@ -277,9 +243,22 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
             from.pAlpha != nullptr
                 ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + at)), zero)
                 : alpha;
-        _mm_storeu_si128(target8, MixLanes(_mm_loadu_si128(target8), s, _mm_and_si128(keep, a), from.masked));
+        return MixLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(target + at)), s, a, from.masked);
+    };
+    // A row of eight or more ends in one step that overlaps the one before, mixed first from the
+    // pixels as they were and stored last, as the wide lanes do.
+    if (count >= kLanes) {
+        const size_t last = count - kLanes;
+        const __m128i tail = step(last);
+        for (; i < last; i += kLanes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), step(i));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + last), tail);
         return;
     }
+    // Fewer go through the lanes too, copied out and back: rows of text are short, so the rest is
+    // much of each row. Lanes past the row mix at alpha 0 and are not copied back.
+    const size_t left = count;
     // Four pixels take half the lanes, loaded and stored as 8 bytes; fewer cost less one by one,
     // with the same arithmetic, than copied out and back.
     if (left < kFewPixels) {
