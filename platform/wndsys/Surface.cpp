@@ -23,22 +23,6 @@ CSurface::CSurface(int32_t width, int32_t height)
 
 CSurface::~CSurface() = default;
 
-int32_t CSurface::GetWidth() const {
-    return m_nWidth;
-}
-
-int32_t CSurface::GetHeight() const {
-    return m_nHeight;
-}
-
-WPixel* CSurface::GetPixels() {
-    return m_pPixels;
-}
-
-const WPixel* CSurface::GetPixels() const {
-    return m_pPixels;
-}
-
 WPixel CSurface::GetPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) {
         return 0;

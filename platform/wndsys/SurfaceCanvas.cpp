@@ -642,8 +642,10 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
         top -= sy;
         sy = 0;
     }
-    columns = std::min<int64_t>(columns, int64_t{bitmap->GetWidth()} - sx);
-    rows = std::min<int64_t>(rows, int64_t{bitmap->GetHeight()} - sy);
+    // The toolkit's own images answer their size without a virtual call.
+    auto* const own = typeid(*bitmap) == typeid(CBitmap) ? static_cast<CBitmap*>(bitmap) : nullptr;
+    columns = std::min<int64_t>(columns, int64_t{own != nullptr ? own->Width() : bitmap->GetWidth()} - sx);
+    rows = std::min<int64_t>(rows, int64_t{own != nullptr ? own->Height() : bitmap->GetHeight()} - sy);
     const WRect area = Intersect(
         ClampedRect(left, top, left + std::max<int64_t>(columns, 0), top + std::max<int64_t>(rows, 0)),
         m_rcClip);
@@ -655,9 +657,8 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     y = static_cast<int32_t>(top);
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
-    if (typeid(*bitmap) == typeid(CBitmap)) {
+    if (own != nullptr) {
         // The toolkit's own images are read row by row rather than through a call per pixel.
-        auto* own = static_cast<CBitmap*>(bitmap);
         const auto count = static_cast<size_t>(area.right - area.left);
         if (count <= kFewPixels) {
             // A status bar's pieces are a pixel or a few wide: one pass over the piece, pixel by
@@ -778,8 +779,8 @@ void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int3
         return;
     }
     auto* own = static_cast<CBitmap*>(bitmap);
-    const int32_t tile = own->GetWidth();
-    const int32_t height = own->GetHeight();
+    const int32_t tile = own->Width();
+    const int32_t height = own->Height();
     if (tile <= 0 || width <= 0 || height <= 0) {
         return;
     }
@@ -803,26 +804,43 @@ void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int3
             opaque = alpha[i] == 255 && !(masked && source[i] == kMaskColor);
         }
         if (opaque) {
-            // Two steps of the pattern, so that a step starting anywhere in it is one load; the
-            // row's last step overlaps the one before. A tile that divides the step is a power of
-            // two wide, so the column is a mask away, not a division.
-            WPixel pattern[2 * kStep];
+            // A tile that divides the step is a power of two wide, so the column is a mask away,
+            // not a division.
             const size_t columnMask = static_cast<size_t>(tile) - 1;
             constexpr size_t kWord = 4;
             if (static_cast<size_t>(tile) <= kWord) {
-                // A tile of up to four pixels repeats within a word.
-                uint64_t word = 0;
-                for (size_t k = 0; k < kWord; ++k) {
-                    word |= uint64_t{source[(phase + k) & columnMask]} << (16 * k);
+                // A tile of up to four pixels repeats within a word, stored whole from a register
+                // (the row's last word overlapping the one before, with its own phase): nothing is
+                // read back from memory just written.
+                const auto wordAt = [&](size_t column) {
+                    uint64_t word = 0;
+                    for (size_t k = 0; k < kWord; ++k) {
+                        word |= uint64_t{source[(phase + column + k) & columnMask]} << (16 * k);
+                    }
+                    return word;
+                };
+                if (count < kWord) {
+                    for (size_t i = 0; i < count; ++i) {
+                        row[i] = source[(phase + i) & columnMask];
+                    }
+                    continue;
                 }
-                for (size_t k = 0; k < 2 * kStep; k += kWord) {
-                    std::memcpy(pattern + k, &word, sizeof(word));
+                const uint64_t word = wordAt(0);
+                size_t i = 0;
+                for (; i + kWord <= count; i += kWord) {
+                    std::memcpy(row + i, &word, sizeof(word));
                 }
-            } else {
-                for (size_t k = 0; k < kStep; ++k) {
-                    pattern[k] = source[(phase + k) & columnMask];
+                if (i != count) {
+                    const uint64_t last = wordAt(count - kWord);
+                    std::memcpy(row + count - kWord, &last, sizeof(last));
                 }
-                std::memcpy(pattern + kStep, pattern, kStep * sizeof(WPixel));
+                continue;
+            }
+            // Two steps of the pattern, so that a step starting anywhere in it is one load; the
+            // row's last step overlaps the one before.
+            WPixel pattern[2 * kStep];
+            for (size_t k = 0; k < 2 * kStep; ++k) {
+                pattern[k] = source[(phase + k) & columnMask];
             }
             if (count < kStep) {
                 for (size_t i = 0; i < count; ++i) {

@@ -183,7 +183,7 @@ void XDesktop::Impl::Paint(ICanvas* canvas, const WRect* update) {
     size_t i = 0;
     while (i < windows.size()) {
         XWindow* window = windows[i];
-        bool visible = window->IsVisible();
+        bool visible = window->m_bVisible;
         // Read again on every step: a window's paint may move windows about.
         if (visible && update != nullptr && m_nBoundsLayout == m_nLayout && i < m_TreeBounds.size() &&
             m_TreeBounds[i].first == window) {
