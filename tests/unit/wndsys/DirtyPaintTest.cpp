@@ -20,11 +20,13 @@
 #include "toolkit/XLabel.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XToolTip.h"
+#include "ui/status/CStatusWnd.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,6 +224,15 @@ TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes)
         {"a teammate's frame moved", [&] { window("status0")->MoveWindow(5, 40); }},
         {"the frame hidden", [&] { window("status0")->SetVisible(false); }},
         {"the frame shown", [&] { window("status0")->SetVisible(true); }},
+        // The name stands above the frame, outside it: renaming marks only the band it lies in.
+        {"a teammate renamed",
+         [&] {
+             auto* frame = dynamic_cast<CStatusWnd*>(window("status1"));
+             ASSERT_NE(frame, nullptr);
+             TeamMemberInfo member = frame->GetMember();
+             std::memcpy(member.szName, "Renamed", sizeof("Renamed"));
+             frame->SetMember(member);
+         }},
         {"the frame's HP bar pointed at", [&] { screen.Move(window("status0"), 60, 7); }},
         {"the frame's buff pointed at", [&] { screen.Move(window("status0"), 50, 28); }},
         {"the pointer off the frames", [&] { screen.Move(window("board"), 200, 150); }},
