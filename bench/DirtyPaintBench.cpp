@@ -103,6 +103,8 @@ void BM_DirtyOneBar(benchmark::State& state) {
             state.SkipWithError("the bar's move had nothing to paint");
         }
     });
+    // Under the bar the frame's image is blended over the screen's background.
+    ReportBlendFloor(state, BlendFloorNs(rc.right - rc.left, rc.bottom - rc.top));
 }
 
 const bool kRegistered = [] {

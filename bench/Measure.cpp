@@ -2,12 +2,17 @@
 
 #include "Register.h"
 
+#include "platform/wndsys/Surface.h"
+#include "platform/wndsys/SurfaceCanvas.h"
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,9 +56,54 @@ template <class Step> double BestNsPerStep(Step&& step) {
 // is the better of the two.
 using Lanes16 = uint16_t __attribute__((vector_size(16), aligned(1)));
 using Lanes32 = uint16_t __attribute__((vector_size(32), aligned(1)));
+// The same lanes where the address is a whole step.
+using AlignedLanes16 = uint16_t __attribute__((vector_size(16)));
+using AlignedLanes32 = uint16_t __attribute__((vector_size(32)));
 
-// Fewer pixels than a step: one store of 8, 4 or 2 bytes when the row is that wide, else two that
-// overlap, or one pixel.
+// Fewer pixels than a step: one store of 16, 8, 4 or 2 bytes when the row is that wide, else two
+// that overlap, or one pixel; a copy moves whole words.
+inline void CopyFew(uint16_t* to, const uint16_t* from, size_t count) {
+    const auto both = [&](auto word) {
+        constexpr size_t kPixels = sizeof(word) / 2;
+        std::memcpy(&word, from, sizeof(word));
+        auto last = word;
+        std::memcpy(&last, from + count - kPixels, sizeof(last));
+        std::memcpy(to, &word, sizeof(word));
+        std::memcpy(to + count - kPixels, &last, sizeof(last));
+    };
+    if (count >= 8) {
+        both(Lanes16{});
+    } else if (count >= 4) {
+        both(uint64_t{0});
+    } else if (count >= 2) {
+        both(uint32_t{0});
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
+inline void FillFew(uint16_t* to, size_t count, uint16_t colour) {
+    const auto both = [&](auto word) {
+        constexpr size_t kPixels = sizeof(word) / 2;
+        uint16_t pixels[kPixels];
+        for (uint16_t& pixel : pixels) {
+            pixel = colour;
+        }
+        std::memcpy(&word, pixels, sizeof(word));
+        std::memcpy(to, &word, sizeof(word));
+        std::memcpy(to + count - kPixels, &word, sizeof(word));
+    };
+    if (count >= 8) {
+        both(Lanes16{});
+    } else if (count >= 4) {
+        both(uint64_t{0});
+    } else if (count >= 2) {
+        both(uint32_t{0});
+    } else if (count == 1) {
+        to[0] = colour;
+    }
+}
+
 template <class Pixel> inline void StoreFew(uint16_t* to, size_t count, Pixel&& pixel) {
     const auto both = [&](auto word, size_t pixels) {
         using Word = decltype(word);
@@ -85,7 +135,7 @@ template <class Pixel> inline void StoreFew(uint16_t* to, size_t count, Pixel&& 
 template <class Lanes> inline void StoreRow(uint16_t* to, const uint16_t* from, size_t count) {
     constexpr size_t kLanes = sizeof(Lanes) / 2;
     if (count < kLanes) {
-        StoreFew(to, count, [&](size_t i) { return from[i]; });
+        CopyFew(to, from, count);
         return;
     }
     size_t i = 0;
@@ -108,10 +158,7 @@ template <class Lanes> inline void StoreRow(uint16_t* to, const uint16_t* from, 
 template <class Lanes> inline void FillRowWith(uint16_t* to, size_t count, uint16_t colour) {
     constexpr size_t kLanes = sizeof(Lanes) / 2;
     if (count < kLanes) {
-        // A plain loop, which the compiler turns into the fewest stores for a short row.
-        for (size_t i = 0; i < count; ++i) {
-            to[i] = colour;
-        }
+        FillFew(to, count, colour);
         return;
     }
     Lanes value = {};
@@ -125,6 +172,56 @@ template <class Lanes> inline void FillRowWith(uint16_t* to, size_t count, uint1
     }
     for (; i + kLanes < count; i += kLanes) {
         *reinterpret_cast<Lanes*>(to + i) = value;
+    }
+    *reinterpret_cast<Lanes*>(to + count - kLanes) = value;
+}
+
+// The same with every store but the first and the last aligned to a whole step of the target: a
+// row that starts between steps otherwise splits a store in two cache lines at every other step.
+template <class Lanes> inline void StoreRowAligned(uint16_t* to, const uint16_t* from, size_t count) {
+    constexpr size_t kLanes = sizeof(Lanes) / 2;
+    if (count < 2 * kLanes) {
+        StoreRow<Lanes>(to, from, count);
+        return;
+    }
+    *reinterpret_cast<Lanes*>(to) = *reinterpret_cast<const Lanes*>(from);
+    size_t i = (sizeof(Lanes) - (reinterpret_cast<uintptr_t>(to) & (sizeof(Lanes) - 1))) / 2;
+    using Aligned = std::conditional_t<sizeof(Lanes) == 16, AlignedLanes16, AlignedLanes32>;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+        const Lanes a = *reinterpret_cast<const Lanes*>(from + i);
+        const Lanes b = *reinterpret_cast<const Lanes*>(from + i + kLanes);
+        const Lanes c = *reinterpret_cast<const Lanes*>(from + i + 2 * kLanes);
+        const Lanes d = *reinterpret_cast<const Lanes*>(from + i + 3 * kLanes);
+        *reinterpret_cast<Aligned*>(to + i) = a;
+        *reinterpret_cast<Aligned*>(to + i + kLanes) = b;
+        *reinterpret_cast<Aligned*>(to + i + 2 * kLanes) = c;
+        *reinterpret_cast<Aligned*>(to + i + 3 * kLanes) = d;
+    }
+    for (; i + kLanes < count; i += kLanes) {
+        *reinterpret_cast<Aligned*>(to + i) = *reinterpret_cast<const Lanes*>(from + i);
+    }
+    *reinterpret_cast<Lanes*>(to + count - kLanes) = *reinterpret_cast<const Lanes*>(from + count - kLanes);
+}
+
+template <class Lanes> inline void FillRowAligned(uint16_t* to, size_t count, uint16_t colour) {
+    constexpr size_t kLanes = sizeof(Lanes) / 2;
+    if (count < 2 * kLanes) {
+        FillRowWith<Lanes>(to, count, colour);
+        return;
+    }
+    Lanes value = {};
+    value += colour;
+    using Aligned = std::conditional_t<sizeof(Lanes) == 16, AlignedLanes16, AlignedLanes32>;
+    *reinterpret_cast<Lanes*>(to) = value;
+    size_t i = (sizeof(Lanes) - (reinterpret_cast<uintptr_t>(to) & (sizeof(Lanes) - 1))) / 2;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+        *reinterpret_cast<Aligned*>(to + i) = value;
+        *reinterpret_cast<Aligned*>(to + i + kLanes) = value;
+        *reinterpret_cast<Aligned*>(to + i + 2 * kLanes) = value;
+        *reinterpret_cast<Aligned*>(to + i + 3 * kLanes) = value;
+    }
+    for (; i + kLanes < count; i += kLanes) {
+        *reinterpret_cast<Aligned*>(to + i) = value;
     }
     *reinterpret_cast<Lanes*>(to + count - kLanes) = value;
 }
@@ -180,6 +277,48 @@ __attribute__((noinline, target("avx2"))) void WideStoreCopyRows(const Rect& r) 
     }
     for (int32_t y = 0; y < r.height; ++y) {
         StoreRow<Lanes32>(r.target + y * r.pitch, r.source + y * r.sourcePitch, static_cast<size_t>(r.width));
+    }
+}
+
+__attribute__((noinline)) void AlignedStoreCopyRows(const Rect& r) {
+    if (r.width == 1) {
+        ColumnOf(r, [&](ptrdiff_t y) { return r.source[y * r.sourcePitch]; });
+        return;
+    }
+    for (int32_t y = 0; y < r.height; ++y) {
+        StoreRowAligned<Lanes16>(r.target + y * r.pitch, r.source + y * r.sourcePitch,
+                                 static_cast<size_t>(r.width));
+    }
+}
+
+__attribute__((noinline, target("avx2"))) void WideAlignedStoreCopyRows(const Rect& r) {
+    if (r.width == 1) {
+        ColumnOf(r, [&](ptrdiff_t y) { return r.source[y * r.sourcePitch]; });
+        return;
+    }
+    for (int32_t y = 0; y < r.height; ++y) {
+        StoreRowAligned<Lanes32>(r.target + y * r.pitch, r.source + y * r.sourcePitch,
+                                 static_cast<size_t>(r.width));
+    }
+}
+
+__attribute__((noinline)) void AlignedStoreFillRows(const Rect& r) {
+    if (r.width == 1) {
+        ColumnOf(r, [&](ptrdiff_t) { return r.colour; });
+        return;
+    }
+    for (int32_t y = 0; y < r.height; ++y) {
+        FillRowAligned<Lanes16>(r.target + y * r.pitch, static_cast<size_t>(r.width), r.colour);
+    }
+}
+
+__attribute__((noinline, target("avx2"))) void WideAlignedStoreFillRows(const Rect& r) {
+    if (r.width == 1) {
+        ColumnOf(r, [&](ptrdiff_t) { return r.colour; });
+        return;
+    }
+    for (int32_t y = 0; y < r.height; ++y) {
+        FillRowAligned<Lanes32>(r.target + y * r.pitch, static_cast<size_t>(r.width), r.colour);
     }
 }
 
@@ -250,9 +389,25 @@ RowsFunction volatile g_LibraryCopyRows = LibraryCopyRows;
 RowsFunction volatile g_StoreCopyRows = __builtin_cpu_supports("avx2") ? WideStoreCopyRows : StoreCopyRows;
 RowsFunction volatile g_LibraryFillRows = LibraryFillRows;
 RowsFunction volatile g_StoreFillRows = __builtin_cpu_supports("avx2") ? WideStoreFillRows : StoreFillRows;
+RowsFunction volatile g_AlignedStoreCopyRows =
+    __builtin_cpu_supports("avx2") ? WideAlignedStoreCopyRows : AlignedStoreCopyRows;
+RowsFunction volatile g_AlignedStoreFillRows =
+    __builtin_cpu_supports("avx2") ? WideAlignedStoreFillRows : AlignedStoreFillRows;
 
 constexpr int32_t kSurfaceWidth = 800;
 constexpr int32_t kSurfaceHeight = 600;
+// Surfaces and images start on a cache line, as the canvas's do.
+constexpr size_t kLinePixels = 32;
+
+std::vector<uint16_t> LinedPixels(size_t count, uint16_t value) {
+    return std::vector<uint16_t>(count + kLinePixels, value);
+}
+
+uint16_t* OnLine(std::vector<uint16_t>& pixels) {
+    void* at = pixels.data();
+    size_t room = pixels.size() * sizeof(uint16_t);
+    return static_cast<uint16_t*>(std::align(2 * kLinePixels, sizeof(uint16_t), at, room));
+}
 
 double BestOf(Rect rect, std::initializer_list<RowsFunction> ways) {
     double best = std::numeric_limits<double>::max();
@@ -278,10 +433,10 @@ double CopyFloorNs(size_t bytes) {
     }
     // One row of that many bytes (an odd byte rounded up to a whole pixel).
     const size_t pixels = (bytes + 1) / 2;
-    std::vector<uint16_t> source(pixels + 1, 0x5A5A);
-    std::vector<uint16_t> target(pixels + 1, 0);
-    const double ns = BestOf(Rect{target.data(), 0, source.data(), 0, static_cast<int32_t>(pixels), 1, 0},
-                             {g_LibraryCopyRows, g_StoreCopyRows});
+    std::vector<uint16_t> source = LinedPixels(pixels + 1, 0x5A5A);
+    std::vector<uint16_t> target = LinedPixels(pixels + 1, 0);
+    const double ns = BestOf(Rect{OnLine(target), 0, OnLine(source), 0, static_cast<int32_t>(pixels), 1, 0},
+                             {g_LibraryCopyRows, g_StoreCopyRows, g_AlignedStoreCopyRows});
     floors.emplace(bytes, ns);
     return ns;
 }
@@ -294,10 +449,10 @@ double CopyRowsFloorNs(int32_t width, int32_t height) {
     }
     const int32_t w = std::clamp(width, 0, kSurfaceWidth);
     const int32_t h = std::clamp(height, 0, kSurfaceHeight);
-    std::vector<uint16_t> surface(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
-    std::vector<uint16_t> image(static_cast<size_t>(w) * static_cast<size_t>(h) + 1, 0x5A5A);
-    const double ns = BestOf(Rect{surface.data(), kSurfaceWidth, image.data(), w, w, h, 0},
-                             {g_LibraryCopyRows, g_StoreCopyRows});
+    std::vector<uint16_t> surface = LinedPixels(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+    std::vector<uint16_t> image = LinedPixels(static_cast<size_t>(w) * static_cast<size_t>(h) + 1, 0x5A5A);
+    const double ns = BestOf(Rect{OnLine(surface), kSurfaceWidth, OnLine(image), w, w, h, 0},
+                             {g_LibraryCopyRows, g_StoreCopyRows, g_AlignedStoreCopyRows});
     floors.emplace(key, ns);
     return ns;
 }
@@ -310,18 +465,41 @@ double FillFloorNs(int32_t width, int32_t height) {
     }
     const int32_t w = std::clamp(width, 0, kSurfaceWidth);
     const int32_t h = std::clamp(height, 0, kSurfaceHeight);
-    std::vector<uint16_t> surface(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
-    const double ns = BestOf(Rect{surface.data(), kSurfaceWidth, nullptr, 0, w, h, 0x1234},
-                             {g_LibraryFillRows, g_StoreFillRows});
+    std::vector<uint16_t> surface = LinedPixels(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+    const double ns = BestOf(Rect{OnLine(surface), kSurfaceWidth, nullptr, 0, w, h, 0x1234},
+                             {g_LibraryFillRows, g_StoreFillRows, g_AlignedStoreFillRows});
     floors.emplace(key, ns);
     return ns;
+}
+
+double BlendFloorNs(int32_t width, int32_t height) {
+    static std::map<std::pair<int32_t, int32_t>, double> floors;
+    const auto key = std::make_pair(width, height);
+    if (const auto it = floors.find(key); it != floors.end()) {
+        return it->second;
+    }
+    CSurface surface(kSurfaceWidth, kSurfaceHeight);
+    CSurfaceCanvas canvas(surface);
+    const WRect area{0, 0, std::clamp(width, 0, kSurfaceWidth), std::clamp(height, 0, kSurfaceHeight)};
+    const double ns = BestNsPerStep([&] {
+        canvas.FillRect(area, 0x7BEF, 0, 128);
+        benchmark::ClobberMemory();
+    });
+    floors.emplace(key, ns);
+    return ns;
+}
+
+void ReportBlendFloor(benchmark::State& state, double blendFloorNs) {
+    const double ns = state.counters["ratio"].value * state.counters["floor_ns"].value;
+    state.counters["blend_floor_ns"] = benchmark::Counter(blendFloorNs);
+    state.counters["blend_ratio"] = benchmark::Counter(blendFloorNs > 0 ? ns / blendFloorNs : 0);
 }
 
 FloorWork FloorWork::Fill(int32_t width, int32_t height) {
     FloorWork work;
     work.m_nWidth = std::clamp(width, 0, kSurfaceWidth);
     work.m_nHeight = std::clamp(height, 0, kSurfaceHeight);
-    work.m_Surface.assign(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+    work.m_Surface = LinedPixels(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
     work.m_bFill = true;
     return work;
 }
@@ -329,12 +507,13 @@ FloorWork FloorWork::Fill(int32_t width, int32_t height) {
 FloorWork FloorWork::CopyRows(int32_t width, int32_t height) {
     FloorWork work = Fill(width, height);
     work.m_bFill = false;
-    work.m_Image.assign(static_cast<size_t>(work.m_nWidth) * static_cast<size_t>(work.m_nHeight) + 1, 0x5A5A);
+    work.m_Image =
+        LinedPixels(static_cast<size_t>(work.m_nWidth) * static_cast<size_t>(work.m_nHeight) + 1, 0x5A5A);
     return work;
 }
 
 void FloorWork::Library() {
-    const Rect rect = Joined(Rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(),
+    const Rect rect = Joined(Rect{OnLine(m_Surface), kSurfaceWidth, m_bFill ? nullptr : OnLine(m_Image),
                                   m_nWidth, m_nWidth, m_nHeight, 0x1234});
     benchmark::DoNotOptimize(rect.target);
     (m_bFill ? g_LibraryFillRows : g_LibraryCopyRows)(rect);
@@ -342,16 +521,24 @@ void FloorWork::Library() {
 }
 
 void FloorWork::Stores() {
-    const Rect rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(), m_nWidth, m_nWidth,
-                    m_nHeight,        0x1234};
+    const Rect rect{OnLine(m_Surface), kSurfaceWidth, m_bFill ? nullptr : OnLine(m_Image), m_nWidth, m_nWidth,
+                    m_nHeight,         0x1234};
     benchmark::DoNotOptimize(rect.target);
     (m_bFill ? g_StoreFillRows : g_StoreCopyRows)(rect);
     benchmark::ClobberMemory();
 }
 
+void FloorWork::AlignedStores() {
+    const Rect rect = Joined(Rect{OnLine(m_Surface), kSurfaceWidth, m_bFill ? nullptr : OnLine(m_Image),
+                                  m_nWidth, m_nWidth, m_nHeight, 0x1234});
+    benchmark::DoNotOptimize(rect.target);
+    (m_bFill ? g_AlignedStoreFillRows : g_AlignedStoreCopyRows)(rect);
+    benchmark::ClobberMemory();
+}
+
 void FloorWork::Inlined(int64_t count) {
-    const Rect rect{m_Surface.data(), kSurfaceWidth, m_bFill ? nullptr : m_Image.data(), m_nWidth, m_nWidth,
-                    m_nHeight,        0x1234};
+    const Rect rect{OnLine(m_Surface), kSurfaceWidth, m_bFill ? nullptr : OnLine(m_Image), m_nWidth, m_nWidth,
+                    m_nHeight,         0x1234};
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
     (wide ? InlinedWide : InlinedNarrow)(rect, m_bFill, count);
 }

@@ -31,6 +31,12 @@ double CopyRowsFloorNs(int32_t width, int32_t height);
 // Nanoseconds to fill a width x height area of an 800 x 600 16-bit surface with one colour, as a
 // plain fill with no blending: every row stored, or the first stored and copied to the others.
 double FillFloorNs(int32_t width, int32_t height);
+// Nanoseconds to blend one colour at half alpha over a width x height area of an 800 x 600 16-bit
+// surface with the canvas's own blend loop (CSurfaceCanvas::FillRect). A second floor for windows
+// whose image is blended over what lies under it, which no fill stands for.
+double BlendFloorNs(int32_t width, int32_t height);
+// Adds blend_floor_ns and blend_ratio, the row's time over that floor, to a row Report filled.
+void ReportBlendFloor(benchmark::State& state, double blendFloorNs);
 // The work of a fill or copy floor in both of its ways, for rows that time the floor next to the
 // operation, batch by batch, rather than once beforehand.
 class FloorWork {
@@ -40,6 +46,9 @@ public:
     // The C library's way and the plain stores' way, once each call.
     void Library();
     void Stores();
+    // The plain stores aligned to whole steps of the target, rows that follow each other with no
+    // gap taken as one.
+    void AlignedStores();
     // The plain stores count times in one loop, inlined with no call between: for the smallest
     // rectangles a call costs more than the work, and the code under test may inline its own.
     void Inlined(int64_t count);

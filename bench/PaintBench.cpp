@@ -73,6 +73,9 @@ void PaintWindow(benchmark::State& state, BenchTeam& team, const char* name) {
 void BM_PaintStatus(benchmark::State& state) {
     BenchTeam team;
     PaintWindow(state, team, "status0");
+    // The frame's image is blended over all of the window.
+    const WRect& rc = team.Window("status0").GetWindowRect();
+    ReportBlendFloor(state, BlendFloorNs(rc.right - rc.left, rc.bottom - rc.top));
 }
 
 void BM_PaintMenu(benchmark::State& state) {

@@ -152,7 +152,11 @@ void SideBySide(benchmark::State& state, FloorWork floor, Ours&& ours, Peer&& pe
     double bestOurs = std::numeric_limits<double>::max();
     double bestPeer = std::numeric_limits<double>::max();
     double floorNs = std::numeric_limits<double>::max();
+    // Each side's batch starts after one untimed run of its own: the side before it left its own
+    // source and the shared target in the caches, which the first run of a batch would otherwise
+    // pay for (or, for the side after ours, not pay for).
     const auto time = [&](auto&& step) {
+        step();
         const Clock::time_point start = Clock::now();
         for (int64_t i = 0; i < batch; ++i) {
             step();
@@ -161,6 +165,7 @@ void SideBySide(benchmark::State& state, FloorWork floor, Ours&& ours, Peer&& pe
     };
     size_t allocations = 0;
     for (auto _ : state) {
+        ours();
         const test::AllocationScope scope;
         const Clock::time_point start = Clock::now();
         TAVREL_BENCH_COLLECT();
@@ -170,18 +175,22 @@ void SideBySide(benchmark::State& state, FloorWork floor, Ours&& ours, Peer&& pe
         TAVREL_BENCH_COLLECT();
         const Clock::time_point middle = Clock::now();
         allocations += scope.Count();
+        peer();
+        const Clock::time_point peerStart = Clock::now();
         for (int64_t i = 0; i < batch; ++i) {
             peer();
         }
         const Clock::time_point end = Clock::now();
         time([&] { floor.Library(); });
         time([&] { floor.Stores(); });
+        time([&] { floor.AlignedStores(); });
+        floor.Inlined(1);
         const Clock::time_point inlined = Clock::now();
         floor.Inlined(batch);
         floorNs = std::min(floorNs, ElapsedNs(inlined, Clock::now()) / static_cast<double>(batch));
         const double oursNs = ElapsedNs(start, middle);
         bestOurs = std::min(bestOurs, oursNs / static_cast<double>(batch));
-        bestPeer = std::min(bestPeer, ElapsedNs(middle, end) / static_cast<double>(batch));
+        bestPeer = std::min(bestPeer, ElapsedNs(peerStart, end) / static_cast<double>(batch));
         state.SetIterationTime(oursNs * 1e-9);
     }
     const std::string label = CurrentName() + " iterations=" + std::to_string(state.iterations() * batch);

@@ -4,11 +4,26 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+
+namespace {
+
+// Pixels start on a cache line, so that copies of a picture line up the same way on every run
+// rather than as the heap happened to place it.
+constexpr size_t kLineBytes = 64;
+
+template <class T> T* OnLine(std::vector<T>& storage) {
+    void* at = storage.data();
+    size_t room = storage.size() * sizeof(T);
+    return static_cast<T*>(std::align(kLineBytes, sizeof(T), at, room));
+}
+
+} // namespace
 
 CBitmap::CBitmap(int32_t width, int32_t height)
     : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_nPitch(m_nWidth),
-      m_Storage(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight), 0),
-      m_AlphaStorage(m_Storage.size(), 0), m_pPixels(m_Storage.data()), m_pAlpha(m_AlphaStorage.data()),
+      m_Storage(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) + kLineBytes, 0),
+      m_AlphaStorage(m_Storage.size(), 0), m_pPixels(OnLine(m_Storage)), m_pAlpha(OnLine(m_AlphaStorage)),
       m_pRoot(this) {}
 
 CBitmap::CBitmap(CBitmap& parent, int32_t x, int32_t y, int32_t width, int32_t height)

@@ -60,6 +60,9 @@ public:
         return true;
     }
 
+    // The size without a virtual call, for the canvas.
+    int32_t Width() const { return m_nWidth; }
+    int32_t Height() const { return m_nHeight; }
     // For painting without a call per pixel: row y (0 <= y < GetHeight()), GetWidth() entries.
     const uint16_t* PixelRow(int32_t y) const { return m_pPixels + static_cast<ptrdiff_t>(y) * m_nPitch; }
     const uint8_t* AlphaRow(int32_t y) const { return m_pAlpha + static_cast<ptrdiff_t>(y) * m_nPitch; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ICanvas;
@@ -66,6 +67,12 @@ public:
     template <class Control> Control* KeyTargetAs() const;
     // Whether the window and every window around it up to the desktop show.
     bool ShowsOnDesktop(const XWindow* window) const;
+    // A window on the desktop changed place, joined, left or was raised: the bounds of the
+    // desktop's windows are taken again at the next paint.
+    void NoteLayout() { ++m_nLayout; }
+    // Grows bounds by all that the window and every window inside it may paint: rectangles and
+    // overhangs, of the shown windows only or of all.
+    static void AddTreeBounds(const XWindow& window, WRect& bounds, bool shownOnly);
 
     XDesktop& m_Desktop;
     std::unique_ptr<XToolTip> m_pToolTip;
@@ -86,10 +93,18 @@ public:
     WRect m_rcDirty{0, 0, 0, 0};
     bool m_bDirty = false;
     uint64_t m_nInvalidations = 0;
+    uint64_t m_nLayout = 0;
 
 private:
     // Drops the window and everything inside it from what the desktop remembers.
     void Forget(XWindow* window);
+    // For each of the desktop's windows in their order, all that it and every window inside it
+    // may paint (rectangles and overhangs), as of m_nBoundsLayout; a paint of part of the desktop
+    // passes a window whose bounds miss the part with one compare, rather than entering each
+    // window inside it.
+    void TakeTreeBounds();
+    std::vector<std::pair<const XWindow*, WRect>> m_TreeBounds;
+    uint64_t m_nBoundsLayout = ~uint64_t{0};
 };
 
 template <class Control> Control* XDesktop::Impl::KeyTargetAs() const {

@@ -16,11 +16,12 @@ public:
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
 
-    int32_t GetWidth() const;
-    int32_t GetHeight() const;
+    // Inline: the canvas asks for them on every call.
+    int32_t GetWidth() const { return m_nWidth; }
+    int32_t GetHeight() const { return m_nHeight; }
     // The first row; GetWidth() pixels a row, GetHeight() rows.
-    WPixel* GetPixels();
-    const WPixel* GetPixels() const;
+    WPixel* GetPixels() { return m_pPixels; }
+    const WPixel* GetPixels() const { return m_pPixels; }
     WPixel GetPixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, WPixel color);
     void Fill(WPixel color);
@@ -28,5 +29,7 @@ public:
 private:
     int32_t m_nWidth;
     int32_t m_nHeight;
-    std::vector<WPixel> m_Pixels;
+    std::vector<WPixel> m_Storage;
+    // The first pixel, on a cache line within the storage.
+    WPixel* m_pPixels;
 };

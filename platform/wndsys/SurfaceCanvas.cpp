@@ -128,46 +128,56 @@ __attribute__((target("avx2"))) inline __m256i MixChannel16(__m256i target, __m2
     }
 }
 
-// Mixes the whole sixteens of the row; how many pixels it did.
-// Sixteen pixels from target on; lanes where keep is clear are left as they were (alpha 0).
-__attribute__((target("avx2"))) inline void MixStepWide(WPixel* target, const RowSource& from, size_t i,
-                                                        __m256i keep) {
-    __m256i* at = reinterpret_cast<__m256i*>(target + i);
-    const __m256i t = _mm256_loadu_si256(at);
-    const __m256i s = from.pPixels != nullptr
-                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
-                          : _mm256_set1_epi16(static_cast<short>(from.colour));
-    const __m256i a = _mm256_and_si256(
-        keep, from.pAlpha != nullptr
-                  ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
-                  : _mm256_set1_epi16(static_cast<short>(from.alpha)));
+// Sixteen pixels from target on, mixed. What the source is made of is a template's, so that a
+// row's steps carry no test of it.
+template <bool Pixels, bool Alphas, bool Masked>
+__attribute__((target("avx2"))) inline __m256i MixedStepWide(const WPixel* target, const RowSource& from,
+                                                             size_t i) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+    const __m256i s = Pixels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from.pPixels + i))
+                             : _mm256_set1_epi16(static_cast<short>(from.colour));
+    const __m256i a =
+        Alphas ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pAlpha + i)))
+               : _mm256_set1_epi16(static_cast<short>(from.alpha));
     const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     __m256i mixed = _mm256_or_si256(
         _mm256_or_si256(MixChannel16<11, 0x1F>(t, s, a, rest), MixChannel16<5, 0x3F>(t, s, a, rest)),
         MixChannel16<0, 0x1F>(t, s, a, rest));
-    if (from.masked) {
+    if constexpr (Masked) {
         const __m256i leave = _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kMaskColor)));
         mixed = _mm256_or_si256(_mm256_and_si256(leave, t), _mm256_andnot_si256(leave, mixed));
     }
-    _mm256_storeu_si256(at, mixed);
+    return mixed;
 }
 
 // Mixes a row of at least sixteen pixels whole. The last step ends at the row's end, overlapping
-// the one before; the overlapped lanes mix at alpha 0, which leaves them as they are.
-__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+// the one before: it is mixed first, from the pixels as they were, and stored last, so that its
+// overlap holds what the step before it wrote there, and no load waits on a store it half overlaps.
+template <bool Pixels, bool Alphas, bool Masked>
+__attribute__((target("avx2"))) void MixRowWideOf(WPixel* target, const RowSource& from, size_t count) {
     constexpr size_t kLanes = 16;
-    alignas(32) static const int16_t kKeepFrom[2 * kLanes] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-                                                              0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
-                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    const __m256i all = _mm256_set1_epi16(-1);
-    size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        MixStepWide(target, from, i, all);
+    const size_t last = count - kLanes;
+    const __m256i tail = MixedStepWide<Pixels, Alphas, Masked>(target, from, last);
+    for (size_t i = 0; i < last; i += kLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            MixedStepWide<Pixels, Alphas, Masked>(target, from, i));
     }
-    const size_t left = count - i;
-    if (left != 0) {
-        MixStepWide(target, from, count - kLanes,
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFrom + left)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + last), tail);
+}
+
+template <bool Pixels, bool Alphas>
+__attribute__((target("avx2"))) void MixRowWideMasked(WPixel* target, const RowSource& from, size_t count) {
+    from.masked ? MixRowWideOf<Pixels, Alphas, true>(target, from, count)
+                : MixRowWideOf<Pixels, Alphas, false>(target, from, count);
+}
+
+__attribute__((target("avx2"))) void MixRowWide(WPixel* target, const RowSource& from, size_t count) {
+    if (from.pPixels != nullptr) {
+        from.pAlpha != nullptr ? MixRowWideMasked<true, true>(target, from, count)
+                               : MixRowWideMasked<true, false>(target, from, count);
+    } else {
+        from.pAlpha != nullptr ? MixRowWideMasked<false, true>(target, from, count)
+                               : MixRowWideMasked<false, false>(target, from, count);
     }
 }
 
@@ -225,23 +235,30 @@ void MixRow(WPixel* target, const RowSource& from, size_t count) {
         return;
     }
 #endif
-    for (; i + kLanes <= count; i += kLanes) {
-        __m128i* at = reinterpret_cast<__m128i*>(target + i);
+    const auto step = [&](size_t at) {
         const __m128i s = from.pPixels != nullptr
-                              ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + i))
+                              ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.pPixels + at))
                               : colour;
         const __m128i a =
             from.pAlpha != nullptr
-                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + i)), zero)
+                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from.pAlpha + at)), zero)
                 : alpha;
-        _mm_storeu_si128(at, MixLanes(_mm_loadu_si128(at), s, a, from.masked));
-    }
-    // The last few pixels go through the lanes too, copied out and back: rows of text are short,
-    // so the rest is much of each row. Lanes past the row mix at alpha 0 and are not copied back.
-    const size_t left = count - i;
-    if (left == 0) {
+        return MixLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(target + at)), s, a, from.masked);
+    };
+    // A row of eight or more ends in one step that overlaps the one before, mixed first from the
+    // pixels as they were and stored last, as the wide lanes do.
+    if (count >= kLanes) {
+        const size_t last = count - kLanes;
+        const __m128i tail = step(last);
+        for (; i < last; i += kLanes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), step(i));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + last), tail);
         return;
     }
+    // Fewer go through the lanes too, copied out and back: rows of text are short, so the rest is
+    // much of each row. Lanes past the row mix at alpha 0 and are not copied back.
+    const size_t left = count;
     // Four pixels take half the lanes, loaded and stored as 8 bytes; fewer cost less one by one,
     // with the same arithmetic, than copied out and back.
     if (left < kFewPixels) {
@@ -625,8 +642,10 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
         top -= sy;
         sy = 0;
     }
-    columns = std::min<int64_t>(columns, int64_t{bitmap->GetWidth()} - sx);
-    rows = std::min<int64_t>(rows, int64_t{bitmap->GetHeight()} - sy);
+    // The toolkit's own images answer their size without a virtual call.
+    auto* const own = typeid(*bitmap) == typeid(CBitmap) ? static_cast<CBitmap*>(bitmap) : nullptr;
+    columns = std::min<int64_t>(columns, int64_t{own != nullptr ? own->Width() : bitmap->GetWidth()} - sx);
+    rows = std::min<int64_t>(rows, int64_t{own != nullptr ? own->Height() : bitmap->GetHeight()} - sy);
     const WRect area = Intersect(
         ClampedRect(left, top, left + std::max<int64_t>(columns, 0), top + std::max<int64_t>(rows, 0)),
         m_rcClip);
@@ -638,9 +657,8 @@ void CSurfaceCanvas::DrawBitmap(IBitmap* bitmap, int32_t x, int32_t y, int32_t w
     y = static_cast<int32_t>(top);
     const bool masked = (flags & kDrawMasked) != 0;
     WPixel* pixels = m_Surface.GetPixels();
-    if (typeid(*bitmap) == typeid(CBitmap)) {
+    if (own != nullptr) {
         // The toolkit's own images are read row by row rather than through a call per pixel.
-        auto* own = static_cast<CBitmap*>(bitmap);
         const auto count = static_cast<size_t>(area.right - area.left);
         if (count <= kFewPixels) {
             // A status bar's pieces are a pixel or a few wide: one pass over the piece, pixel by
@@ -761,8 +779,8 @@ void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int3
         return;
     }
     auto* own = static_cast<CBitmap*>(bitmap);
-    const int32_t tile = own->GetWidth();
-    const int32_t height = own->GetHeight();
+    const int32_t tile = own->Width();
+    const int32_t height = own->Height();
     if (tile <= 0 || width <= 0 || height <= 0) {
         return;
     }
@@ -786,15 +804,57 @@ void CSurfaceCanvas::DrawBitmapTiled(IBitmap* bitmap, int32_t x, int32_t y, int3
             opaque = alpha[i] == 255 && !(masked && source[i] == kMaskColor);
         }
         if (opaque) {
-            WPixel pattern[kStep];
-            for (size_t k = 0; k < kStep; ++k) {
-                pattern[k] = source[(phase + k) % static_cast<size_t>(tile)];
+            // A tile that divides the step is a power of two wide, so the column is a mask away,
+            // not a division.
+            const size_t columnMask = static_cast<size_t>(tile) - 1;
+            constexpr size_t kWord = 4;
+            if (static_cast<size_t>(tile) <= kWord) {
+                // A tile of up to four pixels repeats within a word, stored whole from a register
+                // (the row's last word overlapping the one before, with its own phase): nothing is
+                // read back from memory just written.
+                const auto wordAt = [&](size_t column) {
+                    uint64_t word = 0;
+                    for (size_t k = 0; k < kWord; ++k) {
+                        word |= uint64_t{source[(phase + column + k) & columnMask]} << (16 * k);
+                    }
+                    return word;
+                };
+                if (count < kWord) {
+                    for (size_t i = 0; i < count; ++i) {
+                        row[i] = source[(phase + i) & columnMask];
+                    }
+                    continue;
+                }
+                const uint64_t word = wordAt(0);
+                size_t i = 0;
+                for (; i + kWord <= count; i += kWord) {
+                    std::memcpy(row + i, &word, sizeof(word));
+                }
+                if (i != count) {
+                    const uint64_t last = wordAt(count - kWord);
+                    std::memcpy(row + count - kWord, &last, sizeof(last));
+                }
+                continue;
+            }
+            // Two steps of the pattern, so that a step starting anywhere in it is one load; the
+            // row's last step overlaps the one before.
+            WPixel pattern[2 * kStep];
+            for (size_t k = 0; k < 2 * kStep; ++k) {
+                pattern[k] = source[(phase + k) & columnMask];
+            }
+            if (count < kStep) {
+                for (size_t i = 0; i < count; ++i) {
+                    row[i] = pattern[i];
+                }
+                continue;
             }
             size_t i = 0;
             for (; i + kStep <= count; i += kStep) {
-                std::memcpy(row + i, pattern, sizeof(pattern));
+                std::memcpy(row + i, pattern, kStep * sizeof(WPixel));
             }
-            std::memcpy(row + i, pattern, (count - i) * sizeof(WPixel));
+            if (i != count) {
+                std::memcpy(row + count - kStep, pattern + (count - kStep) % kStep, kStep * sizeof(WPixel));
+            }
             continue;
         }
         size_t j = phase;

@@ -12,6 +12,14 @@
 
 namespace {
 
+// Grows bounds by a rectangle; an empty rectangle paints nothing and adds nothing.
+void AddBounds(WRect& bounds, const WRect& rect) {
+    if (wndsys::IsEmptyRect(rect)) {
+        return;
+    }
+    bounds = wndsys::IsEmptyRect(bounds) ? rect : wndsys::UnionRect(bounds, rect);
+}
+
 void Truncate(std::vector<XWindow*>& chain, const XWindow* root) {
     const auto it = std::find_if(chain.begin(), chain.end(),
                                  [root](const XWindow* w) { return wndsys::IsWithin(w, root); });
@@ -118,6 +126,7 @@ void XDesktop::Impl::RaiseToTop(XWindow* window) {
         return;
     }
     std::rotate(it, it + 1, list.end());
+    NoteLayout();
     if (window->IsVisible()) {
         window->InvalidRect();
     }
@@ -134,17 +143,53 @@ void XDesktop::Impl::AddDirty(const WRect& rect) {
     m_bDirty = true;
 }
 
+void XDesktop::Impl::AddTreeBounds(const XWindow& window, WRect& bounds, bool shownOnly) {
+    if (shownOnly && !window.m_bVisible) {
+        return;
+    }
+    AddBounds(bounds, window.m_rcWindow);
+    if (!wndsys::IsEmptyRect(window.m_rcOverhang)) {
+        AddBounds(bounds,
+                  OffsetRectClamped(window.m_rcOverhang, window.m_rcWindow.left, window.m_rcWindow.top));
+    }
+    for (const XWindow* child : window.m_Children) {
+        AddTreeBounds(*child, bounds, shownOnly);
+    }
+}
+
+void XDesktop::Impl::TakeTreeBounds() {
+    const std::vector<XWindow*>& windows = static_cast<XWindow&>(m_Desktop).m_Children;
+    m_TreeBounds.clear();
+    for (const XWindow* window : windows) {
+        WRect bounds{0, 0, 0, 0};
+        // Hidden windows too: showing one changes no bounds.
+        AddTreeBounds(*window, bounds, false);
+        m_TreeBounds.emplace_back(window, bounds);
+    }
+    m_nBoundsLayout = m_nLayout;
+}
+
 void XDesktop::Impl::Paint(ICanvas* canvas, const WRect* update) {
     if (canvas == nullptr) {
         return;
     }
-    // Every window is still asked: one may paint outside its rectangle (a name above a frame), and
-    // each one skips itself when it lies outside the update.
+    // A window that paints outside its rectangle (a name above a frame) says so with its
+    // overhang; a window whose bounds, everything inside it included, miss the update has nothing
+    // to paint there and is passed.
+    if (update != nullptr && m_nBoundsLayout != m_nLayout) {
+        TakeTreeBounds();
+    }
     const std::vector<XWindow*>& windows = static_cast<XWindow&>(m_Desktop).m_Children;
     size_t i = 0;
     while (i < windows.size()) {
         XWindow* window = windows[i];
-        const bool visible = window->IsVisible();
+        bool visible = window->m_bVisible;
+        // Read again on every step: a window's paint may move windows about.
+        if (visible && update != nullptr && m_nBoundsLayout == m_nLayout && i < m_TreeBounds.size() &&
+            m_TreeBounds[i].first == window) {
+            const WRect shared = wndsys::IntersectRect(m_TreeBounds[i].second, *update);
+            visible = !wndsys::IsEmptyRect(shared);
+        }
         if (visible) {
             window->m_pPaintArea = update;
             canvas->BeginWindow(window);

@@ -2,6 +2,7 @@
 
 #include "platform/wndsys/BuildReport.h"
 #include "platform/wndsys/DesktopImpl.h"
+#include "platform/wndsys/GameDesktop.h"
 #include "platform/wndsys/WindowGeometry.h"
 #include "platform/wndsys/WindowList.h"
 #include "toolkit/CImageLoader.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -25,6 +27,23 @@ XWindow* TopLevelOf(XWindow* window, const XDesktop* desktop) {
         w = w->GetParent();
     }
     return w;
+}
+
+// Tells the window's desktop, if it has one, that the bounds of its windows moved.
+void NoteLayout(const XWindow* window) {
+    if (XDesktop* desktop = window->GetDesktop()) {
+        XDesktop::Impl::Of(*desktop).NoteLayout();
+    }
+}
+
+// A child with no children of its own whose rectangle and overhang miss the update has nothing
+// to paint there: passing it is one compare.
+bool MissesUpdate(const WRect& rect, const WRect& overhang, const WRect& update) {
+    if (!wndsys::IsEmptyRect(wndsys::IntersectRect(rect, update))) {
+        return false;
+    }
+    return wndsys::IsEmptyRect(overhang) || wndsys::IsEmptyRect(wndsys::IntersectRect(
+                                                OffsetRectClamped(overhang, rect.left, rect.top), update));
 }
 
 } // namespace
@@ -125,7 +144,9 @@ void XWindow::OnPaint(ICanvas* canvas) {
     size_t i = 0;
     while (i < m_Children.size()) {
         XWindow* child = m_Children[i];
-        const bool visible = child->m_bVisible;
+        const bool visible =
+            child->m_bVisible && !(update != nullptr && child->m_Children.empty() &&
+                                   MissesUpdate(child->m_rcWindow, child->m_rcOverhang, *update));
         if (visible) {
             child->m_pPaintArea = update;
             canvas->BeginWindow(child);
@@ -185,6 +206,7 @@ void XWindow::AddWindow(XWindow* child) {
             }
         }
     }
+    NoteLayout(this);
     if (child->m_bVisible) {
         child->InvalidRect();
     }
@@ -195,6 +217,9 @@ void XWindow::RemoveWindow(XWindow* child) {
         return;
     }
     XDesktop* desktop = GetDesktop();
+    if (desktop != nullptr) {
+        XDesktop::Impl::Of(*desktop).NoteLayout();
+    }
     if (child->m_bVisible) {
         child->InvalidRect();
     }
@@ -248,6 +273,11 @@ XDesktop* XWindow::GetDesktop() const {
     while (root->m_pParent != nullptr) {
         root = root->m_pParent;
     }
+    // The host's desktop by its type, which costs less than the cast (the desktop is asked for on
+    // every invalidation).
+    if (typeid(*root) == typeid(GameDesktop)) {
+        return static_cast<GameDesktop*>(const_cast<XWindow*>(root));
+    }
     return dynamic_cast<XDesktop*>(const_cast<XWindow*>(root));
 }
 
@@ -282,6 +312,7 @@ void XWindow::SetWindowPos(const WRect& rect) {
         InvalidRect();
     }
     m_rcWindow = rect;
+    NoteLayout(this);
     if (m_bVisible) {
         InvalidRect();
     }
@@ -300,6 +331,7 @@ void XWindow::MoveWindow(int32_t dx, int32_t dy) {
         InvalidRect();
     }
     OffsetTree(dx, dy);
+    NoteLayout(this);
     if (m_bVisible) {
         InvalidRect();
     }
@@ -431,10 +463,20 @@ void XWindow::InvalidRect(const WRect* rect) {
     if (!wndsys::IsEmptyRect(m_rcOverhang)) {
         impl.AddDirty(OffsetRectClamped(m_rcOverhang, m_rcWindow.left, m_rcWindow.top));
     }
+    // A shown child may lie outside the window: what it shows goes and comes with the window.
+    WRect outside{0, 0, 0, 0};
+    for (const XWindow* child : m_Children) {
+        XDesktop::Impl::AddTreeBounds(*child, outside, true);
+    }
+    if (!wndsys::IsEmptyRect(outside) &&
+        !wndsys::SameRect(wndsys::IntersectRect(outside, m_rcWindow), outside)) {
+        impl.AddDirty(outside);
+    }
 }
 
 void XWindow::SetOverhang(const WRect& rect) {
     m_rcOverhang = rect;
+    NoteLayout(this);
 }
 
 WRect XWindow::ClipToPaint(const WRect& rect) const {

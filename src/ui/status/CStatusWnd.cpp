@@ -324,9 +324,21 @@ void CStatusWnd::DrawName(ICanvas* canvas) const {
     canvas->DrawText(font, name, clip.left, clip.top, kNameColor, &clip, 0);
 }
 
+bool CStatusWnd::NameBandPainted() const {
+    // The band that holds the name costs no text measure.
+    const WRect& rc = GetWindowRect();
+    ITTFont* font = GetFont();
+    const WRect band = ClipToPaint(WRect{std::numeric_limits<int32_t>::min(),
+                                         AddClamped(rc.top, font != nullptr ? -font->GetHeight() : 0),
+                                         std::numeric_limits<int32_t>::max(), rc.top});
+    return band.left < band.right && band.top < band.bottom;
+}
+
 void CStatusWnd::OnDraw(ICanvas* canvas, const WRect&) {
     m_bNameDrawn = true;
-    DrawName(canvas);
+    if (NameBandPainted()) {
+        DrawName(canvas);
+    }
 }
 
 void CStatusWnd::OnPaint(ICanvas* canvas) {
@@ -335,14 +347,8 @@ void CStatusWnd::OnPaint(ICanvas* canvas) {
     if (m_bNameDrawn || !IsVisible()) {
         return;
     }
-    // The children lie inside the window, so the name goes over nothing of theirs. The band
-    // that holds the name is looked at first, as it costs no text measure.
-    const WRect& rc = GetWindowRect();
-    ITTFont* font = GetFont();
-    const WRect band = ClipToPaint(WRect{std::numeric_limits<int32_t>::min(),
-                                         AddClamped(rc.top, font != nullptr ? -font->GetHeight() : 0),
-                                         std::numeric_limits<int32_t>::max(), rc.top});
-    if (band.left >= band.right || band.top >= band.bottom) {
+    // The children lie inside the window, so the name goes over nothing of theirs.
+    if (!NameBandPainted()) {
         return;
     }
     const WRect name = ClipToPaint(NameRect());

@@ -69,6 +69,8 @@ private:
     // Where the name is drawn; empty without a font.
     WRect NameRect() const;
     void DrawName(ICanvas* canvas) const;
+    // Whether the paint in progress covers any of the band above the window that holds the name.
+    bool NameBandPainted() const;
     void InvalidName();
     // Fills the tooltip line for the point and answers 1; 0 when there is none; -1 when the move
     // is to be swallowed.

@@ -214,7 +214,7 @@ TEST(CanvasFastPath, TiledBodiesPaintEveryCopyAsTheFormula) {
         }
         body.ComputeSpans();
         for (const WRect clip : {WRect{0, 0, kSurface, kSurface}, WRect{9, 3, 50, 7}}) {
-            for (const int32_t width : {1, 7, 33, 61}) {
+            for (const int32_t width : {1, 7, 15, 16, 17, 31, 32, 33, 61}) {
                 for (const bool masked : {false, true}) {
                     CSurface surface(kSurface, kSurface);
                     PaintTarget(surface);

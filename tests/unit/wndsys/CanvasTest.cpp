@@ -114,7 +114,7 @@ TEST(CanvasDrawBitmap, MixesEveryAlphaExactlyAtEveryRowWidth) {
             bitmap.SetPixel(x, y, sourceAt(x, y), static_cast<uint8_t>(y == 0 ? x : 255 - x));
         }
     }
-    for (const int32_t width : {256, 37, 16, 15, 8, 7, 1}) {
+    for (const int32_t width : {256, 37, 16, 15, 12, 9, 8, 7, 1}) {
         for (const bool masked : {false, true}) {
             CSurface surface(kWidth, 2);
             for (int32_t y = 0; y < 2; ++y) {

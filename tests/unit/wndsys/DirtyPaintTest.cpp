@@ -20,11 +20,13 @@
 #include "toolkit/XLabel.h"
 #include "toolkit/XListBox.h"
 #include "toolkit/XToolTip.h"
+#include "ui/status/CStatusWnd.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,6 +224,15 @@ TEST_P(DirtyStepPaint, ModuleWindowsMovedRaisedAndHiddenRepaintAsAFullPaintDoes)
         {"a teammate's frame moved", [&] { window("status0")->MoveWindow(5, 40); }},
         {"the frame hidden", [&] { window("status0")->SetVisible(false); }},
         {"the frame shown", [&] { window("status0")->SetVisible(true); }},
+        // The name stands above the frame, outside it: renaming marks only the band it lies in.
+        {"a teammate renamed",
+         [&] {
+             auto* frame = dynamic_cast<CStatusWnd*>(window("status1"));
+             ASSERT_NE(frame, nullptr);
+             TeamMemberInfo member = frame->GetMember();
+             std::memcpy(member.szName, "Renamed", sizeof("Renamed"));
+             frame->SetMember(member);
+         }},
         {"the frame's HP bar pointed at", [&] { screen.Move(window("status0"), 60, 7); }},
         {"the frame's buff pointed at", [&] { screen.Move(window("status0"), 50, 28); }},
         {"the pointer off the frames", [&] { screen.Move(window("board"), 200, 150); }},
@@ -337,6 +348,7 @@ TEST_P(DirtyStepPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
     cover.SetBackColor(MakeWPixel(90, 30, 30));
     cover.SetAlpha(160);
     desktop.AddWindow(&cover);
+    XWindow marker;
     XToolTip* tip = desktop.GetSysToolTip();
     Repainted kept(screen, GetParam());
 
@@ -387,6 +399,30 @@ TEST_P(DirtyStepPaint, ToolkitWindowsRepaintAsAFullPaintDoes) {
         {"the frame resized",
          [&] {
              frame.SetWindowPos(WRect{10, 10, 500, 500});
+         }},
+        // A paint of part of the screen passes a window whose bounds, its children's included,
+        // miss the part: a child that leaves its frame widens them.
+        {"a child moved out of its frame",
+         [&] {
+             button.SetWindowPos(WRect{600, 520, 660, 540});
+         }},
+        {"the child pressed out there",
+         [&] {
+             button.OnMouseDown(kMouseLeft, 0, WPoint{610, 530});
+         }},
+        {"a coloured window added out there to the label",
+         [&] {
+             marker.SetWindowPos(WRect{700, 40, 720, 60});
+             marker.SetBackColor(MakeWPixel(10, 200, 10));
+             label.AddWindow(&marker);
+         }},
+        {"its colour changed", [&] { marker.SetBackColor(MakeWPixel(10, 10, 200)); }},
+        {"the frame moved with them", [&] { frame.MoveWindow(5, 7); }},
+        {"the child released and back in its frame",
+         [&] {
+             button.OnMouseUp(kMouseLeft, 0, WPoint{0, 0});
+             button.SetWindowPos(WRect{110, 120, 170, 140});
+             label.RemoveWindow(&marker);
          }},
         {"the cover gone", [&] { desktop.RemoveWindow(&cover); }},
     };
