@@ -368,12 +368,6 @@ struct Size {
     int32_t height;
 };
 
-// Repetitions report their minimum beside Google Benchmark's mean, median and spread: the ratios at
-// their best, when the machine is least in the way.
-double Minimum(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
 std::string Named(const char* kind, Size size) {
     return std::string("Pixman/") + kind + "/" + std::to_string(size.width) + "x" +
            std::to_string(size.height);
@@ -386,60 +380,37 @@ const bool kRegistered = [] {
     const Size blits[] = {{1, 8}, {4, 8}, {16, 16}, {64, 64}, {256, 256}};
     const Size largeBlits[] = {{760, 556}, {800, 600}};
     for (const Size size : fills) {
-        Register(Named("OpaqueFill", size),
-                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 255); })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
-        Register(Named("AlphaFill", size),
-                 [size](benchmark::State& s) { Fill(s, size.width, size.height, 128); })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
+        Register(Named("OpaqueFill", size), [size](benchmark::State& s) {
+            Fill(s, size.width, size.height, 255);
+        })->UseManualTime();
+        Register(Named("AlphaFill", size), [size](benchmark::State& s) {
+            Fill(s, size.width, size.height, 128);
+        })->UseManualTime();
     }
     for (const Size size : blits) {
-        Register(Named("OpaqueBlit", size),
-                 [size](benchmark::State& s) {
-                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
-                 })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
-        Register(Named("AlphaBlit", size),
-                 [size](benchmark::State& s) {
-                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kMask);
-                 })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
-        Register(Named("AlphaBlitPremultiplied", size),
-                 [size](benchmark::State& s) {
-                     Blit(s, size.width, size.height, Image::kBlended, PeerPath::kPremultiplied);
-                 })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
-        Register(
-            Named("MaskedBlit", size),
-            [size](benchmark::State& s) { Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kMask); })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
-        Register(Named("MaskedBlitPremultiplied", size),
-                 [size](benchmark::State& s) {
-                     Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kPremultiplied);
-                 })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
+        Register(Named("OpaqueBlit", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+        })->UseManualTime();
+        Register(Named("AlphaBlit", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kBlended, PeerPath::kMask);
+        })->UseManualTime();
+        Register(Named("AlphaBlitPremultiplied", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kBlended, PeerPath::kPremultiplied);
+        })->UseManualTime();
+        Register(Named("MaskedBlit", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kMask);
+        })->UseManualTime();
+        Register(Named("MaskedBlitPremultiplied", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kKeyed, PeerPath::kPremultiplied);
+        })->UseManualTime();
     }
     for (const Size size : largeBlits) {
-        Register(Named("OpaqueBlit", size),
-                 [size](benchmark::State& s) {
-                     Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
-                 })
-            ->UseManualTime()
-            ->ComputeStatistics("min", Minimum);
+        Register(Named("OpaqueBlit", size), [size](benchmark::State& s) {
+            Blit(s, size.width, size.height, Image::kOpaque, PeerPath::kMask);
+        })->UseManualTime();
     }
-    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })
-        ->UseManualTime()
-        ->ComputeStatistics("min", Minimum);
-    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })
-        ->UseManualTime()
-        ->ComputeStatistics("min", Minimum);
+    Register("Pixman/Text", [](benchmark::State& s) { Text(s, false); })->UseManualTime();
+    Register("Pixman/ShadowedText", [](benchmark::State& s) { Text(s, true); })->UseManualTime();
     return true;
 }();
 

@@ -242,12 +242,9 @@ void NewText(benchmark::State& state, size_t poolSize) {
 
 const bool kRegistered = [] {
     for (const size_t pool : {size_t{256}, size_t{4096}, size_t{20000}}) {
-        Register("Text/NewNames/" + std::to_string(pool), [pool](benchmark::State& s) { NewText(s, pool); })
-            ->UseManualTime()
-            // The worst repetition, beside the median: the figures are to hold at the minimum.
-            ->ComputeStatistics("min", [](const std::vector<double>& values) {
-                return *std::min_element(values.begin(), values.end());
-            });
+        Register("Text/NewNames/" + std::to_string(pool), [pool](benchmark::State& s) {
+            NewText(s, pool);
+        })->UseManualTime();
     }
     return true;
 }();
