@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -384,6 +385,49 @@ __attribute__((noinline, target("avx2"))) void InlinedWide(const Rect& r, bool f
     InlinedRows<Lanes32>(r, fill, count);
 }
 
+// A rectangle a few pixels wide with its width known to the compiler: each row one store of a
+// constant size (or two that overlap), the surface's address, pitch and word held in registers.
+// The code under test has a path of its own for such pieces, which the loops above, deciding each
+// row's stores by its width, came in behind.
+template <int32_t Width>
+__attribute__((noinline)) void InlinedFixedWidth(const Rect& r, bool fill, int64_t count) {
+    uint16_t* const target = r.target;
+    const uint16_t* const source = r.source;
+    const ptrdiff_t pitch = r.pitch;
+    const ptrdiff_t sourcePitch = r.sourcePitch;
+    const int32_t height = r.height;
+    uint16_t pixels[Width];
+    for (uint16_t& pixel : pixels) {
+        pixel = r.colour;
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        benchmark::DoNotOptimize(target);
+        if (fill) {
+            for (int32_t y = 0; y < height; ++y) {
+                std::memcpy(target + y * pitch, pixels, sizeof(pixels));
+            }
+        } else {
+            for (int32_t y = 0; y < height; ++y) {
+                std::memcpy(target + y * pitch, source + y * sourcePitch, sizeof(pixels));
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+using FixedWidthFunction = void (*)(const Rect&, bool, int64_t);
+constexpr FixedWidthFunction kFixedWidths[] = {
+    nullptr,
+    InlinedFixedWidth<1>,
+    InlinedFixedWidth<2>,
+    InlinedFixedWidth<3>,
+    InlinedFixedWidth<4>,
+    InlinedFixedWidth<5>,
+    InlinedFixedWidth<6>,
+    InlinedFixedWidth<7>,
+    InlinedFixedWidth<8>,
+};
+
 using RowsFunction = void (*)(const Rect&);
 RowsFunction volatile g_LibraryCopyRows = LibraryCopyRows;
 RowsFunction volatile g_StoreCopyRows = __builtin_cpu_supports("avx2") ? WideStoreCopyRows : StoreCopyRows;
@@ -539,6 +583,10 @@ void FloorWork::AlignedStores() {
 void FloorWork::Inlined(int64_t count) {
     const Rect rect{OnLine(m_Surface), kSurfaceWidth, m_bFill ? nullptr : OnLine(m_Image), m_nWidth, m_nWidth,
                     m_nHeight,         0x1234};
+    if (m_nWidth > 0 && m_nWidth < static_cast<int32_t>(std::size(kFixedWidths))) {
+        kFixedWidths[m_nWidth](rect, m_bFill, count);
+        return;
+    }
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
     (wide ? InlinedWide : InlinedNarrow)(rect, m_bFill, count);
 }
