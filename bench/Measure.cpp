@@ -179,6 +179,8 @@ template <class Lanes> inline void FillRowWith(uint16_t* to, size_t count, uint1
 
 // The same with every store but the first and the last aligned to a whole step of the target: a
 // row that starts between steps otherwise splits a store in two cache lines at every other step.
+// Written out rather than sharing its steps with the loops above: the compiler lays the shared
+// form out worse, and a floor must be the fastest plain loop (a 50 x 6 fill took 11 ns, not 7).
 template <class Lanes> inline void StoreRowAligned(uint16_t* to, const uint16_t* from, size_t count) {
     constexpr size_t kLanes = sizeof(Lanes) / 2;
     if (count < 2 * kLanes) {
