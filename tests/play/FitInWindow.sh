@@ -8,11 +8,8 @@
 set -euo pipefail
 
 sandbox=$1 module=$2 data=$3 regions=$4 work=$5
-rm -rf "$work"
-mkdir -p "$work"
 test_name=play-fit
 trace=$work/trace.txt
-: >"$trace"
 
 . "$(dirname "$0")/WindowSession.sh"
 

@@ -10,8 +10,6 @@ set -euo pipefail
 
 sandbox=$1 module=$2 data=$3 work=$4
 
-rm -rf "$work"
-mkdir -p "$work"
 test_name=play-idle
 trace=$work/trace.txt
 

@@ -8,11 +8,8 @@
 set -euo pipefail
 
 source=$1 build=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
 test_name=party-tiles
 trace=$work/party.out
-: >"$trace"
 sandbox=""
 
 . "$(dirname "$0")/WindowSession.sh"

@@ -14,11 +14,8 @@ set -euo pipefail
 sandbox=$1 module=$2 data=$3 checker=$4 work=$5
 scale=2
 
-rm -rf "$work"
-mkdir -p "$work"
 test_name=play-window
 trace=$work/trace.txt
-: >"$trace"
 
 . "$(dirname "$0")/WindowSession.sh"
 

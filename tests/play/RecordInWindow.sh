@@ -11,13 +11,10 @@ set -euo pipefail
 
 sandbox=$1 module=$2 data=$3 work=$4
 
-rm -rf "$work"
-mkdir -p "$work"
 test_name=play-record
 trace=$work/trace.txt
 record=$work/session.scn
 shown_file=$record
-: >"$trace"
 
 . "$(dirname "$0")/WindowSession.sh"
 

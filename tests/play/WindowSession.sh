@@ -4,6 +4,11 @@
 # $work and $trace, and may name in $shown_file one more file that a failure shows, and in the
 # array play_prefix a command that play runs under (env VAR=VALUE, say).
 
+# Each test starts in a work folder of its own, made afresh, with an empty trace.
+rm -rf "$work"
+mkdir -p "$work"
+: >"$trace"
+
 xvfb_pid="" play_pid=""
 play_prefix=()
 cleanup() {
