@@ -15,8 +15,21 @@ bool IsContinuation(uint8_t byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The code point of the UTF-8 sequence at text[at], moving at past it; nullopt when it is not the
-// shortest form of a Unicode scalar value.
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
 std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& at) {
     const uint8_t first = ByteAt(text, at);
     if (first < 0x80) {
@@ -57,21 +70,6 @@ std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& at) {
     at += length;
     return code;
 }
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-} // namespace
 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
     std::string out;

@@ -1,5 +1,6 @@
 #include "sandbox/scenario/NearMiss.h"
 
+#include "platform/gbk/GbkString.h"
 #include "sandbox/scenario/LineMatch.h"
 
 #include <algorithm>
@@ -35,25 +36,15 @@ std::vector<Unit> Units(std::string_view text, bool pattern) {
             i += 2;
             continue;
         }
-        const size_t size = lead < 0x80           ? 1
-                            : (lead >> 5) == 0x6  ? 2
-                            : (lead >> 4) == 0xE  ? 3
-                            : (lead >> 3) == 0x1E ? 4
-                                                  : 0;
-        bool whole = size != 0 && i + size <= text.size();
-        char32_t code = size == 1 ? lead : size == 2 ? lead & 0x1F : size == 3 ? lead & 0x0F : lead & 0x07;
-        for (size_t k = 1; whole && k < size; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!whole) {
+        size_t next = i;
+        const std::optional<uint32_t> code = gbk::NextCodePoint(text, next);
+        if (!code) {
             units.push_back({kLoneByte + lead, i, 1});
             ++i;
             continue;
         }
-        units.push_back({code, i, size, pattern && code == U'*'});
-        i += size;
+        units.push_back({*code, i, next - i, pattern && *code == U'*'});
+        i = next;
     }
     return units;
 }
