@@ -82,8 +82,17 @@ struct Alignment {
     size_t cost = 0;
     std::vector<bool> patternMarked;
     std::vector<bool> lineMarked;
-    std::vector<std::pair<char32_t, char32_t>> changes; // (the pattern's, the line's)
+    std::vector<std::pair<size_t, size_t>> changes; // (the pattern's unit, the line's)
 };
+
+// A cell of the alignment from the three before it: the cell above (the pattern's character
+// dropped), to the left (the line's added) and above to the left (the two aligned).
+size_t Cell(const Unit& p, const Unit& l, size_t up, size_t left, size_t diagonal) {
+    if (p.star) {
+        return std::min(up, left);
+    }
+    return std::min({up + 1, left + 1, diagonal + (p.code == l.code ? 0 : 1)});
+}
 
 // The cost alone, over two rows; stops early once every cell of a row is above `bound`.
 size_t Cost(const std::vector<Unit>& p, const std::vector<Unit>& l, size_t bound) {
@@ -95,12 +104,7 @@ size_t Cost(const std::vector<Unit>& p, const std::vector<Unit>& l, size_t bound
         row[0] = last[0] + (p[i - 1].star ? 0 : 1);
         size_t least = row[0];
         for (size_t j = 1; j <= l.size(); ++j) {
-            if (p[i - 1].star) {
-                row[j] = std::min(last[j], row[j - 1]);
-            } else {
-                row[j] = std::min(
-                    {last[j] + 1, row[j - 1] + 1, last[j - 1] + (p[i - 1].code == l[j - 1].code ? 0 : 1)});
-            }
+            row[j] = Cell(p[i - 1], l[j - 1], last[j], row[j - 1], last[j - 1]);
             least = std::min(least, row[j]);
         }
         if (least > bound) {
@@ -121,12 +125,7 @@ Alignment Align(const std::vector<Unit>& p, const std::vector<Unit>& l) {
     for (size_t i = 1; i <= p.size(); ++i) {
         at(i, 0) = at(i - 1, 0) + (p[i - 1].star ? 0 : 1);
         for (size_t j = 1; j <= l.size(); ++j) {
-            if (p[i - 1].star) {
-                at(i, j) = std::min(at(i - 1, j), at(i, j - 1));
-            } else {
-                at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
-                                     at(i - 1, j - 1) + (p[i - 1].code == l[j - 1].code ? 0 : 1)});
-            }
+            at(i, j) = Cell(p[i - 1], l[j - 1], at(i - 1, j), at(i, j - 1), at(i - 1, j - 1));
         }
     }
     Alignment alignment;
@@ -147,7 +146,7 @@ Alignment Align(const std::vector<Unit>& p, const std::vector<Unit>& l) {
             if (p[i - 1].code != l[j - 1].code) {
                 alignment.patternMarked[i - 1] = true;
                 alignment.lineMarked[j - 1] = true;
-                alignment.changes.emplace_back(p[i - 1].code, l[j - 1].code);
+                alignment.changes.emplace_back(i - 1, j - 1);
             }
             --i;
             --j;
@@ -182,32 +181,22 @@ std::string Row(std::string_view label, std::string_view text, const std::vector
     return row + carets;
 }
 
-std::string CodeName(char32_t code) {
-    if (code >= kLoneByte) {
-        constexpr char kDigits[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned>(code - kLoneByte);
+// The character as written in its text, and its code point.
+std::string CodeName(std::string_view text, const Unit& unit) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    if (unit.code >= kLoneByte) {
+        const auto byte = static_cast<unsigned>(unit.code - kLoneByte);
         return std::string("the byte 0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
     }
     std::string hex;
-    for (char32_t rest = code; rest != 0 || hex.size() < 4; rest >>= 4) {
-        hex.insert(hex.begin(), "0123456789ABCDEF"[rest & 0xF]);
+    for (char32_t rest = unit.code; rest != 0 || hex.size() < 4; rest >>= 4) {
+        hex.insert(hex.begin(), kDigits[rest & 0xF]);
     }
-    std::string utf8;
-    if (code < 0x80) {
-        utf8 = static_cast<char>(code);
-    } else if (code < 0x800) {
-        utf8 = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-    } else if (code < 0x10000) {
-        utf8 = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (code & 0x3F))};
-    } else {
-        utf8 = {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
-    }
-    if (code < 0x20 || code == 0x7F) {
-        utf8.clear();
-    }
-    return (utf8.empty() ? "" : "'" + utf8 + "' ") + "(U+" + hex + ")";
+    const bool control = unit.code < 0x20 || unit.code == 0x7F;
+    // A pattern's "\*" is the star it stands for.
+    const std::string written =
+        unit.size == 2 && unit.code == U'*' ? "*" : std::string(text.substr(unit.begin, unit.size));
+    return (control ? "" : "'" + written + "' ") + "(U+" + hex + ")";
 }
 
 // The full-width form of a half-width character; none for one that has none.
@@ -242,18 +231,21 @@ constexpr std::array<std::pair<char32_t, char32_t>, 16> kLookAlike = {{
     {U'l', U'I'},
 }};
 
-std::optional<std::string> PairName(char32_t expected, char32_t traced) {
-    const std::string ours = CodeName(expected) + " in the expectation";
-    const std::string theirs = CodeName(traced) + " in the trace";
+std::optional<std::string> PairName(std::string_view wanted, const Unit& ours, std::string_view line,
+                                    const Unit& theirs) {
+    const char32_t expected = ours.code;
+    const char32_t traced = theirs.code;
+    const std::string ourName = CodeName(wanted, ours) + " in the expectation";
+    const std::string theirName = CodeName(line, theirs) + " in the trace";
     if (FullWidthOf(expected) == traced) {
-        return ours + " is the half-width form of " + theirs;
+        return ourName + " is the half-width form of " + theirName;
     }
     if (FullWidthOf(traced) == expected) {
-        return ours + " is the full-width form of " + theirs;
+        return ourName + " is the full-width form of " + theirName;
     }
     for (const auto& [a, b] : kLookAlike) {
         if ((a == expected && b == traced) || (b == expected && a == traced)) {
-            return ours + " looks like " + theirs;
+            return ourName + " looks like " + theirName;
         }
     }
     return std::nullopt;
@@ -306,12 +298,13 @@ std::string NearMissHint(std::string_view pattern, const std::vector<std::string
     hint += Row("expect  ", wanted, p, alignment.patternMarked);
     hint += Row("trace   ", line, l, alignment.lineMarked);
     std::vector<std::pair<char32_t, char32_t>> named;
-    for (const auto& change : alignment.changes) {
+    for (const auto& [ours, theirs] : alignment.changes) {
+        const std::pair<char32_t, char32_t> change{p[ours].code, l[theirs].code};
         if (std::find(named.begin(), named.end(), change) != named.end()) {
             continue;
         }
         named.push_back(change);
-        if (const std::optional<std::string> name = PairName(change.first, change.second)) {
+        if (const std::optional<std::string> name = PairName(wanted, p[ours], line, l[theirs])) {
             hint += "\n  " + *name;
         }
     }
