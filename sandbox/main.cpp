@@ -11,7 +11,6 @@
 #include "sandbox/net/ChildProcess.h"
 #include "sandbox/play/PlayProgram.h"
 #include "sandbox/report/RunRecorder.h"
-#include "sandbox/scenario/LiveScenario.h"
 #include "sandbox/scenario/ScenarioRunner.h"
 #include "sandbox/text/FileText.h"
 
@@ -360,10 +359,7 @@ bool DataFolderServes(const std::string& dataDir, std::string_view scenario, con
 // The verdict of a passing `run FILE`, on standard error beside the reasons of a stop, so that the
 // trace on standard output stays the trace: how many expectations held, which tells a scenario that
 // checks nothing.
-std::string PassedVerdict(const std::string& file, std::string_view text) {
-    const sandbox::CheckedText checked = sandbox::CheckText(text);
-    const auto held = std::count_if(checked.statements.begin(), checked.statements.end(),
-                                    [](const sandbox::Statement& s) { return s.keyword == "expect"; });
+std::string PassedVerdict(const std::string& file, size_t held) {
     return file + ": passed: " +
            (held == 0   ? std::string("it holds no expectation")
             : held == 1 ? std::string("its expectation held")
@@ -412,7 +408,7 @@ int RunScenario(const std::string& file, const Paths& paths, bool tellVerdict = 
         }
     }
     if (tellVerdict && result == sandbox::kScenarioPassed) {
-        std::cerr << PassedVerdict(file, *text) << '\n';
+        std::cerr << PassedVerdict(file, runner.Expectations()) << '\n';
     }
     return result;
 }

@@ -187,6 +187,9 @@ int ScenarioRunner::Run() {
     // A folder for pictures that cannot be written stops the run before its first step, once the
     // text has been found playable; a text that is not is reported by the play below.
     const CheckedText checked = CheckText(m_Text);
+    m_nExpectations =
+        static_cast<size_t>(std::count_if(checked.statements.begin(), checked.statements.end(),
+                                          [](const Statement& s) { return s.keyword == "expect"; }));
     if (!checked.refusal && !m_bShotsDirReady &&
         std::any_of(checked.statements.begin(), checked.statements.end(), TakesPicture)) {
         if (const std::optional<std::string> reason = PrepareShotsDir(m_ShotsDir)) {

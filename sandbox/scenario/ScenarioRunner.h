@@ -3,6 +3,7 @@
 #include "sandbox/rig/RunListener.h"
 #include "tavrel/Tavrel.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -58,6 +59,8 @@ public:
     void SetServerOn() { m_bServerOn = true; }
 
     int Run();
+    // The `expect` statements of the text, once Run has read it: what a passing run held.
+    size_t Expectations() const { return m_nExpectations; }
 
 private:
     std::string m_Text;
@@ -73,6 +76,7 @@ private:
     IRunListener* m_pRunListener = nullptr;
     std::ostream* m_pTrace = nullptr;
     std::ostream& m_Errors;
+    size_t m_nExpectations = 0;
 };
 
 } // namespace sandbox
