@@ -5,6 +5,7 @@
 //   tavrel-picture-regions A.png L,T,W,H             prints how many colours the rectangle holds
 // Exit 2 when a picture cannot be read or a rectangle does not lie within its picture.
 #include "platform/wndsys/PngFile.h"
+#include "tests/play/PicturePixel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +16,6 @@ namespace {
 struct Region {
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
-
-uint16_t Pixel565(const PngImage& image, int32_t x, int32_t y) {
-    const uint8_t* p =
-        &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
-    return static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
-}
 
 bool Within(const PngImage& image, const Region& r) {
     return r.left >= 0 && r.top >= 0 && r.width > 0 && r.height > 0 && r.left + r.width <= image.width &&

@@ -8,6 +8,7 @@
 // line shows text and is the same in both window pictures, and the menu's rectangle is painted
 // over what was there before.
 #include "platform/wndsys/PngFile.h"
+#include "tests/play/PicturePixel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,13 +24,6 @@ constexpr int32_t kHintHeight = 20;
 struct Rect {
     int32_t left, top, right, bottom;
 };
-
-// A pixel as the 16-bit screen holds it: a window picture widens 5 and 6 bits to 8 in its own way.
-uint16_t Pixel565(const PngImage& image, int32_t x, int32_t y) {
-    const uint8_t* p =
-        &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
-    return static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
-}
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "window picture: %s\n", why.c_str());
